@@ -1,0 +1,29 @@
+// What the window system's graphics device interface yields, as plain functions
+// on bitmaps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bitmap.h"
+
+// Bitmaps made compatible with the screen take the display's format.
+constexpr TPixelFormat kDisplayPixelFormat = TPixelFormat::pf32bit;
+
+// Copies the source rectangle of a bitmap onto a new display-format bitmap of
+// width x height, averaging the source pixels each target pixel covers
+// (halftone). The result carries the source's palette.
+std::unique_ptr<TBitmap> HalftoneStretch(const TBitmap& source, int width, int height,
+                                         const TRect& sourceRect);
+
+// A bitmap's pixels as a device-independent bitmap: 1, 4 and 8 bits stay,
+// with a colour table of 2^bits entries; deeper bitmaps are read as 24 bits.
+struct TDIB {
+  int Width = 0;
+  int Height = 0;
+  int BitsPerPixel = 0;
+  std::vector<TRGBQuad> ColorTable;
+  std::vector<std::uint8_t> Bits;  // bottom-up rows of DIBStride(Width, BitsPerPixel)
+};
+TDIB ReadBitmapDIB(const TBitmap& bitmap);

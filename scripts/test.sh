@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs the whole test suite: every test in the
+# ordinary build, then the unit tests again under ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/setup.sh
+./scripts/build.sh
+./scripts/build.sh sanitize
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+
+status=0
+echo "== sanitized unit tests (build/asan)"
+(cd build/asan && ctest --output-on-failure -L unit -j2) || status=1
+echo "== all tests (build)"
+(cd build && ctest --output-on-failure -j2) || status=1
+exit $status

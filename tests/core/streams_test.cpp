@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "exceptions.h"
+#include "streams.h"
+#include "test_files.h"
+
+namespace {
+
+// Fills the stream with the text and rewinds it.
+void Fill(TMemoryStream& stream, const std::string& text) {
+  stream.WriteBuffer(text.data(), std::int64_t(text.size()));
+  stream.SetPosition(0);
+}
+
+std::string TextOf(TMemoryStream& stream) {
+  return std::string(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
+}
+
+TEST(MemoryStream, ReadReturnsWhatIsLeftAndNeverFails) {
+  TMemoryStream stream;
+  Fill(stream, "abcdef");
+  char buffer[16] = {};
+  EXPECT_EQ(stream.Read(buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "abcd");
+  EXPECT_EQ(stream.Read(buffer, 10), 2);
+  EXPECT_EQ(stream.Read(buffer, 10), 0);
+  EXPECT_EQ(stream.Read(buffer, -3), 0);
+  stream.SetPosition(100);
+  EXPECT_EQ(stream.Read(buffer, 1), 0);
+}
+
+TEST(MemoryStream, WriteBeyondTheEndGrowsTheStream) {
+  TMemoryStream stream;
+  stream.SetPosition(3);
+  stream.WriteBuffer("xy", 2);
+  EXPECT_EQ(stream.Size(), 5);
+  EXPECT_EQ(stream.Memory()[0], 0);
+  EXPECT_EQ(stream.Position(), 5);
+}
+
+TEST(MemoryStream, SeekFromEachOrigin) {
+  TMemoryStream stream;
+  Fill(stream, "0123456789");
+  EXPECT_EQ(stream.Seek(4, TSeekOrigin::soBeginning), 4);
+  EXPECT_EQ(stream.Seek(2, TSeekOrigin::soCurrent), 6);
+  EXPECT_EQ(stream.Seek(-1, TSeekOrigin::soEnd), 9);
+  EXPECT_EQ(stream.Seek(-100, TSeekOrigin::soCurrent), 0);
+}
+
+TEST(MemoryStream, ReadBufferShortRaisesStreamReadError) {
+  TMemoryStream stream;
+  Fill(stream, "abc");
+  char buffer[8];
+  try {
+    stream.ReadBuffer(buffer, 4);
+    FAIL() << "no exception";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Stream read error");
+  }
+}
+
+struct CopyCase {
+  const char* name;
+  std::int64_t sourcePosition;
+  std::int64_t count;
+  const char* expected;  // nullptr: "Stream read error"
+};
+
+class CopyFromTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyFromTest, CopiesOrRefuses) {
+  const CopyCase& c = GetParam();
+  TMemoryStream source;
+  Fill(source, "0123456789");
+  source.SetPosition(c.sourcePosition);
+  TMemoryStream target;
+  if (c.expected) {
+    EXPECT_EQ(target.CopyFrom(source, c.count), std::int64_t(std::strlen(c.expected)));
+    EXPECT_EQ(TextOf(target), c.expected);
+  } else {
+    EXPECT_THROW(target.CopyFrom(source, c.count), EReadError);
+    EXPECT_EQ(target.Size(), 0) << "nothing is copied before the refusal";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyFromTest,
+    ::testing::Values(CopyCase{"part", 2, 3, "234"}, CopyCase{"rest", 7, 3, "789"},
+                      CopyCase{"zeroMeansWholeSourceFromStart", 6, 0, "0123456789"},
+                      CopyCase{"moreThanLeft", 8, 3, nullptr},
+                      CopyCase{"negative", 0, -1, nullptr},
+                      CopyCase{"atEnd", 10, 1, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MemoryStream, CopyFromZeroOfEmptySourceCopiesNothing) {
+  TMemoryStream source;
+  TMemoryStream target;
+  EXPECT_EQ(target.CopyFrom(source, 0), 0);
+  EXPECT_EQ(target.Size(), 0);
+}
+
+TEST(MemoryStream, ClearEmptiesAndRewinds) {
+  TMemoryStream stream;
+  Fill(stream, "abc");
+  stream.SetPosition(2);
+  stream.Clear();
+  EXPECT_EQ(stream.Size(), 0);
+  EXPECT_EQ(stream.Position(), 0);
+}
+
+TEST(MemoryStream, FileRoundTrip) {
+  TempDir dir;
+  std::string name = (dir / "data.bin").string();
+  TMemoryStream out;
+  Fill(out, std::string("a\0b\xff", 4));
+  out.SaveToFile(name);
+  TMemoryStream in;
+  in.LoadFromFile(name);
+  EXPECT_EQ(TextOf(in), std::string("a\0b\xff", 4));
+  EXPECT_EQ(in.Position(), 0);
+}
+
+TEST(MemoryStream, LoadFromFileFailuresRaise) {
+  TempDir dir;
+  TMemoryStream stream;
+  Fill(stream, "kept");
+  EXPECT_THROW(stream.LoadFromFile((dir / "missing").string()), EFOpenError);
+  EXPECT_THROW(stream.LoadFromFile(dir.Path().string()), EFOpenError) << "a folder";
+  std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(stream.LoadFromFile(fifo), EFOpenError) << "a pipe must not hang";
+  EXPECT_EQ(TextOf(stream), "kept") << "a failed load changes nothing";
+}
+
+TEST(MemoryStream, MissingFileMessageNamesTheFile) {
+  TMemoryStream stream;
+  try {
+    stream.LoadFromFile("/nonexistent/x.360");
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_NE(e.Message().find("/nonexistent/x.360"), std::string::npos);
+  }
+}
+
+TEST(FileStream, CreateWriteReadBack) {
+  TempDir dir;
+  std::string name = (dir / "f").string();
+  {
+    TFileStream out(name, TFileMode::fmCreate);
+    out.WriteBuffer("hello", 5);
+    EXPECT_EQ(out.Size(), 5);
+  }
+  TFileStream in(name, TFileMode::fmOpenRead);
+  char buffer[8] = {};
+  EXPECT_EQ(in.Read(buffer, 8), 5);
+  EXPECT_EQ(std::string(buffer), "hello");
+  EXPECT_THROW(TFileStream((dir / "none").string(), TFileMode::fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream((dir / "no/such/dir").string(), TFileMode::fmCreate), EFCreateError);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Files, folders and outside commands for tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with its content.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return FPath; }
+  std::filesystem::path operator/(const std::string& name) const { return FPath / name; }
+
+ private:
+  std::filesystem::path FPath;
+};
+
+// A file of the project's test data (tests/data/...).
+std::filesystem::path TestData(const std::string& relative);
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// Runs a shell command; returns its exit status. The command's standard output
+// goes to `output` when given.
+int RunCommand(const std::string& command, std::string* output = nullptr);
+// Single-quoted for the shell.
+std::string ShellQuote(const std::string& text);
