@@ -29,6 +29,9 @@ struct TRGBQuad {
 class TCanvas;
 struct TBitmapImage;
 
+// What Pixel answers for a point outside the bitmap.
+constexpr TColor kInvalidColor = 0xFFFFFFFF;
+
 class TBitmap : public TGraphic {
  public:
   TBitmap();
@@ -58,7 +61,7 @@ class TBitmap : public TGraphic {
   std::uint8_t* Bits();
   const std::uint8_t* Bits() const;
 
-  // The colour of one pixel, whatever the format.
+  // The colour of one pixel, whatever the format; kInvalidColor outside.
   TColor Pixel(int x, int y) const;
 
   // A BMP file image, read from / written at the stream's position. Loading

@@ -1,0 +1,42 @@
+// The pixels behind a TBitmap, shared between bitmaps until one of them writes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bitmap.h"
+
+struct TBitmapImage {
+  int Width = 0;
+  int Height = 0;
+  TPixelFormat Format = TPixelFormat::pf32bit;
+  // Indexed formats always carry 1 to 2^bits entries; deeper ones may carry any.
+  std::vector<TRGBQuad> Palette;
+  int Stride = 0;
+  std::vector<std::uint8_t> Bits;  // bottom row first
+
+  // Row y counted from the top.
+  std::uint8_t* Row(int y) { return Bits.data() + std::size_t(Height - 1 - y) * std::size_t(Stride); }
+  const std::uint8_t* Row(int y) const {
+    return Bits.data() + std::size_t(Height - 1 - y) * std::size_t(Stride);
+  }
+};
+
+// The largest pixel block a bitmap may have; larger ones fail as out of memory
+// before anything is allocated.
+constexpr std::int64_t kMaxPixelBytes = 0x7FFFFFFF;
+
+bool IsIndexed(TPixelFormat format);
+
+// A zero-filled image. Negative sizes raise EInvalidGraphic; a pixel block
+// above kMaxPixelBytes, or one that cannot be allocated, EOutOfMemory. An
+// indexed format without a palette gets DefaultPalette.
+std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat format,
+                                             std::vector<TRGBQuad> palette);
+// A private copy of an image, EOutOfMemory when it cannot be had.
+std::shared_ptr<TBitmapImage> CopyBitmapImage(const TBitmapImage& image);
+
+// Sets the bits of a row beyond its last pixel to 0, or tells whether they are.
+void ClearRowPadding(std::uint8_t* row, int width, int bitsPerPixel, int stride);
+bool RowPaddingIsClear(const std::uint8_t* row, int width, int bitsPerPixel, int stride);

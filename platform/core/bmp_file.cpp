@@ -1,0 +1,251 @@
+#include "bmp_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "exceptions.h"
+
+namespace {
+
+constexpr std::int64_t kFileHeaderSize = 14;
+constexpr std::int64_t kInfoHeaderSize = 40;
+
+enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
+
+std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+         (std::uint32_t(p[3]) << 24);
+}
+std::int32_t I32(const std::uint8_t* p) { return std::int32_t(U32(p)); }
+
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.push_back(std::uint8_t(v));
+  out.push_back(std::uint8_t(v >> 8));
+}
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+[[noreturn]] void Refuse(const std::string& why) {
+  throw EInvalidGraphic("Bitmap image is not valid: " + why);
+}
+
+TPixelFormat FormatOfBits(int bits) {
+  switch (bits) {
+    case 1: return TPixelFormat::pf1bit;
+    case 4: return TPixelFormat::pf4bit;
+    case 8: return TPixelFormat::pf8bit;
+    case 16: return TPixelFormat::pf16bit;
+    case 24: return TPixelFormat::pf24bit;
+    default: return TPixelFormat::pf32bit;
+  }
+}
+
+// One colour channel of a bit-field pixel, scaled to 0..255.
+struct TChannel {
+  std::uint32_t Mask = 0;
+  int Shift = 0;
+  std::uint64_t Max = 0;
+
+  explicit TChannel(std::uint32_t mask) : Mask(mask) {
+    if (!mask) return;
+    Shift = std::countr_zero(mask);
+    Max = mask >> Shift;
+  }
+  // Masks must be runs of adjacent bits, or nothing.
+  bool Valid() const { return (Max & (Max + 1)) == 0; }
+  std::uint8_t Of(std::uint32_t pixel) const {
+    if (!Max) return 0;
+    std::uint64_t v = (pixel & Mask) >> Shift;
+    return std::uint8_t((v * 255 + Max / 2) / Max);
+  }
+};
+
+// Turns rows of bit-field pixels into 24-bit (from 16) or 32-bit rows.
+void ConvertBitFields(const std::uint8_t* raw, std::int64_t rawStride, int bits, const std::uint32_t masks[3],
+                      TBitmapImage& image, bool topDown) {
+  TChannel red(masks[0]), green(masks[1]), blue(masks[2]);
+  int outBytes = image.Format == TPixelFormat::pf24bit ? 3 : 4;
+  for (int y = 0; y < image.Height; ++y) {
+    const std::uint8_t* in = raw + rawStride * (topDown ? y : image.Height - 1 - y);
+    std::uint8_t* out = image.Row(y);
+    for (int x = 0; x < image.Width; ++x) {
+      std::uint32_t pixel = bits == 16 ? U16(in + 2 * x) : U32(in + 4 * x);
+      std::uint8_t* p = out + outBytes * x;
+      p[0] = blue.Of(pixel);
+      p[1] = green.Of(pixel);
+      p[2] = red.Of(pixel);
+    }
+  }
+}
+
+std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std::int64_t left) {
+  std::uint8_t file[kFileHeaderSize];
+  if (left < kFileHeaderSize) Refuse("the file header is cut short");
+  stream.ReadBuffer(file, kFileHeaderSize);
+  if (file[0] != 'B' || file[1] != 'M') Refuse("it does not start with \"BM\"");
+  std::int64_t fileSize = U32(file + 2);
+  std::int64_t pixelOffset = U32(file + 10);
+
+  std::uint8_t info[124] = {};
+  if (left < kFileHeaderSize + 4) Refuse("the info header is cut short");
+  stream.ReadBuffer(info, 4);
+  std::int64_t infoSize = U32(info);
+  if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
+    Refuse("unsupported info header size " + std::to_string(infoSize));
+  if (left < kFileHeaderSize + infoSize) Refuse("the info header is cut short");
+  stream.ReadBuffer(info + 4, infoSize - 4);
+
+  std::int32_t width = I32(info + 4);
+  std::int32_t signedHeight = I32(info + 8);
+  int planes = U16(info + 12);
+  int bits = U16(info + 14);
+  std::uint32_t compression = U32(info + 16);
+  std::uint32_t coloursUsed = U32(info + 32);
+  if (width < 0) Refuse("negative width");
+  if (signedHeight == INT32_MIN) Refuse("invalid height");
+  bool topDown = signedHeight < 0;
+  int height = topDown ? -signedHeight : signedHeight;
+  if (planes != 1) Refuse("the plane count is " + std::to_string(planes) + ", not 1");
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    Refuse("unsupported bit count " + std::to_string(bits));
+
+  // Bit-field masks: inside the larger headers, else right after the 40 bytes.
+  std::uint32_t masks[3] = {0, 0, 0};
+  std::int64_t headersEnd = kFileHeaderSize + infoSize;
+  bool bitFields = compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS;
+  if (compression == BI_RLE8 || compression == BI_RLE4) Refuse("run-length compression is not supported");
+  if (compression != BI_RGB && !bitFields) Refuse("unknown compression " + std::to_string(compression));
+  if (bitFields) {
+    if (bits != 16 && bits != 32) Refuse("bit-field masks with " + std::to_string(bits) + " bits");
+    if (infoSize == kInfoHeaderSize) {
+      std::int64_t maskBytes = compression == BI_ALPHABITFIELDS ? 16 : 12;
+      if (left < headersEnd + maskBytes) Refuse("the bit-field masks are cut short");
+      stream.ReadBuffer(info + 40, maskBytes);
+      headersEnd += maskBytes;
+    }
+    for (int i = 0; i < 3; ++i) masks[i] = U32(info + 40 + 4 * i);
+    std::uint32_t seen = 0;
+    for (std::uint32_t mask : masks) {
+      if (!TChannel(mask).Valid() || (seen & mask) || (bits == 16 && mask > 0xFFFF))
+        Refuse("invalid bit-field masks");
+      seen |= mask;
+    }
+  }
+
+  std::vector<TRGBQuad> palette;
+  if (bits <= 8) {
+    std::int64_t entries = coloursUsed ? coloursUsed : std::int64_t(1) << bits;
+    if (entries > (std::int64_t(1) << bits)) Refuse("more colours than " + std::to_string(bits) + " bits can index");
+    if (left < headersEnd + 4 * entries) Refuse("the colour table is cut short");
+    std::uint8_t table[256 * 4];
+    stream.ReadBuffer(table, 4 * entries);
+    for (std::int64_t i = 0; i < entries; ++i)
+      palette.push_back({table[4 * i], table[4 * i + 1], table[4 * i + 2], 0});
+    headersEnd += 4 * entries;
+  }
+  if (pixelOffset < headersEnd) Refuse("the pixel data offset lies inside the headers");
+
+  std::int64_t stride = DIBStride(width, bits);
+  if (height > 0 && stride > INT64_MAX / height) Refuse("the image size overflows");
+  std::int64_t pixelBytes = stride * height;
+  if (pixelOffset > left || pixelBytes > left - pixelOffset)
+    Refuse("the data is shorter than its headers describe");
+  if (stride > INT_MAX || pixelBytes > kMaxPixelBytes) Refuse("the image is too large");
+
+  // Standard layouts are kept as they are; other masks become 24 or 32 bits.
+  bool standard = !bitFields || (bits == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ||
+                  (bits == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);
+  TPixelFormat format = standard ? FormatOfBits(bits) : bits == 16 ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
+  auto image = NewBitmapImage(width, height, format, std::move(palette));
+
+  stream.Seek(start + pixelOffset, TSeekOrigin::soBeginning);
+  if (standard) {
+    stream.ReadBuffer(image->Bits.data(), pixelBytes);
+    if (topDown)
+      for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(image->Row(y), image->Row(y) + stride, image->Row(height - 1 - y));
+  } else {
+    std::vector<std::uint8_t> raw;
+    try {
+      raw.resize(std::size_t(pixelBytes));
+    } catch (const std::bad_alloc&) {
+      throw EOutOfMemory();
+    }
+    stream.ReadBuffer(raw.data(), pixelBytes);
+    ConvertBitFields(raw.data(), stride, bits, masks, *image, topDown);
+  }
+
+  // A file size beyond the pixels covers trailing data of the file (such as a
+  // colour profile); it is skipped when it is there.
+  std::int64_t end = pixelOffset + pixelBytes;
+  if (fileSize > end && fileSize <= left) end = fileSize;
+  stream.Seek(start + end, TSeekOrigin::soBeginning);
+  return image;
+}
+
+}  // namespace
+
+std::shared_ptr<TBitmapImage> ReadBMP(TStream& stream) {
+  std::int64_t start = stream.Position();
+  std::int64_t left = stream.Size() - start;
+  if (left <= 0) return nullptr;
+  try {
+    return ReadFrom(stream, start, left);
+  } catch (...) {
+    stream.Seek(start, TSeekOrigin::soBeginning);
+    throw;
+  }
+}
+
+void WriteBMP(const TBitmapImage& image, TStream& stream) {
+  int bits = BitsPerPixel(image.Format);
+  std::int64_t entries = IsIndexed(image.Format) ? std::int64_t(image.Palette.size()) : 0;
+  std::int64_t pixelBytes = std::int64_t(image.Stride) * image.Height;
+  std::int64_t pixelOffset = kFileHeaderSize + kInfoHeaderSize + 4 * entries;
+
+  std::vector<std::uint8_t> headers;
+  headers.reserve(std::size_t(pixelOffset));
+  headers.push_back('B');
+  headers.push_back('M');
+  Put32(headers, std::uint32_t(pixelOffset + pixelBytes));
+  Put32(headers, 0);
+  Put32(headers, std::uint32_t(pixelOffset));
+  Put32(headers, kInfoHeaderSize);
+  Put32(headers, std::uint32_t(image.Width));
+  Put32(headers, std::uint32_t(image.Height));
+  Put16(headers, 1);
+  Put16(headers, std::uint32_t(bits));
+  Put32(headers, BI_RGB);
+  Put32(headers, std::uint32_t(pixelBytes));
+  Put32(headers, 0);  // no resolution
+  Put32(headers, 0);
+  Put32(headers, entries < (std::int64_t(1) << std::min(bits, 24)) ? std::uint32_t(entries) : 0);
+  Put32(headers, 0);
+  for (std::int64_t i = 0; i < entries; ++i) {
+    const TRGBQuad& c = image.Palette[std::size_t(i)];
+    headers.insert(headers.end(), {c.Blue, c.Green, c.Red, 0});
+  }
+  stream.WriteBuffer(headers.data(), std::int64_t(headers.size()));
+
+  // Padding is written as zeros whatever a writer left there.
+  bool clean = true;
+  for (int y = 0; y < image.Height && clean; ++y)
+    clean = RowPaddingIsClear(image.Row(y), image.Width, bits, image.Stride);
+  if (clean) {
+    stream.WriteBuffer(image.Bits.data(), pixelBytes);
+    return;
+  }
+  std::vector<std::uint8_t> row(std::size_t(image.Stride));
+  for (int y = image.Height - 1; y >= 0; --y) {
+    std::memcpy(row.data(), image.Row(y), row.size());
+    ClearRowPadding(row.data(), image.Width, bits, image.Stride);
+    stream.WriteBuffer(row.data(), image.Stride);
+  }
+}
