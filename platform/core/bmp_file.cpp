@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::int64_t kFileHeaderSize = 14;
 constexpr std::int64_t kInfoHeaderSize = 40;
+constexpr std::int64_t kCoreHeaderSize = 12;
 
 enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
 
@@ -93,21 +94,25 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
   std::int64_t fileSize = U32(file + 2);
   std::int64_t pixelOffset = U32(file + 10);
 
+  // The info header: the 12-byte core header of OS/2 bitmaps, or the 40-byte
+  // one and its larger versions (52, 56, 108, 124 bytes).
   std::uint8_t info[124] = {};
   if (left < kFileHeaderSize + 4) Refuse("the info header is cut short");
   stream.ReadBuffer(info, 4);
   std::int64_t infoSize = U32(info);
-  if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
+  bool core = infoSize == kCoreHeaderSize;
+  if (!core && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
     Refuse("unsupported info header size " + std::to_string(infoSize));
   if (left < kFileHeaderSize + infoSize) Refuse("the info header is cut short");
   stream.ReadBuffer(info + 4, infoSize - 4);
 
-  std::int32_t width = I32(info + 4);
-  std::int32_t signedHeight = I32(info + 8);
-  int planes = U16(info + 12);
-  int bits = U16(info + 14);
-  std::uint32_t compression = U32(info + 16);
-  std::uint32_t coloursUsed = U32(info + 32);
+  std::int32_t width = core ? U16(info + 4) : I32(info + 4);
+  std::int32_t signedHeight = core ? U16(info + 6) : I32(info + 8);
+  int planes = core ? U16(info + 8) : U16(info + 12);
+  int bits = core ? U16(info + 10) : U16(info + 14);
+  std::uint32_t compression = core ? BI_RGB : U32(info + 16);
+  std::uint32_t coloursUsed = core ? 0 : U32(info + 32);
+  int entrySize = core ? 3 : 4;  // core colour tables hold blue-green-red triples
   if (width < 0) Refuse("negative width");
   if (signedHeight == INT32_MIN) Refuse("invalid height");
   bool topDown = signedHeight < 0;
@@ -143,12 +148,14 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
   if (bits <= 8) {
     std::int64_t entries = coloursUsed ? coloursUsed : std::int64_t(1) << bits;
     if (entries > (std::int64_t(1) << bits)) Refuse("more colours than " + std::to_string(bits) + " bits can index");
-    if (left < headersEnd + 4 * entries) Refuse("the colour table is cut short");
+    if (left < headersEnd + entrySize * entries) Refuse("the colour table is cut short");
     std::uint8_t table[256 * 4];
-    stream.ReadBuffer(table, 4 * entries);
-    for (std::int64_t i = 0; i < entries; ++i)
-      palette.push_back({table[4 * i], table[4 * i + 1], table[4 * i + 2], 0});
-    headersEnd += 4 * entries;
+    stream.ReadBuffer(table, entrySize * entries);
+    for (std::int64_t i = 0; i < entries; ++i) {
+      const std::uint8_t* entry = table + entrySize * i;
+      palette.push_back({entry[0], entry[1], entry[2], 0});
+    }
+    headersEnd += entrySize * entries;
   }
   if (pixelOffset < headersEnd) Refuse("the pixel data offset lies inside the headers");
 
