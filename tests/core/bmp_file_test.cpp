@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <functional>
 
 #include "bitmap.h"
 #include "bitmap_samples.h"
@@ -110,6 +112,345 @@ TEST(BMPFile, EmptyBitmapRoundTripsAsEmpty) {
   EXPECT_EQ(loaded.Height(), 0);
   EXPECT_EQ(loaded.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+// ---- files of other writers, and broken ones ----------------------------------
+
+// A BMP file image put together field by field: the variants other writers
+// produce, and the broken files the reader must refuse.
+struct HandMadeBMP {
+  char signature[2] = {'B', 'M'};
+  std::uint32_t infoSize = 40;
+  std::int32_t width = 2;
+  std::int32_t height = 2;
+  std::uint16_t planes = 1;
+  std::uint16_t bits = 24;
+  std::uint32_t compression = 0;
+  std::uint32_t coloursUsed = 0;
+  std::vector<std::uint32_t> masks;  // inside a larger info header, else after the 40 bytes
+  std::vector<TRGBQuad> palette;     // written as it is, whatever coloursUsed says
+  std::size_t gap = 0;               // bytes between the headers and the pixels
+  std::vector<std::uint8_t> pixels;  // as stored in the file
+  std::int64_t fileSizeField = -1;   // -1: the true size
+  std::int64_t offsetField = -1;     // -1: the true offset
+
+  std::vector<std::uint8_t> Bytes() const {
+    std::vector<std::uint8_t> info;
+    auto put = [&info](std::uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) info.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    put(infoSize, 4);
+    if (infoSize == 12) {
+      put(std::uint32_t(width), 2);
+      put(std::uint32_t(height), 2);
+      put(planes, 2);
+      put(bits, 2);
+    } else {
+      put(std::uint32_t(width), 4);
+      put(std::uint32_t(height), 4);
+      put(planes, 2);
+      put(bits, 2);
+      put(compression, 4);
+      put(std::uint32_t(pixels.size()), 4);
+      put(2835, 4);
+      put(2835, 4);
+      put(coloursUsed, 4);
+      put(0, 4);
+      if (infoSize > 40) {
+        for (std::uint32_t mask : masks) put(mask, 4);
+        info.resize(std::min<std::size_t>(infoSize, 200), 0);
+      } else {
+        for (std::uint32_t mask : masks) put(mask, 4);
+      }
+    }
+    for (const TRGBQuad& c : palette) {
+      info.insert(info.end(), {c.Blue, c.Green, c.Red});
+      if (infoSize != 12) info.push_back(0);
+    }
+    info.resize(info.size() + gap, 0);
+    std::vector<std::uint8_t> file{std::uint8_t(signature[0]), std::uint8_t(signature[1])};
+    auto put32 = [&file](std::int64_t v) {
+      for (int i = 0; i < 4; ++i) file.push_back(std::uint8_t(std::uint64_t(v) >> (8 * i)));
+    };
+    std::int64_t offset = 14 + std::int64_t(info.size());
+    put32(fileSizeField >= 0 ? fileSizeField : offset + std::int64_t(pixels.size()));
+    put32(0);
+    put32(offsetField >= 0 ? offsetField : offset);
+    file.insert(file.end(), info.begin(), info.end());
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
+  }
+};
+
+// Rows as a file stores them, each padded to 4 bytes.
+std::vector<std::uint8_t> Rows(const std::vector<std::vector<std::uint8_t>>& rows) {
+  std::vector<std::uint8_t> bytes;
+  for (const auto& row : rows) {
+    bytes.insert(bytes.end(), row.begin(), row.end());
+    bytes.resize((bytes.size() + 3) / 4 * 4, 0);
+  }
+  return bytes;
+}
+
+constexpr TColor kRed = RGBColor(255, 0, 0), kGreen = RGBColor(0, 255, 0), kBlue = RGBColor(0, 0, 255);
+constexpr TColor kWhite = RGBColor(255, 255, 255), kBlack = 0;
+
+struct VariantCase {
+  const char* name;
+  std::function<HandMadeBMP()> make;
+  TPixelFormat format;
+  std::vector<TColor> expected;  // 2 x 2, top row first
+};
+
+class BMPVariant : public ::testing::TestWithParam<VariantCase> {};
+
+TEST_P(BMPVariant, IsReadWithItsColoursTheRightWayUp) {
+  const VariantCase& c = GetParam();
+  TMemoryStream stream;
+  FillStream(stream, c.make().Bytes());
+  TBitmap bitmap;
+  bitmap.LoadFromStream(stream);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  ASSERT_EQ(bitmap.Width(), 2);
+  ASSERT_EQ(bitmap.Height(), 2);
+  EXPECT_EQ(bitmap.PixelFormat(), c.format);
+  std::vector<TColor> colours;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) colours.push_back(bitmap.Pixel(x, y));
+  EXPECT_EQ(colours, c.expected);
+}
+
+HandMadeBMP Deep(std::uint16_t bits, std::uint32_t infoSize, std::int32_t height,
+                 std::vector<std::vector<std::uint8_t>> rows) {
+  HandMadeBMP bmp;
+  bmp.bits = bits;
+  bmp.infoSize = infoSize;
+  bmp.height = height;
+  bmp.pixels = Rows(rows);
+  return bmp;
+}
+
+// 24-bit rows of blue-green-red: the bottom row first unless stated.
+const std::vector<std::vector<std::uint8_t>> kBottomUp24{{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}};
+const std::vector<std::vector<std::uint8_t>> kTopDown24{{255, 0, 0, 255, 255, 255}, {0, 0, 255, 0, 255, 0}};
+const std::vector<TColor> kExpected24{kBlue, kWhite, kRed, kGreen};
+
+HandMadeBMP Fields(std::uint16_t bits, std::uint32_t infoSize, std::uint32_t compression,
+                   std::vector<std::uint32_t> masks, std::vector<std::vector<std::uint8_t>> rows) {
+  HandMadeBMP bmp = Deep(bits, infoSize, 2, std::move(rows));
+  bmp.compression = compression;
+  bmp.masks = std::move(masks);
+  return bmp;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, BMPVariant,
+    ::testing::Values(
+        VariantCase{"bottomUp24", [] { return Deep(24, 40, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
+        VariantCase{"topDown24", [] { return Deep(24, 40, -2, kTopDown24); }, TPixelFormat::pf24bit, kExpected24},
+        VariantCase{"v2Header", [] { return Deep(24, 52, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
+        VariantCase{"v4Header", [] { return Deep(24, 108, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
+        VariantCase{"v5HeaderTopDown", [] { return Deep(24, 124, -2, kTopDown24); }, TPixelFormat::pf24bit,
+                    kExpected24},
+        VariantCase{"coreHeader", [] { return Deep(24, 12, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
+        VariantCase{"gapBeforePixels",
+                    [] {
+                      HandMadeBMP bmp = Deep(24, 40, 2, kBottomUp24);
+                      bmp.gap = 10;
+                      return bmp;
+                    },
+                    TPixelFormat::pf24bit, kExpected24},
+        VariantCase{"deepWithColourTable",
+                    [] {
+                      HandMadeBMP bmp = Deep(24, 40, 2, kBottomUp24);
+                      bmp.coloursUsed = 2;
+                      bmp.palette = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+                      return bmp;
+                    },
+                    TPixelFormat::pf24bit, kExpected24},
+        VariantCase{"topDown8ShortTable",
+                    [] {
+                      HandMadeBMP bmp = Deep(8, 40, -2, {{2, 0}, {1, 1}});
+                      bmp.coloursUsed = 3;
+                      bmp.palette = {{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 255, 255, 0}};
+                      return bmp;
+                    },
+                    TPixelFormat::pf8bit, {kWhite, kBlack, kRed, kRed}},
+        VariantCase{"fourBitsTwoColours",
+                    [] {
+                      HandMadeBMP bmp = Deep(4, 40, 2, {{0x01}, {0x10}});
+                      bmp.coloursUsed = 2;
+                      bmp.palette = {{255, 0, 0, 0}, {0, 255, 0, 0}};
+                      return bmp;
+                    },
+                    TPixelFormat::pf4bit, {kGreen, kBlue, kBlue, kGreen}},
+        VariantCase{"coreHeader1bit",
+                    [] {
+                      HandMadeBMP bmp = Deep(1, 12, 2, {{0x40}, {0x80}});
+                      bmp.palette = {{0, 0, 0, 0}, {0, 255, 0, 0}};
+                      return bmp;
+                    },
+                    TPixelFormat::pf1bit, {kGreen, kBlack, kBlack, kGreen}},
+        // 5-6-5: red, green, blue, and a mid grey of 16/31, 32/63, 16/31.
+        VariantCase{"bitFields565",
+                    [] { return Fields(16, 40, 3, {0xF800, 0x07E0, 0x001F}, {{0x1F, 0x00, 0x10, 0x84}, {0x00, 0xF8, 0xE0, 0x07}}); },
+                    TPixelFormat::pf24bit, {kRed, kGreen, kBlue, RGBColor(132, 130, 132)}},
+        VariantCase{"bitFields555InV5Header",
+                    [] { return Fields(16, 124, 3, {0x7C00, 0x03E0, 0x001F}, {{0x1F, 0x00, 0xFF, 0x7F}, {0x00, 0x7C, 0xE0, 0x03}}); },
+                    TPixelFormat::pf16bit, {kRed, kGreen, kBlue, kWhite}},
+        VariantCase{"bitFields32RedLowInV4Header",
+                    [] {
+                      return Fields(32, 108, 3, {0x0000FF, 0x00FF00, 0xFF0000},
+                                    {{0, 0, 255, 0, 10, 20, 30, 0}, {255, 0, 0, 0, 0, 255, 0, 0}});
+                    },
+                    TPixelFormat::pf32bit, {kRed, kGreen, kBlue, RGBColor(10, 20, 30)}},
+        VariantCase{"alphaBitFields32",
+                    [] {
+                      return Fields(32, 40, 6, {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000},
+                                    {{255, 0, 0, 128, 255, 255, 255, 255}, {0, 0, 255, 255, 0, 255, 0, 7}});
+                    },
+                    TPixelFormat::pf32bit, {kRed, kGreen, kBlue, kWhite}},
+        // 10 bits a channel: 1023 is full, 512 rounds to 128.
+        VariantCase{"tenBitChannels",
+                    [] {
+                      return Fields(32, 40, 3, {0x3FF00000, 0x000FFC00, 0x000003FF},
+                                    {{0xFF, 0x03, 0, 0, 0, 0, 0, 0x20}, {0, 0, 0xF0, 0x3F, 0, 0xFC, 0x0F, 0}});
+                    },
+                    TPixelFormat::pf32bit, {kRed, kGreen, kBlue, RGBColor(128, 0, 0)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BMPFile, TheStreamIsLeftAfterTheFileSizeWhenItCoversTrailingData) {
+  struct Case {
+    std::int64_t fileSizeField;
+    std::int64_t expectedEnd;
+  };
+  HandMadeBMP bmp = Deep(24, 40, 2, kBottomUp24);
+  const std::int64_t imageEnd = std::int64_t(bmp.Bytes().size());
+  for (Case c : {Case{imageEnd + 6, imageEnd + 6}, Case{0, imageEnd}, Case{imageEnd + 100, imageEnd},
+                 Case{imageEnd - 5, imageEnd}}) {
+    bmp.fileSizeField = c.fileSizeField;
+    std::vector<std::uint8_t> bytes = bmp.Bytes();
+    bytes.resize(bytes.size() + 10, 0xEE);  // trailing data
+    TMemoryStream stream;
+    FillStream(stream, bytes);
+    TBitmap bitmap;
+    bitmap.LoadFromStream(stream);
+    EXPECT_EQ(stream.Position(), c.expectedEnd) << "file size field " << c.fileSizeField;
+  }
+}
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(HandMadeBMP&)> breakIt;
+};
+
+class BrokenBMP : public ::testing::TestWithParam<BrokenCase> {};
+
+// A valid 8-bit file of two rows with a 3-colour table, broken one way.
+HandMadeBMP ValidEightBit() {
+  HandMadeBMP bmp = Deep(8, 40, 2, {{0, 1}, {2, 1}});
+  bmp.coloursUsed = 3;
+  bmp.palette = {{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 255, 255, 0}};
+  return bmp;
+}
+
+// The bitmap and the stream stay as they were, and nothing is announced.
+void ExpectRefused(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+  auto original = PatternBitmap(TPixelFormat::pf4bit, 5, 3);
+  TBitmap bitmap;
+  bitmap.Assign(*original);
+  int changes = 0;
+  bitmap.OnChange = [&](TObject*) { ++changes; };
+  TMemoryStream stream;
+  stream.WriteBuffer("xyz", 3);
+  stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  stream.SetPosition(3);
+  try {
+    bitmap.LoadFromStream(stream);
+    ADD_FAILURE() << what << ": accepted";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message().rfind("Bitmap image is not valid: ", 0), 0u) << what << ": " << e.Message();
+  }
+  EXPECT_EQ(stream.Position(), 3) << what;
+  EXPECT_EQ(changes, 0) << what;
+  EXPECT_TRUE(SameImage(*original, bitmap)) << what;
+}
+
+TEST_P(BrokenBMP, IsRefusedAndChangesNothing) {
+  HandMadeBMP bmp = ValidEightBit();
+  GetParam().breakIt(bmp);
+  ExpectRefused(bmp.Bytes(), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, BrokenBMP,
+    ::testing::Values(
+        BrokenCase{"signature", [](HandMadeBMP& b) { b.signature[1] = 'A'; }},
+        BrokenCase{"infoSize0", [](HandMadeBMP& b) { b.infoSize = 0; }},
+        BrokenCase{"infoSize39", [](HandMadeBMP& b) { b.infoSize = 39; }},
+        BrokenCase{"infoSize64", [](HandMadeBMP& b) { b.infoSize = 64; }},
+        BrokenCase{"infoSizeHuge", [](HandMadeBMP& b) { b.infoSize = 0xFFFFFFFF; }},
+        BrokenCase{"negativeWidth", [](HandMadeBMP& b) { b.width = -2; }},
+        BrokenCase{"smallestHeight", [](HandMadeBMP& b) { b.height = INT32_MIN; }},
+        BrokenCase{"zeroPlanes", [](HandMadeBMP& b) { b.planes = 0; }},
+        BrokenCase{"twoPlanes", [](HandMadeBMP& b) { b.planes = 2; }},
+        BrokenCase{"bitCount0", [](HandMadeBMP& b) { b.bits = 0; }},
+        BrokenCase{"bitCount2", [](HandMadeBMP& b) { b.bits = 2; }},
+        BrokenCase{"bitCount7", [](HandMadeBMP& b) { b.bits = 7; }},
+        BrokenCase{"bitCount64", [](HandMadeBMP& b) { b.bits = 64; }},
+        BrokenCase{"runLength8", [](HandMadeBMP& b) { b.compression = 1; }},
+        BrokenCase{"runLength4", [](HandMadeBMP& b) { b.compression = 2; }},
+        BrokenCase{"embeddedJpeg", [](HandMadeBMP& b) { b.compression = 4; }},
+        BrokenCase{"embeddedPng", [](HandMadeBMP& b) { b.compression = 5; }},
+        BrokenCase{"unknownCompression", [](HandMadeBMP& b) { b.compression = 99; }},
+        BrokenCase{"bitFieldsOn8Bits", [](HandMadeBMP& b) { b.compression = 3; b.masks = {0xE0, 0x1C, 0x03}; }},
+        BrokenCase{"bitFieldsOn24Bits",
+                   [](HandMadeBMP& b) { b = Fields(24, 40, 3, {0xFF0000, 0xFF00, 0xFF}, kBottomUp24); }},
+        BrokenCase{"masksCutShort",
+                   [](HandMadeBMP& b) { b = Fields(16, 40, 3, {0x7C00, 0x3E0}, {}); }},
+        BrokenCase{"maskWithAHole",
+                   [](HandMadeBMP& b) { b = Fields(16, 40, 3, {0xF0F0, 0x0F00, 0x000F}, {{0, 0, 0, 0}, {0, 0, 0, 0}}); }},
+        BrokenCase{"masksOverlap",
+                   [](HandMadeBMP& b) { b = Fields(32, 40, 3, {0xFF00, 0x0FF0, 0xFF}, {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}}); }},
+        BrokenCase{"maskBeyond16Bits",
+                   [](HandMadeBMP& b) { b = Fields(16, 40, 3, {0x1F0000, 0x3E0, 0x1F}, {{0, 0, 0, 0}, {0, 0, 0, 0}}); }},
+        BrokenCase{"moreColoursThanIndices", [](HandMadeBMP& b) { b.coloursUsed = 257; }},
+        BrokenCase{"colourCountHuge", [](HandMadeBMP& b) { b.coloursUsed = 0xFFFFFFFF; }},
+        BrokenCase{"tableCutShort", [](HandMadeBMP& b) { b.coloursUsed = 0; b.pixels.clear(); }},
+        BrokenCase{"offsetZero", [](HandMadeBMP& b) { b.offsetField = 0; }},
+        BrokenCase{"offsetInInfoHeader", [](HandMadeBMP& b) { b.offsetField = 53; }},
+        BrokenCase{"offsetInColourTable", [](HandMadeBMP& b) { b.offsetField = 14 + 40 + 8; }},
+        BrokenCase{"offsetBeyondTheEnd", [](HandMadeBMP& b) { b.offsetField = 0x7FFFFFF0; }},
+        BrokenCase{"rowMissing", [](HandMadeBMP& b) { b.height = 3; }},
+        BrokenCase{"lastByteMissing", [](HandMadeBMP& b) { b.pixels.pop_back(); }},
+        BrokenCase{"sizeOverflows", [](HandMadeBMP& b) { b.bits = 32; b.width = INT32_MAX; b.height = INT32_MAX; }},
+        BrokenCase{"hugeImageInATinyFile", [](HandMadeBMP& b) { b.bits = 24; b.width = 100000; b.height = 100000; }},
+        BrokenCase{"hugeTopDownRows", [](HandMadeBMP& b) { b.bits = 24; b.width = INT32_MAX; b.height = -INT32_MAX; }},
+        BrokenCase{"hugeCoreHeader", [](HandMadeBMP& b) { b = Deep(24, 12, 0xFFFF, kBottomUp24); b.width = 0xFFFF; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every file cut short anywhere is refused: inside each header field, the
+// masks, the colour table and the pixels.
+TEST(BMPFile, EveryTruncationIsRefused) {
+  std::vector<std::pair<const char*, HandMadeBMP>> files{
+      {"8 bits", ValidEightBit()},
+      {"24 bits", Deep(24, 40, 2, kBottomUp24)},
+      {"v5 bit fields", Fields(16, 124, 3, {0xF800, 0x07E0, 0x001F}, {{1, 2, 3, 4}, {5, 6, 7, 8}})},
+      {"masks after the header", Fields(32, 40, 3, {0xFF, 0xFF00, 0xFF0000}, {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}})},
+      {"core header", Deep(8, 12, 1, {{1, 2}})}};
+  files.back().second.palette.assign(256, TRGBQuad{9, 8, 7, 0});
+  for (auto& [name, bmp] : files) {
+    std::vector<std::uint8_t> bytes = bmp.Bytes();
+    {
+      TMemoryStream whole;
+      FillStream(whole, bytes);
+      TBitmap accepted;
+      ASSERT_NO_THROW(accepted.LoadFromStream(whole)) << name;
+    }
+    for (std::size_t length = 1; length < bytes.size(); ++length)
+      ExpectRefused({bytes.begin(), bytes.begin() + std::ptrdiff_t(length)},
+                    std::string(name) + " cut to " + std::to_string(length) + " bytes");
+  }
 }
 
 }  // namespace
