@@ -40,13 +40,14 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
     TPixelFormat from = source->PixelFormat(), to = FTarget.PixelFormat();
     const std::vector<TRGBQuad>& palette = source->Palette();
     bool sameIndices = IsIndexed(from) && IsIndexed(to) && palette == FTarget.Palette();
-    int bytes = BitsPerPixel(from) / 8;
+    // Whole bytes of pixels copy as they are when they mean the same colours.
+    int bytes = from == to && (sameIndices || !IsIndexed(from)) ? BitsPerPixel(from) / 8 : 0;
     TColorMatcher matcher(FTarget.Palette());
     std::vector<TRGBQuad> colours(std::size_t(clip.Width));
     for (int j = 0; j < clip.Height; ++j) {
       const std::uint8_t* in = source->ScanLine(clip.SourceY + j);
       std::uint8_t* out = FTarget.ScanLine(clip.TargetY + j);
-      if (from == to && bytes > 0) {
+      if (bytes > 0) {
         std::memcpy(out + std::size_t(clip.TargetX) * bytes, in + std::size_t(clip.SourceX) * bytes,
                     std::size_t(clip.Width) * bytes);
       } else if (sameIndices) {

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "bitmap.h"
+#include "bitmap_samples.h"
+#include "exceptions.h"
+
+namespace {
+
+constexpr TPixelFormat kAllFormats[] = {TPixelFormat::pf1bit,  TPixelFormat::pf4bit,  TPixelFormat::pf8bit,
+                                        TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit};
+
+TEST(Bitmap, ANewBitmapIsEmptyInTheDisplaysFormat) {
+  TBitmap bitmap;
+  EXPECT_TRUE(bitmap.Empty());
+  EXPECT_EQ(bitmap.Width(), 0);
+  EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf32bit);
+  EXPECT_TRUE(bitmap.Palette().empty());
+}
+
+TEST(Bitmap, StrideIsTheRowLengthPaddedToFourBytes) {
+  struct Case {
+    int width, bits;
+    std::int64_t stride;
+  };
+  for (Case c : {Case{1, 1, 4}, Case{33, 1, 8}, Case{3, 4, 4}, Case{9, 4, 8}, Case{5, 8, 8}, Case{3, 16, 8},
+                 Case{3, 24, 12}, Case{17, 24, 52}, Case{1, 32, 4}, Case{0, 24, 0}})
+    EXPECT_EQ(DIBStride(c.width, c.bits), c.stride) << c.width << " x " << c.bits;
+  EXPECT_EQ(DIBStride(INT32_MAX, 32), std::int64_t(INT32_MAX) * 4);
+}
+
+class BitmapOfEachFormat : public ::testing::TestWithParam<TPixelFormat> {};
+
+// Shrinking keeps the top-left pixels; growing again shows new pixels as
+// zero (palette entry 0 or black), not what was cut away.
+TEST_P(BitmapOfEachFormat, ResizingKeepsTheTopLeftPixelsAndClearsNewOnes) {
+  auto original = PatternBitmap(GetParam(), 17, 5);
+  TBitmap bitmap;
+  bitmap.Assign(*original);
+  bitmap.SetSize(5, 3);
+  bitmap.SetSize(9, 6);
+  ASSERT_EQ(bitmap.Stride(), DIBStride(9, BitsPerPixel(GetParam())));
+  TColor zero = BitsPerPixel(GetParam()) <= 8 ? RGBColor(bitmap.Palette()[0].Red, bitmap.Palette()[0].Green,
+                                                          bitmap.Palette()[0].Blue)
+                                              : 0;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 9; ++x)
+      EXPECT_EQ(bitmap.Pixel(x, y), x < 5 && y < 3 ? original->Pixel(x, y) : zero) << x << ", " << y;
+  EXPECT_TRUE(SameImage(*PatternBitmap(GetParam(), 17, 5), *original)) << "the source is left alone";
+}
+
+TEST_P(BitmapOfEachFormat, ScanLineAndBitsAreTheBottomUpPixelBlock) {
+  auto bitmap = PatternBitmap(GetParam(), 3, 4);
+  const TBitmap& view = *bitmap;
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(view.ScanLine(y), view.Bits() + (3 - y) * bitmap->Stride());
+  EXPECT_THROW(bitmap->ScanLine(4), EInvalidGraphic);
+  EXPECT_THROW(bitmap->ScanLine(-1), EInvalidGraphic);
+  EXPECT_EQ(bitmap->Pixel(3, 0), kInvalidColor);
+  EXPECT_EQ(bitmap->Pixel(0, -1), kInvalidColor);
+}
+
+// Assign shares the pixels; whichever bitmap writes first gets its own copy.
+TEST_P(BitmapOfEachFormat, AssignSharesThePixelsUntilOneWrites) {
+  auto original = PatternBitmap(GetParam(), 5, 3);
+  TBitmap copy;
+  copy.Assign(*original);
+  const TBitmap& a = *original;
+  const TBitmap& b = copy;
+  EXPECT_EQ(a.Bits(), b.Bits());
+
+  copy.ScanLine(0)[0] ^= 0xFF;
+  EXPECT_NE(a.Bits(), b.Bits());
+  EXPECT_TRUE(SameImage(*PatternBitmap(GetParam(), 5, 3), *original));
+
+  TBitmap third;
+  third.Assign(*original);
+  original->Canvas().FillRect({0, 0, 5, 3}, RGBColor(9, 9, 9));
+  EXPECT_TRUE(SameImage(*PatternBitmap(GetParam(), 5, 3), third)) << "drawing unshares the target";
+  original->SetPixelFormat(GetParam() == TPixelFormat::pf8bit ? TPixelFormat::pf24bit : TPixelFormat::pf8bit);
+  EXPECT_TRUE(SameImage(*PatternBitmap(GetParam(), 5, 3), third));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BitmapOfEachFormat, ::testing::ValuesIn(kAllFormats),
+                         [](const auto& info) { return FormatName(info.param); });
+
+TEST(Bitmap, SizesThatCannotBeHadAreRefusedAndChangeNothing) {
+  auto original = PatternBitmap(TPixelFormat::pf24bit, 3, 2);
+  TBitmap bitmap;
+  bitmap.Assign(*original);
+  EXPECT_THROW(bitmap.SetSize(-1, 2), EInvalidGraphic);
+  EXPECT_THROW(bitmap.SetHeight(-5), EInvalidGraphic);
+  EXPECT_THROW(bitmap.SetSize(100000, 100000), EOutOfMemory);
+  EXPECT_THROW(bitmap.SetWidth(INT32_MAX), EOutOfMemory);
+  EXPECT_TRUE(SameImage(*original, bitmap));
+}
+
+TEST(Bitmap, AssignFromAnotherKindOfGraphicIsRefused) {
+  class TOther : public TGraphic {
+   public:
+    int Width() const override { return 1; }
+    int Height() const override { return 1; }
+    void LoadFromStream(TStream&) override {}
+    void SaveToStream(TStream&) override {}
+    void Assign(const TGraphic&) override {}
+    std::unique_ptr<TGraphic> NewEmpty() const override { return std::make_unique<TOther>(); }
+  } other;
+  auto original = PatternBitmap(TPixelFormat::pf8bit, 3, 2);
+  TBitmap bitmap;
+  bitmap.Assign(*original);
+  EXPECT_THROW(bitmap.Assign(other), EInvalidGraphic);
+  EXPECT_TRUE(SameImage(*original, bitmap));
+  auto empty = bitmap.NewEmpty();
+  ASSERT_NE(dynamic_cast<TBitmap*>(empty.get()), nullptr);
+  EXPECT_TRUE(empty->Empty());
+}
+
+TEST(Bitmap, ChangesAreAnnouncedAndReadingIsNot) {
+  TBitmap bitmap;
+  int changes = 0;
+  bitmap.OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, &bitmap);
+    ++changes;
+  };
+  bitmap.SetSize(3, 3);
+  bitmap.SetSize(3, 3);  // no change
+  bitmap.SetPixelFormat(TPixelFormat::pf8bit);
+  bitmap.SetPalette({{1, 2, 3, 0}});
+  auto other = PatternBitmap(TPixelFormat::pf24bit, 2, 2);
+  bitmap.Assign(*other);
+  EXPECT_EQ(changes, 4);
+  TMemoryStream stream;
+  bitmap.SaveToStream(stream);
+  bitmap.Pixel(0, 0);
+  EXPECT_EQ(changes, 4);
+  stream.SetPosition(0);
+  bitmap.LoadFromStream(stream);
+  EXPECT_EQ(changes, 5);
+}
+
+// Colours through each deep format: 16 bits keep the top 5 bits of a channel
+// and widen them back by repeating their top bits.
+TEST(Bitmap, DeepFormatsConvertChannelByChannel) {
+  struct Case {
+    TPixelFormat through;
+    TColor in, out;
+  };
+  for (Case c : {Case{TPixelFormat::pf32bit, RGBColor(1, 128, 255), RGBColor(1, 128, 255)},
+                 Case{TPixelFormat::pf16bit, RGBColor(255, 128, 7), RGBColor(255, 132, 0)},
+                 Case{TPixelFormat::pf16bit, RGBColor(8, 16, 100), RGBColor(8, 16, 99)}}) {
+    auto bitmap = FlatBitmap(TPixelFormat::pf24bit, 3, 2, c.in);
+    bitmap->SetPixelFormat(c.through);
+    EXPECT_EQ(bitmap->Pixel(2, 1), c.out);
+    bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+    EXPECT_EQ(bitmap->Pixel(2, 1), c.out);
+  }
+}
+
+// Going indexed uses the palette the bitmap carries when it fits, else the
+// default table of the depth; each pixel takes the nearest entry.
+TEST(Bitmap, IndexedFormatsTakeTheNearestPaletteEntry) {
+  auto bitmap = FlatBitmap(TPixelFormat::pf24bit, 2, 1, RGBColor(250, 5, 100));
+  bitmap->Canvas().SetPixel(1, 0, RGBColor(92, 92, 92));
+  TBitmap withDefault;
+  withDefault.Assign(*bitmap);
+  withDefault.SetPixelFormat(TPixelFormat::pf8bit);
+  EXPECT_EQ(withDefault.Palette().size(), 256u);
+  EXPECT_EQ(withDefault.Pixel(0, 0), RGBColor(255, 0, 102));  // the colour cube
+  EXPECT_EQ(withDefault.Pixel(1, 0), RGBColor(93, 93, 93));   // one of the greys between
+  withDefault.SetPixelFormat(TPixelFormat::pf1bit);
+  EXPECT_EQ(withDefault.Palette(), (std::vector<TRGBQuad>{{0, 0, 0, 0}, {255, 255, 255, 0}}));
+  EXPECT_EQ(withDefault.Pixel(0, 0), RGBColor(0, 0, 0));
+  withDefault.SetPixelFormat(TPixelFormat::pf4bit);
+  EXPECT_EQ(withDefault.Palette().size(), 2u) << "the black and white table still fits";
+
+  bitmap->SetPalette({{0, 0, 0, 0}, {100, 0, 200, 0}, {80, 80, 80, 0}});  // carried, not used by 24 bits
+  EXPECT_EQ(bitmap->Pixel(0, 0), RGBColor(250, 5, 100));
+  bitmap->SetPixelFormat(TPixelFormat::pf4bit);
+  EXPECT_EQ(bitmap->Palette().size(), 3u);
+  EXPECT_EQ(bitmap->Pixel(0, 0), RGBColor(200, 0, 100));
+  EXPECT_EQ(bitmap->Pixel(1, 0), RGBColor(80, 80, 80));
+  EXPECT_EQ(bitmap->ScanLine(0)[0], 0x12);
+
+  // Between indexed depths with the same palette the indices stay.
+  bitmap->SetPixelFormat(TPixelFormat::pf8bit);
+  EXPECT_EQ(bitmap->ScanLine(0)[0], 1);
+  EXPECT_EQ(bitmap->ScanLine(0)[1], 2);
+}
+
+TEST(Bitmap, IndexedPalettesHoldAtLeastOneAndAtMostTwoToTheBitsEntries) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(TPixelFormat::pf4bit);
+  EXPECT_THROW(bitmap.SetPalette(std::vector<TRGBQuad>(17)), EInvalidGraphic);
+  bitmap.SetPalette(std::vector<TRGBQuad>(16));
+  EXPECT_EQ(bitmap.Palette().size(), 16u);
+  bitmap.SetPalette({});
+  EXPECT_EQ(bitmap.Palette().size(), 16u) << "the default table";
+
+  // An index beyond a short palette reads as black.
+  bitmap.SetPalette({{255, 255, 255, 0}});
+  bitmap.SetSize(2, 1);
+  bitmap.ScanLine(0)[0] = 0x05;
+  EXPECT_EQ(bitmap.Pixel(0, 0), RGBColor(255, 255, 255));
+  EXPECT_EQ(bitmap.Pixel(1, 0), 0u);
+}
+
+}  // namespace
