@@ -11,35 +11,34 @@
 
 namespace {
 
-// The source pixels one target pixel covers along one axis, with the share of
-// each in the target pixel's area.
+// The source pixels one target pixel covers along one axis, with the length
+// of each one's part. Lengths are counted in 1/count of a source pixel, so
+// that they are exact integers and equal coverings give equal results.
 struct TSpan {
   int First = 0;
-  std::vector<double> Weights;
+  std::vector<std::int64_t> Weights;
+  std::int64_t Total = 0;  // 0: the target pixel covers no source pixel
 };
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && a < 0); }
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return a / b + (a % b != 0 && a > 0); }
 
 // Target pixel i of `count` covers [from + i * length / count, from + (i + 1)
 // * length / count) of the source axis; only source pixels 0 .. size - 1 take
-// part, their shares scaled to add up to 1.
-std::vector<TSpan> Spans(int from, int length, int size, int count) {
+// part.
+std::vector<TSpan> Spans(std::int64_t from, std::int64_t length, int size, int count) {
   std::vector<TSpan> spans(static_cast<std::size_t>(count));
-  double step = double(length) / count;
   for (int i = 0; i < count; ++i) {
-    double start = from + i * step, end = from + (i + 1) * step;
-    int first = std::max(0, int(std::floor(start)));
-    int last = std::min(size, int(std::ceil(end)));  // exclusive
+    std::int64_t start = from * count + i * length, end = start + length;
+    std::int64_t first = std::max<std::int64_t>(0, FloorDiv(start, count));
+    std::int64_t last = std::min<std::int64_t>(size, CeilDiv(end, count));  // exclusive
     TSpan& span = spans[std::size_t(i)];
-    span.First = first;
-    double total = 0;
-    for (int j = first; j < last; ++j) {
-      double share = std::min(end, j + 1.0) - std::max(start, double(j));
-      span.Weights.push_back(std::max(0.0, share));
-      total += span.Weights.back();
+    span.First = int(std::min<std::int64_t>(first, size));
+    for (std::int64_t j = first; j < last; ++j) {
+      std::int64_t part = std::min(end, (j + 1) * count) - std::max(start, j * count);
+      span.Weights.push_back(part);
+      span.Total += part;
     }
-    if (total > 0)
-      for (double& w : span.Weights) w /= total;
-    else
-      span.Weights.clear();
   }
   return spans;
 }
@@ -52,47 +51,52 @@ std::unique_ptr<TBitmap> HalftoneStretch(const TBitmap& source, int width, int h
   result->SetPixelFormat(kDisplayPixelFormat);
   result->SetSize(width, height);
   result->SetPalette(source.Palette());
-  if (width == 0 || height == 0 || sourceRect.Width() <= 0 || sourceRect.Height() <= 0) return result;
-
-  std::vector<TSpan> columns = Spans(sourceRect.Left, sourceRect.Width(), source.Width(), width);
-  std::vector<TSpan> rows = Spans(sourceRect.Top, sourceRect.Height(), source.Height(), height);
-  // Source rows the rectangle reaches, each averaged across first.
+  std::int64_t rectWidth = std::int64_t(sourceRect.Right) - sourceRect.Left;
+  std::int64_t rectHeight = std::int64_t(sourceRect.Bottom) - sourceRect.Top;
+  // Source rows and columns the rectangle reaches; with none, all is black.
   int top = std::max(0, sourceRect.Top), bottom = std::min(source.Height(), sourceRect.Bottom);
   int left = std::max(0, sourceRect.Left), right = std::min(source.Width(), sourceRect.Right);
-  if (top >= bottom || left >= right) return result;
+  if (width == 0 || height == 0 || rectWidth <= 0 || rectHeight <= 0 || top >= bottom || left >= right)
+    return result;
+
+  std::vector<TSpan> columns = Spans(sourceRect.Left, rectWidth, source.Width(), width);
+  std::vector<TSpan> rows = Spans(sourceRect.Top, rectHeight, source.Height(), height);
   try {
-    std::vector<float> across(std::size_t(bottom - top) * std::size_t(width) * 3);
+    // Each source row averaged across first (sums of weight times level).
+    std::size_t rowLength = std::size_t(width) * 3;
+    std::vector<double> across(std::size_t(bottom - top) * rowLength);
     std::vector<TRGBQuad> colours(std::size_t(right - left));
     for (int y = top; y < bottom; ++y) {
       DecodePixels(source.PixelFormat(), source.Palette(), source.ScanLine(y), left, right - left, colours.data());
-      float* out = &across[std::size_t(y - top) * std::size_t(width) * 3];
+      double* out = &across[std::size_t(y - top) * rowLength];
       for (const TSpan& span : columns) {
-        double b = 0, g = 0, r = 0;
+        std::int64_t b = 0, g = 0, r = 0;
         for (std::size_t k = 0; k < span.Weights.size(); ++k) {
           const TRGBQuad& c = colours[std::size_t(span.First - left) + k];
           b += span.Weights[k] * c.Blue;
           g += span.Weights[k] * c.Green;
           r += span.Weights[k] * c.Red;
         }
-        *out++ = float(b);
-        *out++ = float(g);
-        *out++ = float(r);
+        *out++ = double(b);
+        *out++ = double(g);
+        *out++ = double(r);
       }
     }
-    auto level = [](double v) { return std::uint8_t(std::clamp(std::lround(v), 0L, 255L)); };
-    std::vector<double> sum(std::size_t(width) * 3);
+    std::vector<double> sum(rowLength);
     for (int y = 0; y < height; ++y) {
       const TSpan& span = rows[std::size_t(y)];
       std::fill(sum.begin(), sum.end(), 0.0);
       for (std::size_t k = 0; k < span.Weights.size(); ++k) {
-        const float* in = &across[std::size_t(span.First - top + int(k)) * std::size_t(width) * 3];
-        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += span.Weights[k] * in[i];
+        const double* in = &across[(std::size_t(span.First - top) + k) * rowLength];
+        for (std::size_t i = 0; i < rowLength; ++i) sum[i] += double(span.Weights[k]) * in[i];
       }
       std::uint8_t* out = result->ScanLine(y);
       for (int x = 0; x < width; ++x) {
-        out[4 * x] = level(sum[3 * std::size_t(x)]);
-        out[4 * x + 1] = level(sum[3 * std::size_t(x) + 1]);
-        out[4 * x + 2] = level(sum[3 * std::size_t(x) + 2]);
+        double area = double(span.Total) * double(columns[std::size_t(x)].Total);
+        if (area <= 0) continue;
+        for (int channel = 0; channel < 3; ++channel)
+          out[4 * x + channel] =
+              std::uint8_t(std::clamp(std::lround(sum[3 * std::size_t(x) + std::size_t(channel)] / area), 0L, 255L));
       }
     }
   } catch (const std::bad_alloc&) {
