@@ -15,19 +15,23 @@
 
 int BitsPerPixel(TPixelFormat format) {
   switch (format) {
-    case TPixelFormat::pf1bit: return 1;
-    case TPixelFormat::pf4bit: return 4;
-    case TPixelFormat::pf8bit: return 8;
-    case TPixelFormat::pf16bit: return 16;
-    case TPixelFormat::pf24bit: return 24;
-    case TPixelFormat::pf32bit: return 32;
+    case TPixelFormat::pf1bit:
+      return 1;
+    case TPixelFormat::pf4bit:
+      return 4;
+    case TPixelFormat::pf8bit:
+      return 8;
+    case TPixelFormat::pf16bit:
+      return 16;
+    case TPixelFormat::pf24bit:
+      return 24;
+    case TPixelFormat::pf32bit:
+      return 32;
   }
   return 32;
 }
 
-std::int64_t DIBStride(int width, int bitsPerPixel) {
-  return (std::int64_t(width) * bitsPerPixel + 31) / 32 * 4;
-}
+std::int64_t DIBStride(int width, int bitsPerPixel) { return (std::int64_t(width) * bitsPerPixel + 31) / 32 * 4; }
 
 bool IsIndexed(TPixelFormat format) { return BitsPerPixel(format) <= 8; }
 
@@ -116,8 +120,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   std::vector<TRGBQuad> colours(std::size_t(old.Width));
   for (int y = 0; y < old.Height; ++y) {
     if (sameIndices) {
-      for (int x = 0; x < old.Width; ++x)
-        SetIndexAt(format, image->Row(y), x, IndexAt(old.Format, old.Row(y), x));
+      for (int x = 0; x < old.Width; ++x) SetIndexAt(format, image->Row(y), x, IndexAt(old.Format, old.Row(y), x));
     } else {
       DecodePixels(old.Format, old.Palette, old.Row(y), 0, old.Width, colours.data());
       EncodePixels(format, &matcher, image->Row(y), 0, old.Width, colours.data());
@@ -170,7 +173,8 @@ TColor TBitmap::Pixel(int x, int y) const {
 
 void TBitmap::LoadFromStream(TStream& stream) {
   auto image = ReadBMP(stream);
-  if (!image) image = NewBitmapImage(0, 0, PixelFormat(), IsIndexed(PixelFormat()) ? Palette() : std::vector<TRGBQuad>{});
+  if (!image)
+    image = NewBitmapImage(0, 0, PixelFormat(), IsIndexed(PixelFormat()) ? Palette() : std::vector<TRGBQuad>{});
   FImage = std::move(image);
   Changed();
 }

@@ -18,9 +18,7 @@ struct TBitmapImage {
 
   // Row y counted from the top.
   std::uint8_t* Row(int y) { return Bits.data() + std::size_t(Height - 1 - y) * std::size_t(Stride); }
-  const std::uint8_t* Row(int y) const {
-    return Bits.data() + std::size_t(Height - 1 - y) * std::size_t(Stride);
-  }
+  const std::uint8_t* Row(int y) const { return Bits.data() + std::size_t(Height - 1 - y) * std::size_t(Stride); }
 };
 
 // The largest pixel block a bitmap may have; larger ones fail as out of memory
@@ -32,8 +30,7 @@ bool IsIndexed(TPixelFormat format);
 // A zero-filled image. Negative sizes raise EInvalidGraphic; a pixel block
 // above kMaxPixelBytes, or one that cannot be allocated, EOutOfMemory. An
 // indexed format without a palette gets DefaultPalette.
-std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat format,
-                                             std::vector<TRGBQuad> palette);
+std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette);
 // A private copy of an image, EOutOfMemory when it cannot be had.
 std::shared_ptr<TBitmapImage> CopyBitmapImage(const TBitmapImage& image);
 

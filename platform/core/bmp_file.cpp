@@ -19,8 +19,7 @@ enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, B
 
 std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 std::uint32_t U32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 std::int32_t I32(const std::uint8_t* p) { return std::int32_t(U32(p)); }
 
@@ -33,18 +32,22 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
-[[noreturn]] void Refuse(const std::string& why) {
-  throw EInvalidGraphic("Bitmap image is not valid: " + why);
-}
+[[noreturn]] void Refuse(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
 
 TPixelFormat FormatOfBits(int bits) {
   switch (bits) {
-    case 1: return TPixelFormat::pf1bit;
-    case 4: return TPixelFormat::pf4bit;
-    case 8: return TPixelFormat::pf8bit;
-    case 16: return TPixelFormat::pf16bit;
-    case 24: return TPixelFormat::pf24bit;
-    default: return TPixelFormat::pf32bit;
+    case 1:
+      return TPixelFormat::pf1bit;
+    case 4:
+      return TPixelFormat::pf4bit;
+    case 8:
+      return TPixelFormat::pf8bit;
+    case 16:
+      return TPixelFormat::pf16bit;
+    case 24:
+      return TPixelFormat::pf24bit;
+    default:
+      return TPixelFormat::pf32bit;
   }
 }
 
@@ -138,8 +141,7 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
     for (int i = 0; i < 3; ++i) masks[i] = U32(info + 40 + 4 * i);
     std::uint32_t seen = 0;
     for (std::uint32_t mask : masks) {
-      if (!TChannel(mask).Valid() || (seen & mask) || (bits == 16 && mask > 0xFFFF))
-        Refuse("invalid bit-field masks");
+      if (!TChannel(mask).Valid() || (seen & mask) || (bits == 16 && mask > 0xFFFF)) Refuse("invalid bit-field masks");
       seen |= mask;
     }
   }
@@ -162,8 +164,7 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
   std::int64_t stride = DIBStride(width, bits);
   if (height > 0 && stride > INT64_MAX / height) Refuse("the image size overflows");
   std::int64_t pixelBytes = stride * height;
-  if (pixelOffset > left || pixelBytes > left - pixelOffset)
-    Refuse("the data is shorter than its headers describe");
+  if (pixelOffset > left || pixelBytes > left - pixelOffset) Refuse("the data is shorter than its headers describe");
   if (stride > INT_MAX || pixelBytes > kMaxPixelBytes) Refuse("the image is too large");
 
   // Standard layouts are kept as they are; other masks become 24 or 32 bits.

@@ -51,8 +51,7 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
         std::memcpy(out + std::size_t(clip.TargetX) * bytes, in + std::size_t(clip.SourceX) * bytes,
                     std::size_t(clip.Width) * bytes);
       } else if (sameIndices) {
-        for (int i = 0; i < clip.Width; ++i)
-          SetIndexAt(to, out, clip.TargetX + i, IndexAt(from, in, clip.SourceX + i));
+        for (int i = 0; i < clip.Width; ++i) SetIndexAt(to, out, clip.TargetX + i, IndexAt(from, in, clip.SourceX + i));
       } else if (from == TPixelFormat::pf24bit && to == TPixelFormat::pf32bit) {
         // The common case of a decoded frame drawn onto a screen bitmap.
         const std::uint8_t* p = in + 3 * std::size_t(clip.SourceX);
@@ -73,14 +72,14 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
 }
 
 void TCanvas::FillRect(const TRect& rect, TColor color) {
-  TClip clip = Clip(rect.Left, rect.Top, std::int64_t(rect.Right) - rect.Left,
-                    std::int64_t(rect.Bottom) - rect.Top, FTarget.Width(), FTarget.Height());
+  TClip clip = Clip(rect.Left, rect.Top, std::int64_t(rect.Right) - rect.Left, std::int64_t(rect.Bottom) - rect.Top,
+                    FTarget.Width(), FTarget.Height());
   if (!clip.Empty()) {
     TColorMatcher matcher(FTarget.Palette());
     std::vector<TRGBQuad> colours(std::size_t(clip.Width), QuadOfColor(color));
     for (int j = 0; j < clip.Height; ++j)
-      EncodePixels(FTarget.PixelFormat(), &matcher, FTarget.ScanLine(clip.TargetY + j), clip.TargetX,
-                   clip.Width, colours.data());
+      EncodePixels(FTarget.PixelFormat(), &matcher, FTarget.ScanLine(clip.TargetY + j), clip.TargetX, clip.Width,
+                   colours.data());
   }
   FTarget.NotifyChanged();
 }

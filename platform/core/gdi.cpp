@@ -56,8 +56,7 @@ std::unique_ptr<TBitmap> HalftoneStretch(const TBitmap& source, int width, int h
   // Source rows and columns the rectangle reaches; with none, all is black.
   int top = std::max(0, sourceRect.Top), bottom = std::min(source.Height(), sourceRect.Bottom);
   int left = std::max(0, sourceRect.Left), right = std::min(source.Width(), sourceRect.Right);
-  if (width == 0 || height == 0 || rectWidth <= 0 || rectHeight <= 0 || top >= bottom || left >= right)
-    return result;
+  if (width == 0 || height == 0 || rectWidth <= 0 || rectHeight <= 0 || top >= bottom || left >= right) return result;
 
   std::vector<TSpan> columns = Spans(sourceRect.Left, rectWidth, source.Width(), width);
   std::vector<TSpan> rows = Spans(sourceRect.Top, rectHeight, source.Height(), height);

@@ -60,8 +60,8 @@ std::string ExtensionOf(const std::string& fileName) {
 
 // Passes a held graphic's progress on to whatever handler the picture has then.
 TProgressEvent RelayProgress(TPicture& picture) {
-  return [&picture](TObject* sender, TProgressStage stage, std::uint8_t percentDone, bool redrawNow,
-                    const TRect& rect, const std::string& message) {
+  return [&picture](TObject* sender, TProgressStage stage, std::uint8_t percentDone, bool redrawNow, const TRect& rect,
+                    const std::string& message) {
     if (picture.OnProgress) picture.OnProgress(sender, stage, percentDone, redrawNow, rect, message);
   };
 }

@@ -1,9 +1,7 @@
 #include "palette.h"
 
 std::vector<TRGBQuad> DefaultPalette(TPixelFormat format) {
-  auto rgb = [](int r, int g, int b) {
-    return TRGBQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0};
-  };
+  auto rgb = [](int r, int g, int b) { return TRGBQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}; };
   switch (format) {
     case TPixelFormat::pf1bit:
       return {rgb(0, 0, 0), rgb(255, 255, 255)};

@@ -42,8 +42,8 @@ void SetIndexAt(TPixelFormat format, std::uint8_t* row, int x, std::uint8_t inde
   }
 }
 
-void DecodePixels(TPixelFormat format, const std::vector<TRGBQuad>& palette, const std::uint8_t* row,
-                  int x, int count, TRGBQuad* out) {
+void DecodePixels(TPixelFormat format, const std::vector<TRGBQuad>& palette, const std::uint8_t* row, int x, int count,
+                  TRGBQuad* out) {
   switch (format) {
     case TPixelFormat::pf1bit:
     case TPixelFormat::pf4bit:
@@ -84,8 +84,7 @@ void EncodePixels(TPixelFormat format, TColorMatcher* matcher, std::uint8_t* row
       break;
     case TPixelFormat::pf16bit:
       for (int i = 0; i < count; ++i) {
-        unsigned v = (unsigned(in[i].Red >> 3) << 10) | (unsigned(in[i].Green >> 3) << 5) |
-                     unsigned(in[i].Blue >> 3);
+        unsigned v = (unsigned(in[i].Red >> 3) << 10) | (unsigned(in[i].Green >> 3) << 5) | unsigned(in[i].Blue >> 3);
         row[2 * (x + i)] = std::uint8_t(v);
         row[2 * (x + i) + 1] = std::uint8_t(v >> 8);
       }

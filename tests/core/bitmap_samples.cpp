@@ -64,8 +64,8 @@ void FillStream(TMemoryStream& stream, const std::vector<std::uint8_t>& bytes) {
   for (int y = 0; y < expected.Height(); ++y)
     for (int x = 0; x < expected.Width(); ++x)
       if (expected.Pixel(x, y) != actual.Pixel(x, y))
-        return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " is " << std::hex
-                                             << actual.Pixel(x, y) << ", expected " << expected.Pixel(x, y);
+        return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " is " << std::hex << actual.Pixel(x, y)
+                                             << ", expected " << expected.Pixel(x, y);
   return ::testing::AssertionSuccess();
 }
 

@@ -1,6 +1,7 @@
+#include "bitmap.h"
+
 #include <gtest/gtest.h>
 
-#include "bitmap.h"
 #include "bitmap_samples.h"
 #include "exceptions.h"
 
@@ -28,28 +29,26 @@ TEST(Bitmap, StrideIsTheRowLengthPaddedToFourBytes) {
   EXPECT_EQ(DIBStride(INT32_MAX, 32), std::int64_t(INT32_MAX) * 4);
 }
 
-class BitmapOfEachFormat : public ::testing::TestWithParam<TPixelFormat> {};
-
 // Shrinking keeps the top-left pixels; growing again shows new pixels as
 // zero (palette entry 0 or black), not what was cut away.
-TEST_P(BitmapOfEachFormat, ResizingKeepsTheTopLeftPixelsAndClearsNewOnes) {
-  auto original = PatternBitmap(GetParam(), 17, 5);
+void ResizingKeepsTheTopLeftPixelsAndClearsNewOnes(TPixelFormat format) {
+  auto original = PatternBitmap(format, 17, 5);
   TBitmap bitmap;
   bitmap.Assign(*original);
   bitmap.SetSize(5, 3);
   bitmap.SetSize(9, 6);
-  ASSERT_EQ(bitmap.Stride(), DIBStride(9, BitsPerPixel(GetParam())));
-  TColor zero = BitsPerPixel(GetParam()) <= 8 ? RGBColor(bitmap.Palette()[0].Red, bitmap.Palette()[0].Green,
-                                                          bitmap.Palette()[0].Blue)
-                                              : 0;
+  ASSERT_EQ(bitmap.Stride(), DIBStride(9, BitsPerPixel(format)));
+  TColor zero = BitsPerPixel(format) <= 8
+                    ? RGBColor(bitmap.Palette()[0].Red, bitmap.Palette()[0].Green, bitmap.Palette()[0].Blue)
+                    : 0;
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 9; ++x)
       EXPECT_EQ(bitmap.Pixel(x, y), x < 5 && y < 3 ? original->Pixel(x, y) : zero) << x << ", " << y;
-  EXPECT_TRUE(SameImage(*PatternBitmap(GetParam(), 17, 5), *original)) << "the source is left alone";
+  EXPECT_TRUE(SameImage(*PatternBitmap(format, 17, 5), *original)) << "the source is left alone";
 }
 
-TEST_P(BitmapOfEachFormat, ScanLineAndBitsAreTheBottomUpPixelBlock) {
-  auto bitmap = PatternBitmap(GetParam(), 3, 4);
+void ScanLineAndBitsAreTheBottomUpPixelBlock(TPixelFormat format) {
+  auto bitmap = PatternBitmap(format, 3, 4);
   const TBitmap& view = *bitmap;
   for (int y = 0; y < 4; ++y) EXPECT_EQ(view.ScanLine(y), view.Bits() + (3 - y) * bitmap->Stride());
   EXPECT_THROW(bitmap->ScanLine(4), EInvalidGraphic);
@@ -59,8 +58,8 @@ TEST_P(BitmapOfEachFormat, ScanLineAndBitsAreTheBottomUpPixelBlock) {
 }
 
 // Assign shares the pixels; whichever bitmap writes first gets its own copy.
-TEST_P(BitmapOfEachFormat, AssignSharesThePixelsUntilOneWrites) {
-  auto original = PatternBitmap(GetParam(), 5, 3);
+void AssignSharesThePixelsUntilOneWrites(TPixelFormat format) {
+  auto original = PatternBitmap(format, 5, 3);
   TBitmap copy;
   copy.Assign(*original);
   const TBitmap& a = *original;
@@ -69,18 +68,36 @@ TEST_P(BitmapOfEachFormat, AssignSharesThePixelsUntilOneWrites) {
 
   copy.ScanLine(0)[0] ^= 0xFF;
   EXPECT_NE(a.Bits(), b.Bits());
-  EXPECT_TRUE(SameImage(*PatternBitmap(GetParam(), 5, 3), *original));
+  EXPECT_TRUE(SameImage(*PatternBitmap(format, 5, 3), *original));
 
   TBitmap third;
   third.Assign(*original);
   original->Canvas().FillRect({0, 0, 5, 3}, RGBColor(9, 9, 9));
-  EXPECT_TRUE(SameImage(*PatternBitmap(GetParam(), 5, 3), third)) << "drawing unshares the target";
-  original->SetPixelFormat(GetParam() == TPixelFormat::pf8bit ? TPixelFormat::pf24bit : TPixelFormat::pf8bit);
-  EXPECT_TRUE(SameImage(*PatternBitmap(GetParam(), 5, 3), third));
+  EXPECT_TRUE(SameImage(*PatternBitmap(format, 5, 3), third)) << "drawing unshares the target";
+  original->SetPixelFormat(format == TPixelFormat::pf8bit ? TPixelFormat::pf24bit : TPixelFormat::pf8bit);
+  EXPECT_TRUE(SameImage(*PatternBitmap(format, 5, 3), third));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, BitmapOfEachFormat, ::testing::ValuesIn(kAllFormats),
-                         [](const auto& info) { return FormatName(info.param); });
+TEST(BitmapOfEachFormat, ResizingKeepsTheTopLeftPixelsAndClearsNewOnes) {
+  for (TPixelFormat format : kAllFormats) {
+    SCOPED_TRACE(FormatName(format));
+    ResizingKeepsTheTopLeftPixelsAndClearsNewOnes(format);
+  }
+}
+
+TEST(BitmapOfEachFormat, ScanLineAndBitsAreTheBottomUpPixelBlock) {
+  for (TPixelFormat format : kAllFormats) {
+    SCOPED_TRACE(FormatName(format));
+    ScanLineAndBitsAreTheBottomUpPixelBlock(format);
+  }
+}
+
+TEST(BitmapOfEachFormat, AssignSharesThePixelsUntilOneWrites) {
+  for (TPixelFormat format : kAllFormats) {
+    SCOPED_TRACE(FormatName(format));
+    AssignSharesThePixelsUntilOneWrites(format);
+  }
+}
 
 TEST(Bitmap, SizesThatCannotBeHadAreRefusedAndChangeNothing) {
   auto original = PatternBitmap(TPixelFormat::pf24bit, 3, 2);

@@ -18,12 +18,10 @@ struct RoundTripCase {
   int width;
 };
 
-class BMPRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
-
 // Odd widths catch row padding faults; the raw bytes of each row (without the
 // padding) must come back exactly, and the headers must describe the file.
-TEST_P(BMPRoundTrip, WritesAConsistentFileAndReadsBackTheSamePixels) {
-  auto [format, width] = GetParam();
+void WritesAConsistentFileAndReadsBackTheSamePixels(const RoundTripCase& c) {
+  auto [format, width] = c;
   const int height = 3;
   auto original = PatternBitmap(format, width, height);
   std::vector<std::uint8_t> bytes = BMPBytes(*original);
@@ -69,10 +67,12 @@ std::vector<RoundTripCase> RoundTripCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDepth, BMPRoundTrip, ::testing::ValuesIn(RoundTripCases()),
-                         [](const auto& info) {
-                           return FormatName(info.param.format) + "_width" + std::to_string(info.param.width);
-                         });
+TEST(BMPRoundTrip, WritesAConsistentFileAndReadsBackTheSamePixels) {
+  for (const RoundTripCase& c : RoundTripCases()) {
+    SCOPED_TRACE(FormatName(c.format) + " width " + std::to_string(c.width));
+    WritesAConsistentFileAndReadsBackTheSamePixels(c);
+  }
+}
 
 TEST(BMPFile, ImagesFollowEachOtherInOneStream) {
   auto first = PatternBitmap(TPixelFormat::pf8bit, 5, 2);
@@ -202,10 +202,7 @@ struct VariantCase {
   std::vector<TColor> expected;  // 2 x 2, top row first
 };
 
-class BMPVariant : public ::testing::TestWithParam<VariantCase> {};
-
-TEST_P(BMPVariant, IsReadWithItsColoursTheRightWayUp) {
-  const VariantCase& c = GetParam();
+void IsReadWithItsColoursTheRightWayUp(const VariantCase& c) {
   TMemoryStream stream;
   FillStream(stream, c.make().Bytes());
   TBitmap bitmap;
@@ -243,81 +240,97 @@ HandMadeBMP Fields(std::uint16_t bits, std::uint32_t infoSize, std::uint32_t com
   return bmp;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, BMPVariant,
-    ::testing::Values(
-        VariantCase{"bottomUp24", [] { return Deep(24, 40, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
-        VariantCase{"topDown24", [] { return Deep(24, 40, -2, kTopDown24); }, TPixelFormat::pf24bit, kExpected24},
-        VariantCase{"v2Header", [] { return Deep(24, 52, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
-        VariantCase{"v4Header", [] { return Deep(24, 108, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
-        VariantCase{"v5HeaderTopDown", [] { return Deep(24, 124, -2, kTopDown24); }, TPixelFormat::pf24bit,
-                    kExpected24},
-        VariantCase{"coreHeader", [] { return Deep(24, 12, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
-        VariantCase{"gapBeforePixels",
-                    [] {
-                      HandMadeBMP bmp = Deep(24, 40, 2, kBottomUp24);
-                      bmp.gap = 10;
-                      return bmp;
-                    },
-                    TPixelFormat::pf24bit, kExpected24},
-        VariantCase{"deepWithColourTable",
-                    [] {
-                      HandMadeBMP bmp = Deep(24, 40, 2, kBottomUp24);
-                      bmp.coloursUsed = 2;
-                      bmp.palette = {{1, 2, 3, 0}, {4, 5, 6, 0}};
-                      return bmp;
-                    },
-                    TPixelFormat::pf24bit, kExpected24},
-        VariantCase{"topDown8ShortTable",
-                    [] {
-                      HandMadeBMP bmp = Deep(8, 40, -2, {{2, 0}, {1, 1}});
-                      bmp.coloursUsed = 3;
-                      bmp.palette = {{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 255, 255, 0}};
-                      return bmp;
-                    },
-                    TPixelFormat::pf8bit, {kWhite, kBlack, kRed, kRed}},
-        VariantCase{"fourBitsTwoColours",
-                    [] {
-                      HandMadeBMP bmp = Deep(4, 40, 2, {{0x01}, {0x10}});
-                      bmp.coloursUsed = 2;
-                      bmp.palette = {{255, 0, 0, 0}, {0, 255, 0, 0}};
-                      return bmp;
-                    },
-                    TPixelFormat::pf4bit, {kGreen, kBlue, kBlue, kGreen}},
-        VariantCase{"coreHeader1bit",
-                    [] {
-                      HandMadeBMP bmp = Deep(1, 12, 2, {{0x40}, {0x80}});
-                      bmp.palette = {{0, 0, 0, 0}, {0, 255, 0, 0}};
-                      return bmp;
-                    },
-                    TPixelFormat::pf1bit, {kGreen, kBlack, kBlack, kGreen}},
-        // 5-6-5: red, green, blue, and a mid grey of 16/31, 32/63, 16/31.
-        VariantCase{"bitFields565",
-                    [] { return Fields(16, 40, 3, {0xF800, 0x07E0, 0x001F}, {{0x1F, 0x00, 0x10, 0x84}, {0x00, 0xF8, 0xE0, 0x07}}); },
-                    TPixelFormat::pf24bit, {kRed, kGreen, kBlue, RGBColor(132, 130, 132)}},
-        VariantCase{"bitFields555InV5Header",
-                    [] { return Fields(16, 124, 3, {0x7C00, 0x03E0, 0x001F}, {{0x1F, 0x00, 0xFF, 0x7F}, {0x00, 0x7C, 0xE0, 0x03}}); },
-                    TPixelFormat::pf16bit, {kRed, kGreen, kBlue, kWhite}},
-        VariantCase{"bitFields32RedLowInV4Header",
-                    [] {
-                      return Fields(32, 108, 3, {0x0000FF, 0x00FF00, 0xFF0000},
-                                    {{0, 0, 255, 0, 10, 20, 30, 0}, {255, 0, 0, 0, 0, 255, 0, 0}});
-                    },
-                    TPixelFormat::pf32bit, {kRed, kGreen, kBlue, RGBColor(10, 20, 30)}},
-        VariantCase{"alphaBitFields32",
-                    [] {
-                      return Fields(32, 40, 6, {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000},
-                                    {{255, 0, 0, 128, 255, 255, 255, 255}, {0, 0, 255, 255, 0, 255, 0, 7}});
-                    },
-                    TPixelFormat::pf32bit, {kRed, kGreen, kBlue, kWhite}},
-        // 10 bits a channel: 1023 is full, 512 rounds to 128.
-        VariantCase{"tenBitChannels",
-                    [] {
-                      return Fields(32, 40, 3, {0x3FF00000, 0x000FFC00, 0x000003FF},
-                                    {{0xFF, 0x03, 0, 0, 0, 0, 0, 0x20}, {0, 0, 0xF0, 0x3F, 0, 0xFC, 0x0F, 0}});
-                    },
-                    TPixelFormat::pf32bit, {kRed, kGreen, kBlue, RGBColor(128, 0, 0)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST(BMPVariant, IsReadWithItsColoursTheRightWayUp) {
+  for (const VariantCase& c : std::vector<VariantCase>{
+           VariantCase{"bottomUp24", [] { return Deep(24, 40, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
+           VariantCase{"topDown24", [] { return Deep(24, 40, -2, kTopDown24); }, TPixelFormat::pf24bit, kExpected24},
+           VariantCase{"v2Header", [] { return Deep(24, 52, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
+           VariantCase{"v4Header", [] { return Deep(24, 108, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
+           VariantCase{"v5HeaderTopDown", [] { return Deep(24, 124, -2, kTopDown24); }, TPixelFormat::pf24bit,
+                       kExpected24},
+           VariantCase{"coreHeader", [] { return Deep(24, 12, 2, kBottomUp24); }, TPixelFormat::pf24bit, kExpected24},
+           VariantCase{"gapBeforePixels",
+                       [] {
+                         HandMadeBMP bmp = Deep(24, 40, 2, kBottomUp24);
+                         bmp.gap = 10;
+                         return bmp;
+                       },
+                       TPixelFormat::pf24bit, kExpected24},
+           VariantCase{"deepWithColourTable",
+                       [] {
+                         HandMadeBMP bmp = Deep(24, 40, 2, kBottomUp24);
+                         bmp.coloursUsed = 2;
+                         bmp.palette = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+                         return bmp;
+                       },
+                       TPixelFormat::pf24bit, kExpected24},
+           VariantCase{"topDown8ShortTable",
+                       [] {
+                         HandMadeBMP bmp = Deep(8, 40, -2, {{2, 0}, {1, 1}});
+                         bmp.coloursUsed = 3;
+                         bmp.palette = {{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 255, 255, 0}};
+                         return bmp;
+                       },
+                       TPixelFormat::pf8bit,
+                       {kWhite, kBlack, kRed, kRed}},
+           VariantCase{"fourBitsTwoColours",
+                       [] {
+                         HandMadeBMP bmp = Deep(4, 40, 2, {{0x01}, {0x10}});
+                         bmp.coloursUsed = 2;
+                         bmp.palette = {{255, 0, 0, 0}, {0, 255, 0, 0}};
+                         return bmp;
+                       },
+                       TPixelFormat::pf4bit,
+                       {kGreen, kBlue, kBlue, kGreen}},
+           VariantCase{"coreHeader1bit",
+                       [] {
+                         HandMadeBMP bmp = Deep(1, 12, 2, {{0x40}, {0x80}});
+                         bmp.palette = {{0, 0, 0, 0}, {0, 255, 0, 0}};
+                         return bmp;
+                       },
+                       TPixelFormat::pf1bit,
+                       {kGreen, kBlack, kBlack, kGreen}},
+           // 5-6-5: red, green, blue, and a mid grey of 16/31, 32/63, 16/31.
+           VariantCase{"bitFields565",
+                       [] {
+                         return Fields(16, 40, 3, {0xF800, 0x07E0, 0x001F},
+                                       {{0x1F, 0x00, 0x10, 0x84}, {0x00, 0xF8, 0xE0, 0x07}});
+                       },
+                       TPixelFormat::pf24bit,
+                       {kRed, kGreen, kBlue, RGBColor(132, 130, 132)}},
+           VariantCase{"bitFields555InV5Header",
+                       [] {
+                         return Fields(16, 124, 3, {0x7C00, 0x03E0, 0x001F},
+                                       {{0x1F, 0x00, 0xFF, 0x7F}, {0x00, 0x7C, 0xE0, 0x03}});
+                       },
+                       TPixelFormat::pf16bit,
+                       {kRed, kGreen, kBlue, kWhite}},
+           VariantCase{"bitFields32RedLowInV4Header",
+                       [] {
+                         return Fields(32, 108, 3, {0x0000FF, 0x00FF00, 0xFF0000},
+                                       {{0, 0, 255, 0, 10, 20, 30, 0}, {255, 0, 0, 0, 0, 255, 0, 0}});
+                       },
+                       TPixelFormat::pf32bit,
+                       {kRed, kGreen, kBlue, RGBColor(10, 20, 30)}},
+           VariantCase{"alphaBitFields32",
+                       [] {
+                         return Fields(32, 40, 6, {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000},
+                                       {{255, 0, 0, 128, 255, 255, 255, 255}, {0, 0, 255, 255, 0, 255, 0, 7}});
+                       },
+                       TPixelFormat::pf32bit,
+                       {kRed, kGreen, kBlue, kWhite}},
+           // 10 bits a channel: 1023 is full, 512 rounds to 128.
+           VariantCase{"tenBitChannels",
+                       [] {
+                         return Fields(32, 40, 3, {0x3FF00000, 0x000FFC00, 0x000003FF},
+                                       {{0xFF, 0x03, 0, 0, 0, 0, 0, 0x20}, {0, 0, 0xF0, 0x3F, 0, 0xFC, 0x0F, 0}});
+                       },
+                       TPixelFormat::pf32bit,
+                       {kRed, kGreen, kBlue, RGBColor(128, 0, 0)}}}) {
+    SCOPED_TRACE(c.name);
+    IsReadWithItsColoursTheRightWayUp(c);
+  }
+}
 
 TEST(BMPFile, TheStreamIsLeftAfterTheFileSizeWhenItCoversTrailingData) {
   struct Case {
@@ -343,8 +356,6 @@ struct BrokenCase {
   const char* name;
   std::function<void(HandMadeBMP&)> breakIt;
 };
-
-class BrokenBMP : public ::testing::TestWithParam<BrokenCase> {};
 
 // A valid 8-bit file of two rows with a 3-colour table, broken one way.
 HandMadeBMP ValidEightBit() {
@@ -376,15 +387,14 @@ void ExpectRefused(const std::vector<std::uint8_t>& bytes, const std::string& wh
   EXPECT_TRUE(SameImage(*original, bitmap)) << what;
 }
 
-TEST_P(BrokenBMP, IsRefusedAndChangesNothing) {
+void IsRefusedAndChangesNothing(const BrokenCase& c) {
   HandMadeBMP bmp = ValidEightBit();
-  GetParam().breakIt(bmp);
-  ExpectRefused(bmp.Bytes(), GetParam().name);
+  c.breakIt(bmp);
+  ExpectRefused(bmp.Bytes(), c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, BrokenBMP,
-    ::testing::Values(
+TEST(BrokenBMP, IsRefusedAndChangesNothing) {
+  for (const BrokenCase& c : std::vector<BrokenCase>{
         BrokenCase{"signature", [](HandMadeBMP& b) { b.signature[1] = 'A'; }},
         BrokenCase{"infoSize0", [](HandMadeBMP& b) { b.infoSize = 0; }},
         BrokenCase{"infoSize39", [](HandMadeBMP& b) { b.infoSize = 39; }},
@@ -426,8 +436,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"sizeOverflows", [](HandMadeBMP& b) { b.bits = 32; b.width = INT32_MAX; b.height = INT32_MAX; }},
         BrokenCase{"hugeImageInATinyFile", [](HandMadeBMP& b) { b.bits = 24; b.width = 100000; b.height = 100000; }},
         BrokenCase{"hugeTopDownRows", [](HandMadeBMP& b) { b.bits = 24; b.width = INT32_MAX; b.height = -INT32_MAX; }},
-        BrokenCase{"hugeCoreHeader", [](HandMadeBMP& b) { b = Deep(24, 12, 0xFFFF, kBottomUp24); b.width = 0xFFFF; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+        BrokenCase{"hugeCoreHeader", [](HandMadeBMP& b) { b = Deep(24, 12, 0xFFFF, kBottomUp24); b.width = 0xFFFF; }}}) {
+    SCOPED_TRACE(c.name);
+    IsRefusedAndChangesNothing(c);
+  }
+}
 
 // Every file cut short anywhere is refused: inside each header field, the
 // masks, the colour table and the pixels.
@@ -436,7 +449,8 @@ TEST(BMPFile, EveryTruncationIsRefused) {
       {"8 bits", ValidEightBit()},
       {"24 bits", Deep(24, 40, 2, kBottomUp24)},
       {"v5 bit fields", Fields(16, 124, 3, {0xF800, 0x07E0, 0x001F}, {{1, 2, 3, 4}, {5, 6, 7, 8}})},
-      {"masks after the header", Fields(32, 40, 3, {0xFF, 0xFF00, 0xFF0000}, {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}})},
+      {"masks after the header",
+       Fields(32, 40, 3, {0xFF, 0xFF00, 0xFF0000}, {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}})},
       {"core header", Deep(8, 12, 1, {{1, 2}})}};
   files.back().second.palette.assign(256, TRGBQuad{9, 8, 7, 0});
   for (auto& [name, bmp] : files) {

@@ -17,8 +17,8 @@ namespace {
 std::filesystem::path Djpeg(const TempDir& dir, const std::string& jpeg, const std::string& options,
                             const std::string& output) {
   std::filesystem::path path = dir / output;
-  std::string command = "djpeg " + options + " " + ShellQuote(TestData("jpeg/" + jpeg).string()) + " > " +
-                        ShellQuote(path.string());
+  std::string command =
+      "djpeg " + options + " " + ShellQuote(TestData("jpeg/" + jpeg).string()) + " > " + ShellQuote(path.string());
   EXPECT_EQ(RunCommand(command), 0) << command;
   return path;
 }
@@ -39,8 +39,8 @@ std::unique_ptr<TBitmap> LoadBMPFile(const std::filesystem::path& path) {
     for (int x = 0; x < expected.Width; ++x) {
       TColor want = RGBColor(expected.Red(x, y), expected.Green(x, y), expected.Blue(x, y));
       if (actual.Pixel(x, y) != want)
-        return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " is " << std::hex
-                                             << actual.Pixel(x, y) << ", expected " << want;
+        return ::testing::AssertionFailure()
+               << "pixel " << x << ", " << y << " is " << std::hex << actual.Pixel(x, y) << ", expected " << want;
     }
   return ::testing::AssertionSuccess();
 }
@@ -128,11 +128,11 @@ TEST_P(CjpegReadsOurBMP, AndItsJPEGDecodesCloseToOurPixels) {
 
   std::filesystem::path ours = dir / "ours.bmp";
   bitmap->SaveToFile(ours.string());
-  std::string cjpeg = "cjpeg -quality 100 -sample 1x1 " + ShellQuote(ours.string()) + " > " +
-                      ShellQuote((dir / "ours.jpg").string());
+  std::string cjpeg =
+      "cjpeg -quality 100 -sample 1x1 " + ShellQuote(ours.string()) + " > " + ShellQuote((dir / "ours.jpg").string());
   ASSERT_EQ(RunCommand(cjpeg), 0) << cjpeg;
-  std::string djpeg = "djpeg -pnm " + ShellQuote((dir / "ours.jpg").string()) + " > " +
-                      ShellQuote((dir / "back.pnm").string());
+  std::string djpeg =
+      "djpeg -pnm " + ShellQuote((dir / "ours.jpg").string()) + " > " + ShellQuote((dir / "back.pnm").string());
   ASSERT_EQ(RunCommand(djpeg), 0) << djpeg;
 
   TPNMImage back = ReadPNM(dir / "back.pnm");
@@ -143,9 +143,9 @@ TEST_P(CjpegReadsOurBMP, AndItsJPEGDecodesCloseToOurPixels) {
   for (int y = 0; y < back.Height; ++y)
     for (int x = 0; x < back.Width; ++x) {
       TColor ourColour = bitmap->Pixel(x, y);
-      for (auto [mine, theirs] : {std::pair{RedOf(ourColour), back.Red(x, y)},
-                                  std::pair{GreenOf(ourColour), back.Green(x, y)},
-                                  std::pair{BlueOf(ourColour), back.Blue(x, y)}}) {
+      for (auto [mine, theirs] :
+           {std::pair{RedOf(ourColour), back.Red(x, y)}, std::pair{GreenOf(ourColour), back.Green(x, y)},
+            std::pair{BlueOf(ourColour), back.Blue(x, y)}}) {
         int difference = std::abs(int(mine) - int(theirs));
         total += difference;
         worst = std::max(worst, difference);
@@ -158,14 +158,13 @@ TEST_P(CjpegReadsOurBMP, AndItsJPEGDecodesCloseToOurPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, CjpegReadsOurBMP,
-    ::testing::Values(CjpegCase{"bits24", "ljt_testorig.jpg", "-bmp", TPixelFormat::pf24bit, 0, false},
-                      CjpegCase{"bits24width17", "moz_jpg-size-17x17.jpg", "-bmp", TPixelFormat::pf24bit, 0, false},
-                      CjpegCase{"bits32", "ljt_testorig.jpg", "-bmp", TPixelFormat::pf32bit, 0, false},
-                      CjpegCase{"bits8colours255", "ljt_testorig.jpg", "-colors 255 -bmp", TPixelFormat::pf8bit, 255,
-                                false},
-                      CjpegCase{"bits8colours141", "ljt_testorig.jpg", "-colors 141 -bmp", TPixelFormat::pf8bit, 141,
-                                false},
-                      CjpegCase{"bits8grey64", "ljt_testimggray.jpg", "-bmp", TPixelFormat::pf8bit, 0, true}),
+    ::testing::Values(
+        CjpegCase{"bits24", "ljt_testorig.jpg", "-bmp", TPixelFormat::pf24bit, 0, false},
+        CjpegCase{"bits24width17", "moz_jpg-size-17x17.jpg", "-bmp", TPixelFormat::pf24bit, 0, false},
+        CjpegCase{"bits32", "ljt_testorig.jpg", "-bmp", TPixelFormat::pf32bit, 0, false},
+        CjpegCase{"bits8colours255", "ljt_testorig.jpg", "-colors 255 -bmp", TPixelFormat::pf8bit, 255, false},
+        CjpegCase{"bits8colours141", "ljt_testorig.jpg", "-colors 141 -bmp", TPixelFormat::pf8bit, 141, false},
+        CjpegCase{"bits8grey64", "ljt_testimggray.jpg", "-bmp", TPixelFormat::pf8bit, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

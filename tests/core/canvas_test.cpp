@@ -16,12 +16,9 @@ struct ClipCase {
   int x, y;
 };
 
-class CanvasDrawClip : public ::testing::TestWithParam<ClipCase> {};
-
 // Every target pixel shows the source pixel that lands on it, or its old
 // colour where none does, wherever the source is placed.
-TEST_P(CanvasDrawClip, CopiesOnlyWhatLandsOnTheTarget) {
-  const ClipCase& c = GetParam();
+void CopiesOnlyWhatLandsOnTheTarget(const ClipCase& c) {
   auto source = PatternBitmap(TPixelFormat::pf24bit, 5, 4);
   auto target = FlatBitmap(TPixelFormat::pf24bit, 7, 6, kBlue);
   target->Canvas().Draw(c.x, c.y, *source);
@@ -32,12 +29,15 @@ TEST_P(CanvasDrawClip, CopiesOnlyWhatLandsOnTheTarget) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, CanvasDrawClip,
-                         ::testing::Values(ClipCase{"inside", 1, 1}, ClipCase{"origin", 0, 0},
-                                           ClipCase{"leftTop", -2, -3}, ClipCase{"rightBottom", 4, 4},
-                                           ClipCase{"outsideLeft", -5, 0}, ClipCase{"outsideBelow", 0, 6},
-                                           ClipCase{"farAway", -2000000000, 2000000000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(CanvasDrawClip, CopiesOnlyWhatLandsOnTheTarget) {
+  for (const ClipCase& c :
+       std::vector<ClipCase>{ClipCase{"inside", 1, 1}, ClipCase{"origin", 0, 0}, ClipCase{"leftTop", -2, -3},
+                             ClipCase{"rightBottom", 4, 4}, ClipCase{"outsideLeft", -5, 0},
+                             ClipCase{"outsideBelow", 0, 6}, ClipCase{"farAway", -2000000000, 2000000000}}) {
+    SCOPED_TRACE(c.name);
+    CopiesOnlyWhatLandsOnTheTarget(c);
+  }
+}
 
 constexpr TPixelFormat kAllFormats[] = {TPixelFormat::pf1bit,  TPixelFormat::pf4bit,  TPixelFormat::pf8bit,
                                         TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit};
@@ -65,7 +65,8 @@ int Distance(TColor a, TColor b) {
     }
     default: {
       int nearest = 1 << 30;
-      for (const TRGBQuad& c : target.Palette()) nearest = std::min(nearest, Distance(RGBColor(c.Red, c.Green, c.Blue), drawn));
+      for (const TRGBQuad& c : target.Palette())
+        nearest = std::min(nearest, Distance(RGBColor(c.Red, c.Green, c.Blue), drawn));
       if (Distance(shown, drawn) == nearest) return ::testing::AssertionSuccess();
     }
   }
@@ -77,10 +78,8 @@ struct ConversionCase {
   TPixelFormat from, to;
 };
 
-class CanvasDrawConversion : public ::testing::TestWithParam<ConversionCase> {};
-
-TEST_P(CanvasDrawConversion, EachPixelTakesTheTargetsNearestColour) {
-  auto [from, to] = GetParam();
+void EachPixelTakesTheTargetsNearestColour(const ConversionCase& c) {
+  auto [from, to] = c;
   auto source = PatternBitmap(from, 5, 3);
   TBitmap target;
   target.SetPixelFormat(to);  // indexed: the default table
@@ -101,8 +100,12 @@ std::vector<ConversionCase> ConversionCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, CanvasDrawConversion, ::testing::ValuesIn(ConversionCases()),
-                         [](const auto& info) { return FormatName(info.param.from) + "_to_" + FormatName(info.param.to); });
+TEST(CanvasDrawConversion, EachPixelTakesTheTargetsNearestColour) {
+  for (const ConversionCase& c : ConversionCases()) {
+    SCOPED_TRACE(FormatName(c.from) + " to " + FormatName(c.to));
+    EachPixelTakesTheTargetsNearestColour(c);
+  }
+}
 
 // With the same palette the indices themselves are copied, so entries of the
 // same colour stay apart.

@@ -1,8 +1,9 @@
+#include "gdi.h"
+
 #include <gtest/gtest.h>
 
 #include "bitmap_samples.h"
 #include "exceptions.h"
-#include "gdi.h"
 
 namespace {
 
@@ -16,12 +17,9 @@ struct FlatCase {
   int sourceWidth, sourceHeight, width, height;
 };
 
-class HalftoneFlat : public ::testing::TestWithParam<FlatCase> {};
-
 // A flat colour stays exactly that colour at any scale, through any format
 // (16 bits: a colour the format holds exactly).
-TEST_P(HalftoneFlat, StaysExactlyTheSameColour) {
-  const FlatCase& c = GetParam();
+void StaysExactlyTheSameColour(const FlatCase& c) {
   const TColor colour = RGBColor(255, 132, 8);
   auto source = FlatBitmap(c.format, c.sourceWidth, c.sourceHeight, colour);
   auto result = HalftoneStretch(*source, c.width, c.height, Whole(*source));
@@ -44,19 +42,22 @@ std::vector<FlatCase> FlatCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, HalftoneFlat, ::testing::ValuesIn(FlatCases()), [](const auto& info) {
-  const FlatCase& c = info.param;
-  return FormatName(c.format) + "_" + std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + "_to_" +
-         std::to_string(c.width) + "x" + std::to_string(c.height);
-});
+TEST(HalftoneFlat, StaysExactlyTheSameColour) {
+  for (const FlatCase& c : FlatCases()) {
+    SCOPED_TRACE(FormatName(c.format) + " " + std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) +
+                 " to " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    StaysExactlyTheSameColour(c);
+  }
+}
 
 // Halving averages each 2 x 2 block.
 TEST(HalftoneStretch, HalvingAveragesEachBlock) {
   TBitmap source;
   source.SetPixelFormat(TPixelFormat::pf24bit);
   source.SetSize(4, 2);
-  const TColor colours[2][4] = {{RGBColor(0, 0, 0), RGBColor(100, 40, 8), RGBColor(255, 255, 255), RGBColor(1, 3, 5)},
-                                {RGBColor(40, 0, 4), RGBColor(60, 200, 0), RGBColor(255, 255, 255), RGBColor(7, 9, 11)}};
+  const TColor colours[2][4] = {
+      {RGBColor(0, 0, 0), RGBColor(100, 40, 8), RGBColor(255, 255, 255), RGBColor(1, 3, 5)},
+      {RGBColor(40, 0, 4), RGBColor(60, 200, 0), RGBColor(255, 255, 255), RGBColor(7, 9, 11)}};
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 4; ++x) source.Canvas().SetPixel(x, y, colours[y][x]);
   auto result = HalftoneStretch(source, 2, 1, Whole(source));
@@ -142,12 +143,9 @@ TEST(HalftoneStretch, SizesAndRectanglesOutsideTheSourceAreHandled) {
   for (int x = 0; x < 3; ++x) EXPECT_EQ(straddling->Pixel(x, 0), colour) << x;
 }
 
-class ReadDIB : public ::testing::TestWithParam<TPixelFormat> {};
-
 // 1, 4 and 8 bits come with a full colour table (missing entries zero);
 // deeper ones as 24-bit rows; rows bottom-up with their padding zero.
-TEST_P(ReadDIB, HoldsThePixelsInTheDIBLayout) {
-  TPixelFormat format = GetParam();
+void HoldsThePixelsInTheDIBLayout(TPixelFormat format) {
   auto bitmap = PatternBitmap(format, 5, 3);
   TDIB dib = ReadBitmapDIB(*bitmap);
   int bits = BitsPerPixel(format);
@@ -169,7 +167,9 @@ TEST_P(ReadDIB, HoldsThePixelsInTheDIBLayout) {
     for (int x = 0; x < 5; ++x) {
       TColor colour;
       if (indexed) {
-        unsigned index = bits == 8 ? row[x] : bits == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 15 : (row[x / 8] >> (7 - x % 8)) & 1;
+        unsigned index = bits == 8   ? row[x]
+                         : bits == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 15
+                                     : (row[x / 8] >> (7 - x % 8)) & 1;
         const TRGBQuad& c = dib.ColorTable[index];
         colour = RGBColor(c.Red, c.Green, c.Blue);
       } else {
@@ -182,7 +182,11 @@ TEST_P(ReadDIB, HoldsThePixelsInTheDIBLayout) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ReadDIB, ::testing::ValuesIn(kAllFormats),
-                         [](const auto& info) { return FormatName(info.param); });
+TEST(ReadDIB, HoldsThePixelsInTheDIBLayout) {
+  for (TPixelFormat c : kAllFormats) {
+    SCOPED_TRACE(FormatName(c));
+    HoldsThePixelsInTheDIBLayout(c);
+  }
+}
 
 }  // namespace

@@ -18,7 +18,8 @@ int HeaderNumber(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
   }
   int value = 0;
   std::size_t digits = 0;
-  for (; at < bytes.size() && std::isdigit(bytes[at]) && digits < 9; ++at, ++digits) value = value * 10 + (bytes[at] - '0');
+  for (; at < bytes.size() && std::isdigit(bytes[at]) && digits < 9; ++at, ++digits)
+    value = value * 10 + (bytes[at] - '0');
   if (digits == 0) throw std::runtime_error("PNM header number expected");
   return value;
 }
