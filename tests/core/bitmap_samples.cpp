@@ -30,6 +30,15 @@ std::unique_ptr<TBitmap> PatternBitmap(TPixelFormat format, int width, int heigh
   return bitmap;
 }
 
+std::unique_ptr<TBitmap> ColourBitmap(TPixelFormat format, const std::vector<std::vector<TColor>>& rows) {
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(format);
+  bitmap->SetSize(rows.empty() ? 0 : int(rows[0].size()), int(rows.size()));
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (std::size_t x = 0; x < rows[y].size(); ++x) bitmap->Canvas().SetPixel(int(x), int(y), rows[y][x]);
+  return bitmap;
+}
+
 std::unique_ptr<TBitmap> FlatBitmap(TPixelFormat format, int width, int height, TColor colour) {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(format);

@@ -9,12 +9,39 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "exceptions.h"
 #include "streams.h"
+
+// A graphic that is not a bitmap: one character of text, 7 x 2 "pixels".
+class TNote : public TGraphic {
+ public:
+  int Width() const override { return 7; }
+  int Height() const override { return 2; }
+  void LoadFromStream(TStream& stream) override {
+    char c = 0;
+    stream.Read(&c, 1);
+    FText = std::string(1, c);
+    Changed();
+  }
+  void SaveToStream(TStream& stream) override { stream.WriteBuffer(FText.data(), std::int64_t(FText.size())); }
+  void Assign(const TGraphic& source) override {
+    auto* note = dynamic_cast<const TNote*>(&source);
+    if (!note) throw EInvalidGraphic("not a note");
+    FText = note->FText;
+    Changed();
+  }
+  std::unique_ptr<TGraphic> NewEmpty() const override { return std::make_unique<TNote>(); }
+  void Report(const std::string& message) { Progress(this, TProgressStage::psRunning, 50, false, {}, message); }
+  std::string FText = "n";
+};
 
 // A bitmap of the format whose every pixel differs from its neighbours: the
 // raw bytes of deep formats follow a pattern; indexed ones use a palette of
 // 2^bits - 1 entries (1 bit: 2) so that short colour tables are exercised.
 std::unique_ptr<TBitmap> PatternBitmap(TPixelFormat format, int width, int height);
+
+// A bitmap of the format with these colours, top row first.
+std::unique_ptr<TBitmap> ColourBitmap(TPixelFormat format, const std::vector<std::vector<TColor>>& rows);
 
 // A bitmap filled with one colour.
 std::unique_ptr<TBitmap> FlatBitmap(TPixelFormat format, int width, int height, TColor colour);

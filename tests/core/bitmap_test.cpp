@@ -111,15 +111,7 @@ TEST(Bitmap, SizesThatCannotBeHadAreRefusedAndChangeNothing) {
 }
 
 TEST(Bitmap, AssignFromAnotherKindOfGraphicIsRefused) {
-  class TOther : public TGraphic {
-   public:
-    int Width() const override { return 1; }
-    int Height() const override { return 1; }
-    void LoadFromStream(TStream&) override {}
-    void SaveToStream(TStream&) override {}
-    void Assign(const TGraphic&) override {}
-    std::unique_ptr<TGraphic> NewEmpty() const override { return std::make_unique<TOther>(); }
-  } other;
+  TNote other;
   auto original = PatternBitmap(TPixelFormat::pf8bit, 3, 2);
   TBitmap bitmap;
   bitmap.Assign(*original);

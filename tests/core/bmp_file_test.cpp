@@ -354,6 +354,7 @@ TEST(BMPFile, TheStreamIsLeftAfterTheFileSizeWhenItCoversTrailingData) {
 
 struct BrokenCase {
   const char* name;
+  const char* reason;  // part of the message
   std::function<void(HandMadeBMP&)> breakIt;
 };
 
@@ -366,7 +367,7 @@ HandMadeBMP ValidEightBit() {
 }
 
 // The bitmap and the stream stay as they were, and nothing is announced.
-void ExpectRefused(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+void ExpectRefused(const std::vector<std::uint8_t>& bytes, const std::string& what, const std::string& reason = "") {
   auto original = PatternBitmap(TPixelFormat::pf4bit, 5, 3);
   TBitmap bitmap;
   bitmap.Assign(*original);
@@ -381,6 +382,7 @@ void ExpectRefused(const std::vector<std::uint8_t>& bytes, const std::string& wh
     ADD_FAILURE() << what << ": accepted";
   } catch (const EInvalidGraphic& e) {
     EXPECT_EQ(e.Message().rfind("Bitmap image is not valid: ", 0), 0u) << what << ": " << e.Message();
+    EXPECT_NE(e.Message().find(reason), std::string::npos) << what << ": " << e.Message();
   }
   EXPECT_EQ(stream.Position(), 3) << what;
   EXPECT_EQ(changes, 0) << what;
@@ -390,53 +392,53 @@ void ExpectRefused(const std::vector<std::uint8_t>& bytes, const std::string& wh
 void IsRefusedAndChangesNothing(const BrokenCase& c) {
   HandMadeBMP bmp = ValidEightBit();
   c.breakIt(bmp);
-  ExpectRefused(bmp.Bytes(), c.name);
+  ExpectRefused(bmp.Bytes(), c.name, c.reason);
 }
 
 TEST(BrokenBMP, IsRefusedAndChangesNothing) {
   for (const BrokenCase& c : std::vector<BrokenCase>{
-        BrokenCase{"signature", [](HandMadeBMP& b) { b.signature[1] = 'A'; }},
-        BrokenCase{"infoSize0", [](HandMadeBMP& b) { b.infoSize = 0; }},
-        BrokenCase{"infoSize39", [](HandMadeBMP& b) { b.infoSize = 39; }},
-        BrokenCase{"infoSize64", [](HandMadeBMP& b) { b.infoSize = 64; }},
-        BrokenCase{"infoSizeHuge", [](HandMadeBMP& b) { b.infoSize = 0xFFFFFFFF; }},
-        BrokenCase{"negativeWidth", [](HandMadeBMP& b) { b.width = -2; }},
-        BrokenCase{"smallestHeight", [](HandMadeBMP& b) { b.height = INT32_MIN; }},
-        BrokenCase{"zeroPlanes", [](HandMadeBMP& b) { b.planes = 0; }},
-        BrokenCase{"twoPlanes", [](HandMadeBMP& b) { b.planes = 2; }},
-        BrokenCase{"bitCount0", [](HandMadeBMP& b) { b.bits = 0; }},
-        BrokenCase{"bitCount2", [](HandMadeBMP& b) { b.bits = 2; }},
-        BrokenCase{"bitCount7", [](HandMadeBMP& b) { b.bits = 7; }},
-        BrokenCase{"bitCount64", [](HandMadeBMP& b) { b.bits = 64; }},
-        BrokenCase{"runLength8", [](HandMadeBMP& b) { b.compression = 1; }},
-        BrokenCase{"runLength4", [](HandMadeBMP& b) { b.compression = 2; }},
-        BrokenCase{"embeddedJpeg", [](HandMadeBMP& b) { b.compression = 4; }},
-        BrokenCase{"embeddedPng", [](HandMadeBMP& b) { b.compression = 5; }},
-        BrokenCase{"unknownCompression", [](HandMadeBMP& b) { b.compression = 99; }},
-        BrokenCase{"bitFieldsOn8Bits", [](HandMadeBMP& b) { b.compression = 3; b.masks = {0xE0, 0x1C, 0x03}; }},
-        BrokenCase{"bitFieldsOn24Bits",
+        BrokenCase{"signature", R"(does not start with "BM")", [](HandMadeBMP& b) { b.signature[1] = 'A'; }},
+        BrokenCase{"infoSize0", R"(unsupported info header size 0)", [](HandMadeBMP& b) { b.infoSize = 0; }},
+        BrokenCase{"infoSize39", R"(unsupported info header size 39)", [](HandMadeBMP& b) { b.infoSize = 39; }},
+        BrokenCase{"infoSize64", R"(unsupported info header size 64)", [](HandMadeBMP& b) { b.infoSize = 64; }},
+        BrokenCase{"infoSizeHuge", R"(unsupported info header size)", [](HandMadeBMP& b) { b.infoSize = 0xFFFFFFFF; }},
+        BrokenCase{"negativeWidth", R"(negative width)", [](HandMadeBMP& b) { b.width = -2; }},
+        BrokenCase{"smallestHeight", R"(invalid height)", [](HandMadeBMP& b) { b.height = INT32_MIN; }},
+        BrokenCase{"zeroPlanes", R"(plane count is 0)", [](HandMadeBMP& b) { b.planes = 0; }},
+        BrokenCase{"twoPlanes", R"(plane count is 2)", [](HandMadeBMP& b) { b.planes = 2; }},
+        BrokenCase{"bitCount0", R"(unsupported bit count 0)", [](HandMadeBMP& b) { b.bits = 0; }},
+        BrokenCase{"bitCount2", R"(unsupported bit count 2)", [](HandMadeBMP& b) { b.bits = 2; }},
+        BrokenCase{"bitCount7", R"(unsupported bit count 7)", [](HandMadeBMP& b) { b.bits = 7; }},
+        BrokenCase{"bitCount64", R"(unsupported bit count 64)", [](HandMadeBMP& b) { b.bits = 64; }},
+        BrokenCase{"runLength8", R"(run-length)", [](HandMadeBMP& b) { b.compression = 1; }},
+        BrokenCase{"runLength4", R"(run-length)", [](HandMadeBMP& b) { b.compression = 2; }},
+        BrokenCase{"embeddedJpeg", R"(unknown compression 4)", [](HandMadeBMP& b) { b.compression = 4; }},
+        BrokenCase{"embeddedPng", R"(unknown compression 5)", [](HandMadeBMP& b) { b.compression = 5; }},
+        BrokenCase{"unknownCompression", R"(unknown compression 99)", [](HandMadeBMP& b) { b.compression = 99; }},
+        BrokenCase{"bitFieldsOn8Bits", R"(bit-field masks with 8 bits)", [](HandMadeBMP& b) { b.compression = 3; b.masks = {0xE0, 0x1C, 0x03}; }},
+        BrokenCase{"bitFieldsOn24Bits", R"(bit-field masks with 24 bits)",
                    [](HandMadeBMP& b) { b = Fields(24, 40, 3, {0xFF0000, 0xFF00, 0xFF}, kBottomUp24); }},
-        BrokenCase{"masksCutShort",
+        BrokenCase{"masksCutShort", R"(masks are cut short)",
                    [](HandMadeBMP& b) { b = Fields(16, 40, 3, {0x7C00, 0x3E0}, {}); }},
-        BrokenCase{"maskWithAHole",
+        BrokenCase{"maskWithAHole", R"(invalid bit-field masks)",
                    [](HandMadeBMP& b) { b = Fields(16, 40, 3, {0xF0F0, 0x0F00, 0x000F}, {{0, 0, 0, 0}, {0, 0, 0, 0}}); }},
-        BrokenCase{"masksOverlap",
+        BrokenCase{"masksOverlap", R"(invalid bit-field masks)",
                    [](HandMadeBMP& b) { b = Fields(32, 40, 3, {0xFF00, 0x0FF0, 0xFF}, {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}}); }},
-        BrokenCase{"maskBeyond16Bits",
+        BrokenCase{"maskBeyond16Bits", R"(invalid bit-field masks)",
                    [](HandMadeBMP& b) { b = Fields(16, 40, 3, {0x1F0000, 0x3E0, 0x1F}, {{0, 0, 0, 0}, {0, 0, 0, 0}}); }},
-        BrokenCase{"moreColoursThanIndices", [](HandMadeBMP& b) { b.coloursUsed = 257; }},
-        BrokenCase{"colourCountHuge", [](HandMadeBMP& b) { b.coloursUsed = 0xFFFFFFFF; }},
-        BrokenCase{"tableCutShort", [](HandMadeBMP& b) { b.coloursUsed = 0; b.pixels.clear(); }},
-        BrokenCase{"offsetZero", [](HandMadeBMP& b) { b.offsetField = 0; }},
-        BrokenCase{"offsetInInfoHeader", [](HandMadeBMP& b) { b.offsetField = 53; }},
-        BrokenCase{"offsetInColourTable", [](HandMadeBMP& b) { b.offsetField = 14 + 40 + 8; }},
-        BrokenCase{"offsetBeyondTheEnd", [](HandMadeBMP& b) { b.offsetField = 0x7FFFFFF0; }},
-        BrokenCase{"rowMissing", [](HandMadeBMP& b) { b.height = 3; }},
-        BrokenCase{"lastByteMissing", [](HandMadeBMP& b) { b.pixels.pop_back(); }},
-        BrokenCase{"sizeOverflows", [](HandMadeBMP& b) { b.bits = 32; b.width = INT32_MAX; b.height = INT32_MAX; }},
-        BrokenCase{"hugeImageInATinyFile", [](HandMadeBMP& b) { b.bits = 24; b.width = 100000; b.height = 100000; }},
-        BrokenCase{"hugeTopDownRows", [](HandMadeBMP& b) { b.bits = 24; b.width = INT32_MAX; b.height = -INT32_MAX; }},
-        BrokenCase{"hugeCoreHeader", [](HandMadeBMP& b) { b = Deep(24, 12, 0xFFFF, kBottomUp24); b.width = 0xFFFF; }}}) {
+        BrokenCase{"moreColoursThanIndices", R"(more colours than 8 bits)", [](HandMadeBMP& b) { b.coloursUsed = 257; }},
+        BrokenCase{"colourCountHuge", R"(more colours than 8 bits)", [](HandMadeBMP& b) { b.coloursUsed = 0xFFFFFFFF; }},
+        BrokenCase{"tableCutShort", R"(colour table is cut short)", [](HandMadeBMP& b) { b.coloursUsed = 0; b.pixels.clear(); }},
+        BrokenCase{"offsetZero", R"(offset lies inside the headers)", [](HandMadeBMP& b) { b.offsetField = 0; }},
+        BrokenCase{"offsetInInfoHeader", R"(offset lies inside the headers)", [](HandMadeBMP& b) { b.offsetField = 53; }},
+        BrokenCase{"offsetInColourTable", R"(offset lies inside the headers)", [](HandMadeBMP& b) { b.offsetField = 14 + 40 + 8; }},
+        BrokenCase{"offsetBeyondTheEnd", R"(shorter than its headers)", [](HandMadeBMP& b) { b.offsetField = 0x7FFFFFF0; }},
+        BrokenCase{"rowMissing", R"(shorter than its headers)", [](HandMadeBMP& b) { b.height = 3; }},
+        BrokenCase{"lastByteMissing", R"(shorter than its headers)", [](HandMadeBMP& b) { b.pixels.pop_back(); }},
+        BrokenCase{"sizeOverflows", R"(size overflows)", [](HandMadeBMP& b) { b.bits = 32; b.width = INT32_MAX; b.height = INT32_MAX; }},
+        BrokenCase{"hugeImageInATinyFile", R"(shorter than its headers)", [](HandMadeBMP& b) { b.bits = 24; b.width = 100000; b.height = 100000; }},
+        BrokenCase{"hugeTopDownRows", R"(size overflows)", [](HandMadeBMP& b) { b.bits = 24; b.width = INT32_MAX; b.height = -INT32_MAX; }},
+        BrokenCase{"hugeCoreHeader", R"(shorter than its headers)", [](HandMadeBMP& b) { b = Deep(24, 12, 0xFFFF, kBottomUp24); b.width = 0xFFFF; }}}) {
     SCOPED_TRACE(c.name);
     IsRefusedAndChangesNothing(c);
   }

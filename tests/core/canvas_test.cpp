@@ -154,15 +154,7 @@ TEST(Canvas, FillRectAndSetPixelAreClippedAndAnnounceEveryCall) {
 }
 
 TEST(Canvas, DrawingAnnouncesTheChangeAndRefusesOtherGraphics) {
-  class TOther : public TGraphic {
-   public:
-    int Width() const override { return 1; }
-    int Height() const override { return 1; }
-    void LoadFromStream(TStream&) override {}
-    void SaveToStream(TStream&) override {}
-    void Assign(const TGraphic&) override {}
-    std::unique_ptr<TGraphic> NewEmpty() const override { return std::make_unique<TOther>(); }
-  } other;
+  TNote other;
   auto target = FlatBitmap(TPixelFormat::pf32bit, 2, 2, kBlue);
   int changes = 0;
   target->OnChange = [&](TObject* sender) {

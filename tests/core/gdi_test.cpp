@@ -52,28 +52,20 @@ TEST(HalftoneFlat, StaysExactlyTheSameColour) {
 
 // Halving averages each 2 x 2 block.
 TEST(HalftoneStretch, HalvingAveragesEachBlock) {
-  TBitmap source;
-  source.SetPixelFormat(TPixelFormat::pf24bit);
-  source.SetSize(4, 2);
-  const TColor colours[2][4] = {
-      {RGBColor(0, 0, 0), RGBColor(100, 40, 8), RGBColor(255, 255, 255), RGBColor(1, 3, 5)},
-      {RGBColor(40, 0, 4), RGBColor(60, 200, 0), RGBColor(255, 255, 255), RGBColor(7, 9, 11)}};
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) source.Canvas().SetPixel(x, y, colours[y][x]);
-  auto result = HalftoneStretch(source, 2, 1, Whole(source));
+  auto source = ColourBitmap(
+      TPixelFormat::pf24bit,
+      {{RGBColor(0, 0, 0), RGBColor(100, 40, 8), RGBColor(255, 255, 255), RGBColor(1, 3, 5)},
+       {RGBColor(40, 0, 4), RGBColor(60, 200, 0), RGBColor(255, 255, 255), RGBColor(7, 9, 11)}});
+  auto result = HalftoneStretch(*source, 2, 1, Whole(*source));
   EXPECT_EQ(result->Pixel(0, 0), RGBColor(50, 60, 3));
   EXPECT_EQ(result->Pixel(1, 0), RGBColor(130, 131, 132));
 }
 
 // Three pixels onto two: each target pixel covers one and a half source pixels.
 TEST(HalftoneStretch, PartlyCoveredPixelsCountByTheirShare) {
-  TBitmap source;
-  source.SetPixelFormat(TPixelFormat::pf24bit);
-  source.SetSize(3, 1);
-  source.Canvas().SetPixel(0, 0, RGBColor(0, 90, 30));
-  source.Canvas().SetPixel(1, 0, RGBColor(255, 0, 30));
-  source.Canvas().SetPixel(2, 0, RGBColor(0, 0, 30));
-  auto result = HalftoneStretch(source, 2, 1, Whole(source));
+  auto source =
+      ColourBitmap(TPixelFormat::pf24bit, {{RGBColor(0, 90, 30), RGBColor(255, 0, 30), RGBColor(0, 0, 30)}});
+  auto result = HalftoneStretch(*source, 2, 1, Whole(*source));
   EXPECT_EQ(result->Pixel(0, 0), RGBColor(85, 60, 30));
   EXPECT_EQ(result->Pixel(1, 0), RGBColor(85, 0, 30));
 }

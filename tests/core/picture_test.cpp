@@ -7,29 +7,6 @@
 
 namespace {
 
-// A graphic that is not a bitmap, for the cases where a picture holds one.
-class TNote : public TGraphic {
- public:
-  int Width() const override { return 7; }
-  int Height() const override { return 2; }
-  void LoadFromStream(TStream& stream) override {
-    char c = 0;
-    stream.Read(&c, 1);
-    FText = std::string(1, c);
-    Changed();
-  }
-  void SaveToStream(TStream& stream) override { stream.WriteBuffer(FText.data(), std::int64_t(FText.size())); }
-  void Assign(const TGraphic& source) override {
-    auto* note = dynamic_cast<const TNote*>(&source);
-    if (!note) throw EInvalidGraphic("not a note");
-    FText = note->FText;
-    Changed();
-  }
-  std::unique_ptr<TGraphic> NewEmpty() const override { return std::make_unique<TNote>(); }
-  void Report(const std::string& message) { Progress(this, TProgressStage::psRunning, 50, false, {}, message); }
-  std::string FText = "n";
-};
-
 // A bitmap subclass, as a JPEG picture class is one.
 class TSpecialBitmap : public TBitmap {
  public:
