@@ -34,27 +34,40 @@ constexpr TColor kInvalidColor = 0xFFFFFFFF;
 
 class TBitmap : public TGraphic {
  public:
+  // Empty, in the display's format (32 bits), as a bitmap made compatible
+  // with the screen would be.
   TBitmap();
   ~TBitmap() override;
 
   int Width() const override;
   int Height() const override;
-  // Resizing keeps the pixels that stay inside; new pixels are 0.
+  // Resizing keeps the pixels that stay inside; new pixels are 0. Negative
+  // sizes raise EInvalidGraphic; a pixel block above 2 GiB, or one that cannot
+  // be had, EOutOfMemory; either leaves the bitmap as it was.
   void SetWidth(int width);
   void SetHeight(int height);
   void SetSize(int width, int height);
 
   TPixelFormat PixelFormat() const;
-  // Converts the pixels to the new format (through the palette for indexed ones).
+  // Converts the pixels to the new format (through the palette for indexed
+  // ones). An indexed target keeps the palette the bitmap has when it fits,
+  // else takes the default table of its depth (black and white; the 16
+  // standard colours; a 6 x 6 x 6 colour cube and 40 greys); each pixel takes
+  // the nearest entry. Between indexed formats with one palette the indices
+  // stay. 16 bits keep the top 5 bits of each channel.
   void SetPixelFormat(TPixelFormat format);
 
   // The colour table of an indexed bitmap; a deeper bitmap may carry one too
-  // (a palette it was drawn with), which its pixels do not use.
+  // (a palette it was drawn with), which its pixels do not use. An indexed
+  // bitmap always has 1 to 2^bits entries: more raise EInvalidGraphic, none
+  // gives the default table. Pixels whose index the table does not reach
+  // read as black. Setting it leaves the pixel indices as they are.
   const std::vector<TRGBQuad>& Palette() const;
   void SetPalette(std::vector<TRGBQuad> palette);
 
   int Stride() const;
-  // Row y of the image, 0 being the top row.
+  // Row y of the image, 0 being the top row; EInvalidGraphic outside. The
+  // writable forms give the bitmap its own copy of shared pixels first.
   std::uint8_t* ScanLine(int y);
   const std::uint8_t* ScanLine(int y) const;
   // The whole pixel block, bottom row first, Stride() * Height() bytes.
@@ -66,7 +79,10 @@ class TBitmap : public TGraphic {
 
   // A BMP file image, read from / written at the stream's position. Loading
   // reads only what the headers describe; a stream with nothing left gives an
-  // empty 0 x 0 bitmap; anything inconsistent raises EInvalidGraphic.
+  // empty 0 x 0 bitmap; anything inconsistent raises EInvalidGraphic and
+  // leaves the bitmap and the stream's position as they were. Run-length
+  // compressed files are refused. An empty bitmap writes headers without
+  // pixels, which read back as an empty bitmap of the same format.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
 
@@ -92,7 +108,9 @@ class TCanvas : public TObject {
 
   // Draws the graphic with its top-left corner at x, y, clipped to the target,
   // converting to the target's pixel format (the nearest palette entry for
-  // indexed targets).
+  // indexed targets). Only bitmaps can be drawn; other graphics raise
+  // EInvalidGraphic. Each drawing call, clipped away or not, fires the
+  // target's OnChange.
   void Draw(int x, int y, const TGraphic& graphic);
   void FillRect(const TRect& rect, TColor color);
   TColor Pixel(int x, int y) const { return FTarget.Pixel(x, y); }
