@@ -48,7 +48,7 @@ constexpr std::uint32_t kValid = 0x80000000u;
 TColorMatcher::TColorMatcher(const std::vector<TRGBQuad>& palette) : FPalette(palette) { FCacheKey.fill(0); }
 
 std::uint8_t TColorMatcher::Index(const TRGBQuad& colour) {
-  std::uint32_t key = ColourKey(colour);
+  std::uint32_t key = ColorKey(colour);
   std::size_t slot = ((key * 2654435761u) >> 20) & (kCacheSize - 1);
   if (FCacheKey[slot] != (key | kValid)) {
     FCacheKey[slot] = key | kValid;

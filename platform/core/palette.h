@@ -33,7 +33,7 @@ class TColorMatcher {
   std::array<std::uint8_t, kCacheSize> FCacheIndex;
 };
 
-constexpr std::uint32_t ColourKey(const TRGBQuad& c) {
+constexpr std::uint32_t ColorKey(const TRGBQuad& c) {
   return std::uint32_t(c.Blue) | (std::uint32_t(c.Green) << 8) | (std::uint32_t(c.Red) << 16);
 }
 constexpr TColor ColorOfQuad(const TRGBQuad& c) { return RGBColor(c.Red, c.Green, c.Blue); }
