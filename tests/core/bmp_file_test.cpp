@@ -469,4 +469,33 @@ TEST(BMPFile, EveryTruncationIsRefused) {
   }
 }
 
+// Any one byte of a file changed, the reader either reads an image whose
+// pixels are all there or refuses with EInvalidGraphic; never anything else
+// (the sanitizer build catches reads out of bounds).
+TEST(BMPFile, AFileWithAnyByteChangedIsReadOrRefusedCleanly) {
+  std::vector<HandMadeBMP> files{ValidEightBit(), Deep(24, 124, -2, kTopDown24),
+                                 Fields(16, 40, 3, {0xF800, 0x07E0, 0x001F}, {{1, 2, 3, 4}, {5, 6, 7, 8}}),
+                                 Deep(4, 12, 1, {{0x12}})};
+  files.back().palette.assign(16, TRGBQuad{9, 8, 7, 0});
+  for (const HandMadeBMP& bmp : files) {
+    const std::vector<std::uint8_t> bytes = bmp.Bytes();
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+      for (std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+        std::vector<std::uint8_t> changed = bytes;
+        changed[at] = value;
+        TMemoryStream stream;
+        FillStream(stream, changed);
+        TBitmap bitmap;
+        try {
+          bitmap.LoadFromStream(stream);
+        } catch (const EInvalidGraphic&) {
+          continue;
+        }
+        ASSERT_LE(stream.Position(), stream.Size());
+        for (int y = 0; y < bitmap.Height(); ++y)
+          for (int x = 0; x < bitmap.Width(); ++x) ASSERT_NE(bitmap.Pixel(x, y), kInvalidColor);
+      }
+  }
+}
+
 }  // namespace
