@@ -212,8 +212,8 @@ TEST(K360Broken, VerifyInfoAndUnpackSayWhichFrameFailed) {
     TRun verify = K360("verify " + Q(dir / c.name));
     EXPECT_EQ(verify.Status, 1);
     EXPECT_NE(verify.Err.find(c.says), std::string::npos) << verify.Err;
-    TRun info = K360("info " + Q(dir / c.name));
-    EXPECT_NE(info.Err.find(c.says), std::string::npos) << info.Err;
+    TRun info = K360("info " + Q(dir / c.name));  // a warning is listed, not a failure
+    EXPECT_NE((info.Out + info.Err).find(c.says), std::string::npos) << info.Out << info.Err;
   }
   TRun unpack = K360("unpack " + Q(dir / "cut.360") + " " + Q(dir / "out"));
   EXPECT_EQ(unpack.Status, 1);
