@@ -70,12 +70,14 @@ void TImage::Paint(QPainter& painter, const TRect& clip) {
   if (!bitmap || bitmap->Empty()) return;
   TRect d = DestRect();
   if (FStretch) {
-    painter.drawImage(QRect(d.Left, d.Top, d.Width(), d.Height()), BitmapToQImage(*bitmap));
+    BitmapToQImage(*bitmap, TRect{0, 0, bitmap->Width(), bitmap->Height()}, FPaintBuffer);
+    painter.drawImage(QRect(d.Left, d.Top, d.Width(), d.Height()), FPaintBuffer);
     return;
   }
   // Only the part of the bitmap inside the area to paint is converted.
   TRect part{clip.Left - d.Left, clip.Top - d.Top, clip.Right - d.Left, clip.Bottom - d.Top};
-  QImage image = BitmapToQImage(*bitmap, part);
-  if (image.isNull()) return;
-  painter.drawImage(d.Left + std::max(part.Left, 0), d.Top + std::max(part.Top, 0), image);
+  if (DrawBitmapDirect(painter, *bitmap, part, d.Left, d.Top)) return;
+  BitmapToQImage(*bitmap, part, FPaintBuffer);
+  if (FPaintBuffer.isNull()) return;
+  painter.drawImage(d.Left + std::max(part.Left, 0), d.Top + std::max(part.Top, 0), FPaintBuffer);
 }

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <QImage>
+
 #include "bitmap.h"
 #include "controls.h"
 #include "graphics.h"
@@ -44,6 +46,7 @@ class TImage : public TControl {
   TRect DestRect() const;
 
   std::unique_ptr<TPicture> FPicture;
+  QImage FPaintBuffer;  // reused by every paint of the same size
   bool FStretch = false;
   bool FCenter = false;
   bool FAutoSize = false;

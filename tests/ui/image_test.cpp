@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QPainter>
+
 #include "application.h"
 #include "bitmap.h"
 #include "exceptions.h"
@@ -46,6 +48,63 @@ TEST(BitmapToQImage, EveryPixelFormatTopRowFirst) {
     ASSERT_EQ(part.size(), QSize(2, 1));
     EXPECT_EQ(part.pixel(0, 0), image.pixel(2, 1));
   }
+}
+
+TEST(BitmapToQImage, EveryRowWidthOfTheFastPaths) {
+  // Widths around the 4-pixel steps, and parts that start inside a row.
+  for (TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit})
+    for (int width = 1; width <= 21; ++width) {
+      TBitmap bitmap;
+      bitmap.SetPixelFormat(format);
+      bitmap.SetSize(width, 3);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < width; ++x)
+          bitmap.Canvas().SetPixel(x, y, RGBColor(std::uint8_t(x * 11 + y), std::uint8_t(200 - x), std::uint8_t(x * y * 7)));
+      for (int left : {0, 1, 2}) {
+        if (left >= width) continue;
+        QImage image = BitmapToQImage(bitmap, TRect{left, 0, width, 3});
+        ASSERT_EQ(image.size(), QSize(width - left, 3));
+        for (int y = 0; y < 3; ++y)
+          for (int x = left; x < width; ++x)
+            ASSERT_EQ(image.pixel(x - left, y), qRgb(RedOf(bitmap.Pixel(x, y)), GreenOf(bitmap.Pixel(x, y)),
+                                                     BlueOf(bitmap.Pixel(x, y))))
+                << BitsPerPixel(format) << " bits, width " << width << ", at " << x << "," << y;
+      }
+    }
+}
+
+TEST(DrawBitmapDirect, WritesOnlyInsideTheClipAtTheTranslation) {
+  auto sample = Sample(TPixelFormat::pf24bit);  // 4 x 2
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    QImage target(10, 6, format);
+    target.fill(Qt::black);
+    {
+      QPainter painter(&target);
+      painter.translate(3, 2);
+      painter.setClipRect(0, 0, 3, 5);  // device 3..5, 2..6
+      ASSERT_TRUE(DrawBitmapDirect(painter, *sample, TRect{1, 0, 4, 2}, -1, 0));
+    }
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 10; ++x) {
+        // Bitmap pixel (px, py) lands at (2 + px, 2 + py); only px 1..3 drawn, and x 3..5 allowed.
+        int px = x - 2, py = y - 2;
+        bool drawn = px >= 1 && px <= 3 && py >= 0 && py <= 1 && x >= 3 && x <= 5;
+        TColor c = drawn ? sample->Pixel(px, py) : 0;
+        EXPECT_EQ(target.pixel(x, y), qRgb(RedOf(c), GreenOf(c), BlueOf(c))) << x << "," << y;
+      }
+  }
+  // Anything else is left to the painter's own drawing.
+  QImage scaled(10, 6, QImage::Format_RGB32);
+  QPainter painter(&scaled);
+  painter.scale(2, 2);
+  EXPECT_FALSE(DrawBitmapDirect(painter, *sample, TRect{0, 0, 4, 2}, 0, 0));
+  painter.resetTransform();
+  painter.setClipRegion(QRegion(0, 0, 2, 2) + QRegion(5, 5, 2, 2));
+  EXPECT_FALSE(DrawBitmapDirect(painter, *sample, TRect{0, 0, 4, 2}, 0, 0));
+  painter.end();
+  QImage indexed(10, 6, QImage::Format_Indexed8);
+  QPainter other(&indexed);
+  EXPECT_FALSE(DrawBitmapDirect(other, *sample, TRect{0, 0, 4, 2}, 0, 0));
 }
 
 struct ImageFixture : ::testing::Test {
