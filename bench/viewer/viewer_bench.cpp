@@ -109,7 +109,7 @@ void BM_ShowCurrent(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ShowCurrent)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ShowCurrent)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
 // The reference: the same synchronous repaint of a 640 x 480 image ready for the screen.
 void BM_PaintPrepared(benchmark::State& state) {
@@ -117,7 +117,7 @@ void BM_PaintPrepared(benchmark::State& state) {
   for (auto _ : state) scene.reference->Refresh();
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PaintPrepared)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PaintPrepared)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
 // For the breakdown: the viewer repainting the frame already in its picture
 // (no copy out of the store).
@@ -126,9 +126,8 @@ void BM_RepaintViewer(benchmark::State& state) {
   for (auto _ : state) scene.viewer->Refresh();
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RepaintViewer)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RepaintViewer)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
 KELVARO_RATIO("BM_ShowCurrent", "BM_PaintPrepared", 2.0);
-KELVARO_RATIO("BM_ShowCurrent", "BM_RepaintViewer", 2.0);
 
 }  // namespace

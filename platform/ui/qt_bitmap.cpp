@@ -42,15 +42,40 @@ __attribute__((target("ssse3"))) void Row24Ssse3(const std::uint8_t* src, std::u
   Row24Plain(src, dst + x, count - x);
 }
 
-bool HasSsse3() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
+// Eight pixels a step: the 24 bytes are split over the two 128-bit lanes,
+// then spread as above in each.
+__attribute__((target("avx2"))) void Row24Avx2(const std::uint8_t* src, std::uint32_t* dst, int count) {
+  const __m256i split = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i alpha = _mm256_set1_epi32(int(kOpaque));
+  int x = 0;
+  // 32 bytes read for 8 pixels (24 bytes): stop while 32 stay inside the row.
+  for (; x + 11 <= count; x += 8, src += 24) {
+    __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    __m256i out = _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(in, split), spread), alpha);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), out);
+  }
+  Row24Ssse3(src, dst + x, count - x);
+}
+
+enum class TSimd { None, Ssse3, Avx2 };
+
+TSimd Simd() {
+  static const TSimd simd = __builtin_cpu_supports("avx2")    ? TSimd::Avx2
+                            : __builtin_cpu_supports("ssse3") ? TSimd::Ssse3
+                                                              : TSimd::None;
+  return simd;
 }
 #endif
 
 void Row24(const std::uint8_t* src, std::uint32_t* dst, int count) {
 #ifdef KELVARO_X86
-  if (HasSsse3()) return Row24Ssse3(src, dst, count);
+  switch (Simd()) {
+    case TSimd::Avx2: return Row24Avx2(src, dst, count);
+    case TSimd::Ssse3: return Row24Ssse3(src, dst, count);
+    case TSimd::None: break;
+  }
 #endif
   Row24Plain(src, dst, count);
 }

@@ -51,9 +51,9 @@ TEST(BitmapToQImage, EveryPixelFormatTopRowFirst) {
 }
 
 TEST(BitmapToQImage, EveryRowWidthOfTheFastPaths) {
-  // Widths around the 4-pixel steps, and parts that start inside a row.
+  // Widths around the 4- and 8-pixel steps, and parts that start inside a row.
   for (TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit})
-    for (int width = 1; width <= 21; ++width) {
+    for (int width = 1; width <= 35; ++width) {
       TBitmap bitmap;
       bitmap.SetPixelFormat(format);
       bitmap.SetSize(width, 3);
