@@ -97,7 +97,9 @@ void TCoolButton::SetOver(bool over) {
 }
 
 void TCoolButton::EnabledChanged() {
-  if (!Enabled()) FDown = false;
+  // The form forgets a disabled control under the pointer without a leave
+  // notice; the next move over it brings the pointer-over cell back.
+  if (!Enabled()) FDown = FOver = false;
   Repaint();
 }
 
