@@ -150,12 +150,19 @@ TScreenImage XDriver::Capture(const TRect& area) {
   out.Width = area.Width();
   out.Height = area.Height();
   out.RGB.reserve(std::size_t(out.Width) * std::size_t(out.Height) * 3);
-  for (int y = 0; y < out.Height; ++y)
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                      image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+  for (int y = 0; y < out.Height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint8_t*>(image->data) + std::ptrdiff_t(y) * image->bytes_per_line;
     for (int x = 0; x < out.Width; ++x) {
+      if (direct) {  // blue, green, red, unused
+        out.RGB.insert(out.RGB.end(), {row[4 * x + 2], row[4 * x + 1], row[4 * x]});
+        continue;
+      }
       unsigned long p = XGetPixel(image, x, y);  // 24-bit TrueColor: 0xRRGGBB
-      out.RGB.insert(out.RGB.end(),
-                     {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)});
+      out.RGB.insert(out.RGB.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)});
     }
+  }
   XDestroyImage(image);
   return out;
 }
