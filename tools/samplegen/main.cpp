@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bitmap.h"
+#include "container360.h"
 #include "exceptions.h"
 #include "jpeg_compressor.h"
 #include "streams.h"
@@ -17,12 +18,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-void WriteInt32(TStream& stream, std::int32_t value) {
-  std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
-                           std::uint8_t(value >> 24)};
-  stream.WriteBuffer(bytes, 4);
-}
 
 void ToBitmap(const TRenderedFrame& frame, TBitmap& bitmap) {
   bitmap.SetPixelFormat(TPixelFormat::pf24bit);
@@ -55,13 +50,12 @@ int main(int argc, char** argv) {
     compressor.SetQuality(90);
     TMemoryStream container, frame;
     TBitmap bitmap;
-    WriteInt32(container, frames);
+    WriteFrameCount(container, frames);
     for (int i = 0; i < frames; ++i) {
       ToBitmap(RenderTurntable(360.0 * i / frames, kWidth, kHeight), bitmap);
       frame.Clear();
       compressor.CompressBitmapToStream(bitmap, frame);
-      WriteInt32(container, std::int32_t(frame.Size()));
-      container.WriteBuffer(frame.Memory(), frame.Size());
+      WriteFrameRecord(container, frame.Memory(), frame.Size());
     }
     container.SaveToFile(argv[1]);
   } catch (const std::exception& e) {
