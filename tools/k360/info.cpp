@@ -69,9 +69,14 @@ int RunInfo(const TArgs& args) {
     std::printf("%5zu %10s %11s %10s %11s %8zu\n", i, length.c_str(), size.c_str(),
                 components.c_str(), progressive, load.Warnings[i].size());
   }
-  for (std::size_t i = 0; i < load.Warnings.size(); ++i)
-    for (const std::string& warning : load.Warnings[i])
-      std::printf("%s: warning: %s\n", FrameName(int(i)).c_str(), warning.c_str());
+  bool warned = false;
+  for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
+    for (const std::string& warning : load.Warnings[i]) {
+      if (!warned) std::printf("warnings:\n");
+      warned = true;
+      std::printf("  %s: %s\n", FrameName(int(i)).c_str(), warning.c_str());
+    }
+  }
   std::printf("decoded memory: %lld bytes (%.1f MiB)\n", static_cast<long long>(held),
               double(held) / (1024.0 * 1024.0));
   if (!load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);

@@ -10,6 +10,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // <0, 0 or >0 as a sorts before, with or after b, ignoring only byte order.
 int NaturalCompare(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;
+  int zeros = 0;  // the first difference in leading zeros decides only a tie
   while (i < a.size() && j < b.size()) {
     if (IsDigit(a[i]) && IsDigit(b[j])) {
       std::size_t ei = i, ej = j;
@@ -22,7 +23,7 @@ int NaturalCompare(const std::string& a, const std::string& b) {
       if (li != lj) return li < lj ? -1 : 1;
       int c = a.compare(si, li, b, sj, lj);
       if (c != 0) return c;
-      if (ei - i != ej - j) return (ei - i) < (ej - j) ? -1 : 1;
+      if (zeros == 0 && ei - i != ej - j) zeros = (ei - i) < (ej - j) ? -1 : 1;
       i = ei;
       j = ej;
       continue;
@@ -35,7 +36,7 @@ int NaturalCompare(const std::string& a, const std::string& b) {
   }
   if (i < a.size()) return 1;
   if (j < b.size()) return -1;
-  return 0;
+  return zeros;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-// Runs of digits compare by their value (then the shorter run, fewer leading
-// zeros, first); other characters compare without regard to ASCII case. Names
-// equal by both rules fall back to plain byte order, so the order is total.
+// Runs of digits compare by their value; other characters compare without
+// regard to ASCII case. Ties go to the name with fewer leading zeros at the
+// first run where they differ, then to plain byte order, so the order is total.
 bool NaturalLess(const std::string& a, const std::string& b);
