@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -76,7 +77,7 @@ void TForm::SetVisible(bool value) {
 
 void TForm::Show() {
   FWidget->show();
-  FWidget->raise();
+  if (QGuiApplication::platformName() != "offscreen") FWidget->raise();  // it has no stacking
   FWidget->activateWindow();
 }
 

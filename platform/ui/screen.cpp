@@ -16,6 +16,10 @@ namespace {
 QCursor CursorOf(const TCursorImage& image) {
   QImage bitmap(image.Width, image.Height, QImage::Format_MonoLSB);
   QImage mask(image.Width, image.Height, QImage::Format_MonoLSB);
+  // Qt's bitmaps: index 1 (colour 1) is black in the image, opaque in the mask.
+  const QList<QRgb> table = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
+  bitmap.setColorTable(table);
+  mask.setColorTable(table);
   bitmap.fill(0);
   mask.fill(0);
   for (int y = 0; y < image.Height; ++y) {
