@@ -1,7 +1,9 @@
 #include "app_assets.h"
 
+#include <QBuffer>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QWidget>
 
@@ -52,11 +54,17 @@ TCoolButton* MakeGlyphButton(TForm& form, std::string_view name, const TRect& bo
 }
 
 void SetWindowIcon(TForm& form) {
-  auto bytes = FindResource("MAINICON");
-  if (bytes.empty()) return;
+  auto bytes = FindResource(kIcon);
+  if (bytes.empty()) return;  // a window without an icon is still a window
+  QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer, "ICO");
   QIcon icon;
-  // The icon file holds the 16 and 32 pixel images; Qt's icon reader gives the first.
-  QImage image = QImage::fromData(bytes.data(), int(bytes.size()), "ICO");
-  if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  // Every image of the icon file (16 and 32 pixels, 16 and 256 colours).
+  for (int i = 0; i < reader.imageCount(); ++i) {
+    QImage image = reader.read();
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    if (!reader.jumpToNextImage()) break;
+  }
   form.Widget()->setWindowIcon(icon);
 }

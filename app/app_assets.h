@@ -23,6 +23,7 @@ inline constexpr std::string_view kAboutSkin = "ABOUTSKIN";
 inline constexpr std::string_view kAboutShape = "ABOUTSHAPE";
 inline constexpr std::string_view kAboutCloseGlyph = "ABOUTBTEXIT";
 inline constexpr std::string_view kAboutWideCloseGlyph = "ABOUTBTCERRAR";
+inline constexpr std::string_view kIcon = "MAINICON";
 
 // Loads a bitmap resource (a BMP file image) into the bitmap; a resource
 // that is not there raises Exception "Resource <name> not found".
