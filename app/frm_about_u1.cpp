@@ -1,6 +1,7 @@
 #include "frm_about_u1.h"
 
 #include "app_assets.h"
+#include "asset_names.h"
 #include "cool_button.h"
 #include "cool_form.h"
 
@@ -11,9 +12,9 @@ TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner) {
   SetBounds(544, 422, 302, 410);
   SetWindowIcon(*this);
 
-  CoolForm1 = MakeSkin(*this, "CoolForm1", kAboutSkin, kAboutShape);
-  btExit = MakeGlyphButton(*this, "btExit", {265, 14, 290, 39}, kAboutCloseGlyph);
-  btCerrar = MakeGlyphButton(*this, "btCerrar", {77, 371, 201, 398}, kAboutWideCloseGlyph);
+  CoolForm1 = MakeSkin(*this, "CoolForm1", assets::kCreditsSkin, assets::kCreditsShape);
+  btExit = MakeGlyphButton(*this, "btExit", {265, 14, 290, 39}, assets::kCreditsClose);
+  btCerrar = MakeGlyphButton(*this, "btCerrar", {77, 371, 201, 398}, assets::kCreditsCloseWide);
   btExit->OnClick = [this](TObject* sender) { btExitClick(sender); };
   btCerrar->OnClick = [this](TObject* sender) { btExitClick(sender); };
 

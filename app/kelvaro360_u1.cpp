@@ -4,12 +4,14 @@
 
 #include "app_assets.h"
 #include "application.h"
+#include "asset_names.h"
 #include "cool_button.h"
 #include "cool_form.h"
 #include "frm_about_u1.h"
 #include "image.h"
 #include "image360.h"
 #include "screen.h"
+#include "skin_resources.h"
 
 TfrmMain* frmMain = nullptr;
 TfrmAbout* AboutWindow = nullptr;
@@ -33,12 +35,12 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   SetBounds(295, 336, 746, 548);
   SetWindowIcon(*this);
 
-  CoolForm1 = MakeSkin(*this, "CoolForm1", kMainSkin, kMainShape);
-  btAbout = MakeGlyphButton(*this, "btAbout", {644, 12, 669, 37}, kAboutGlyph);
-  btMin = MakeGlyphButton(*this, "btMin", {674, 12, 699, 37}, kMinGlyph);
-  btExit = MakeGlyphButton(*this, "btExit", {704, 12, 729, 37}, kExitGlyph);
-  btManual = MakeGlyphButton(*this, "btManual", {45, 428, 70, 453}, kManualGlyph);
-  btAuto = MakeGlyphButton(*this, "btAuto", {45, 468, 70, 493}, kAutoGlyph);
+  CoolForm1 = MakeSkin(*this, "CoolForm1", assets::kMainSkin, assets::kMainShape);
+  btAbout = MakeGlyphButton(*this, "btAbout", {644, 12, 669, 37}, assets::kGlyphCredits);
+  btMin = MakeGlyphButton(*this, "btMin", {674, 12, 699, 37}, assets::kGlyphMinimise);
+  btExit = MakeGlyphButton(*this, "btExit", {704, 12, 729, 37}, assets::kGlyphClose);
+  btManual = MakeGlyphButton(*this, "btManual", {45, 428, 70, 453}, assets::kGlyphManual);
+  btAuto = MakeGlyphButton(*this, "btAuto", {45, 468, 70, 493}, assets::kGlyphAuto);
   btAbout->OnClick = [this](TObject* sender) { btAboutClick(sender); };
   btMin->OnClick = [this](TObject* sender) { btMinClick(sender); };
   btExit->OnClick = [this](TObject* sender) { btExitClick(sender); };
@@ -49,7 +51,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   imgProgBarItem->SetName("imgProgBarItem");
   imgProgBarItem->SetBounds(111, 451, 16, 30);
   imgProgBarItem->SetAutoSize(true);
-  LoadBitmapResource(kProgressCell, imgProgBarItem->Picture().Bitmap());
+  LoadBitmapResource(imgProgBarItem->Picture().Bitmap(), assets::kProgressCell);
   imgProgBarItem->SetVisible(false);
   imgProgBarItem->SetParent(this);
 

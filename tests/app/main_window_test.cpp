@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app_fixture.h"
+#include "asset_names.h"
 #include "application.h"
 #include "bitmap.h"
 #include "cool_button.h"
@@ -141,8 +142,8 @@ TEST_F(AppTest, BothWindowsTakeTheirShapesFromTheRecords) {
     std::size_t Rects;
     TRect Bounds;
   } const windows[] = {
-      {frmMain, "MAINSHAPE", 1716, 105, {1, 0, 740, 538}},
-      {AboutWindow, "ABOUTSHAPE", 1076, 65, {4, 7, 298, 398}},
+      {frmMain, assets::kMainShape, 1716, 105, {1, 0, 740, 538}},
+      {AboutWindow, assets::kCreditsShape, 1076, 65, {4, 7, 298, 398}},
   };
   for (auto& w : windows) {
     SCOPED_TRACE(w.Record);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "asset_names.h"
 #include "sample_containers.h"
 #include "viewer_session.h"
 
@@ -18,7 +19,7 @@ const ReferenceFrames& Sample() {
 // The cells 0 .. 36 of the strip that show the lit progress cell, in a
 // capture of the strip's row (window 95, 451 to 687, 481).
 std::vector<int> LitCellsIn(const TScreenImage& strip) {
-  static const TScreenImage cell = ResourceImage("PROGBARITEM");
+  static const TScreenImage cell = ResourceImage(assets::kProgressCell);
   std::vector<int> lit;
   for (int i = 0; i <= 36; ++i)
     if (strip.Crop(16 * i, 0, 16, 30) == cell) lit.push_back(i);
@@ -55,7 +56,7 @@ TEST(Viewer, StartsCentredInItsShapeAndShowsFrameZeroWithTheOpenHand) {
   XDriver x;
   ViewerSession viewer(x);
   EXPECT_EQ(viewer.Frame(), (TRect{267, 238, 267 + 746, 238 + 548}));
-  EXPECT_EQ(RegionRows(x.ShapeRectangles(viewer.Window)), RegionRows(ShapeResource("MAINSHAPE")));
+  EXPECT_EQ(RegionRows(x.ShapeRectangles(viewer.Window)), RegionRows(ShapeResource(assets::kMainShape)));
   ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
 
   TPoint centre = viewer.At(400, 285);
@@ -154,7 +155,7 @@ TEST(Viewer, CreditsOpenAtTheirOffsetAndEachButtonClosesThem) {
     ASSERT_TRUE(credits);
     TRect main = viewer.Frame();
     EXPECT_EQ(x.Geometry(*credits), (TRect{main.Left + 248, main.Top + 86, main.Left + 248 + 302, main.Top + 86 + 410}));
-    EXPECT_EQ(RegionRows(x.ShapeRectangles(*credits)), RegionRows(ShapeResource("ABOUTSHAPE")));
+    EXPECT_EQ(RegionRows(x.ShapeRectangles(*credits)), RegionRows(ShapeResource(assets::kCreditsShape)));
     TRect c = x.Geometry(*credits);
     x.Click(c.Left + closer.Button.X, c.Top + closer.Button.Y);
     EXPECT_TRUE(x.WaitForNoWindow(kCreditsTitle));

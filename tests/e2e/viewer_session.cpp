@@ -6,12 +6,12 @@
 #include <map>
 #include <stdexcept>
 
-#include "app_assets.h"
 #include "bitmap.h"
 #include "bitmap360.h"
 #include "graphics.h"
 #include "resources.h"
 #include "shape_record.h"
+#include "skin_resources.h"
 #include "test_files.h"
 
 namespace {
@@ -51,7 +51,7 @@ std::filesystem::path SamplePath() { return ProgramPath().parent_path() / "panor
 
 TScreenImage ResourceImage(const char* name) {
   TBitmap bitmap;
-  LoadBitmapResource(name, bitmap);
+  LoadBitmapResource(bitmap, name);
   return ToScreenImage(bitmap);
 }
 
