@@ -27,3 +27,13 @@ const std::vector<TReaderExercise>& ReaderExercises();
 
 // TBitmap::LoadFromStream.
 void ExerciseBitmapReader(const std::uint8_t* data, std::size_t size);
+// TJPEGFileDecompressor::DecompressToPicture with the default settings, and
+// with grayscale output.
+void ExerciseDecoderDefault(const std::uint8_t* data, std::size_t size);
+void ExerciseDecoderGray(const std::uint8_t* data, std::size_t size);
+// TBitmap360::LoadFromFile on a container written for the purpose.
+void ExerciseStoreReader(const std::uint8_t* data, std::size_t size);
+// The .cur reader of the cursor table.
+void ExerciseCursorReader(const std::uint8_t* data, std::size_t size);
+// The window shape record reader (Mask2).
+void ExerciseShapeReader(const std::uint8_t* data, std::size_t size);

@@ -46,9 +46,6 @@ TEST(FuzzRegressions, EveryKeptFolderBelongsToATarget) {
     std::string name = folder.path().filename().string();
     bool known = std::any_of(ReaderExercises().begin(), ReaderExercises().end(),
                              [&](const TReaderExercise& e) { return e.Target == name; });
-#ifndef KELVARO_REPLAY_UI
-    known = known || name == "fuzz_cursor" || name == "fuzz_shape";  // readers of the Qt layers
-#endif
     EXPECT_TRUE(known) << name << " is replayed by no exercise";
   }
 }
