@@ -1,0 +1,310 @@
+#include "jpeg_decompressor.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <jerror.h>
+
+#include "exceptions.h"
+
+const std::array<std::uint8_t, 64> GrayPalette = [] {
+  std::array<std::uint8_t, 64> levels{};
+  for (int i = 0; i < 64; ++i) levels[std::size_t(i)] = std::uint8_t(std::lround(255.0 * std::sin(i * std::numbers::pi / 126)));
+  return levels;
+}();
+
+TJPEGStreamDecompressor* DefaultDecompressorInstance = nullptr;
+
+namespace {
+
+// What the source supplies once the stream has nothing left: an end of image.
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+std::vector<TRGBQuad> GrayColourTable() {
+  std::vector<TRGBQuad> table;
+  for (std::uint8_t level : GrayPalette) table.push_back({level, level, level, 0});
+  return table;
+}
+
+// The library's whole-image buffers: progressive and multi-scan images keep
+// every coefficient of every component until the last scan.
+std::int64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+  if (!info.progressive_mode && info.comps_in_scan >= info.num_components && !info.buffered_image) return 0;
+  std::int64_t bytes = 0;
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& c = info.comp_info[i];
+    std::int64_t across = (std::int64_t(c.width_in_blocks) + c.h_samp_factor - 1) / c.h_samp_factor * c.h_samp_factor;
+    std::int64_t down = (std::int64_t(c.height_in_blocks) + c.v_samp_factor - 1) / c.v_samp_factor * c.v_samp_factor;
+    bytes += across * down * std::int64_t(sizeof(JBLOCK));
+  }
+  return bytes;
+}
+
+// Inverted (Adobe) CMYK to blue-green-red, as libjpeg-turbo's own tools do.
+void CMYKToBGR(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width) {
+  auto times = [](unsigned a, unsigned k) { return std::uint8_t((2 * a * k + 255) / 510); };
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    bgr[0] = times(cmyk[2], cmyk[3]);
+    bgr[1] = times(cmyk[1], cmyk[3]);
+    bgr[2] = times(cmyk[0], cmyk[3]);
+  }
+}
+
+}  // namespace
+
+// ---- TJPEGDecompressor ----------------------------------------------------------
+
+TJPEGDecompressor::TJPEGDecompressor(TComponent* owner) : TJPEGBase(owner) {
+  FDecompressInfo.err = ErrorManager();
+  FDecompressInfo.client_data = static_cast<TJPEGBase*>(this);
+  LibraryCall([&] { jpeg_create_decompress(&FDecompressInfo); });
+  AttachJPEGObject(reinterpret_cast<j_common_ptr>(&FDecompressInfo));
+  FSource.init_source = InitSourceRoute;
+  FSource.fill_input_buffer = FillInputBufferRoute;
+  FSource.skip_input_data = SkipInputDataRoute;
+  FSource.resync_to_restart = ResyncToRestartRoute;
+  FSource.term_source = TermSourceRoute;
+  FDecompressInfo.src = &FSource;
+  // APP0 (JFIF) and APP14 (Adobe) keep the library's own processors.
+  LibraryCall([&] {
+    jpeg_set_marker_processor(&FDecompressInfo, JPEG_COM, ProcessCommentRoute);
+    for (int marker = JPEG_APP0 + 1; marker <= JPEG_APP0 + 13; ++marker)
+      jpeg_set_marker_processor(&FDecompressInfo, marker, ProcessMarkerRoute);
+    jpeg_set_marker_processor(&FDecompressInfo, JPEG_APP0 + 15, ProcessMarkerRoute);
+  });
+}
+
+TJPEGDecompressor::~TJPEGDecompressor() { DestroyJPEGObject(); }
+
+std::uint8_t TJPEGDecompressor::GetByte() {
+  if (FSource.bytes_in_buffer == 0) FillInputBuffer();
+  --FSource.bytes_in_buffer;
+  return *FSource.next_input_byte++;
+}
+
+bool TJPEGDecompressor::ResyncToRestart(int desired) {
+  bool resynced = false;
+  LibraryCall([&] { resynced = jpeg_resync_to_restart(&FDecompressInfo, desired); });
+  return resynced;
+}
+
+bool TJPEGDecompressor::DoComment(const char* comment) {
+  if (OnJPEGComment) OnJPEGComment(this, comment);
+  return true;
+}
+
+void TJPEGDecompressor::ReadHeader() {
+  ResettingOnFailure([&] {
+    // A header read earlier but never decoded is dropped first.
+    ResetJPEGObject();
+    ClearStopRequest();
+    LibraryCall([&] { jpeg_read_header(&FDecompressInfo, TRUE); });
+    FDecompressInfo.do_fancy_upsampling = FDoFancyUpSampling;
+    FDecompressInfo.dct_method = FDCTMethod;
+    FDecompressInfo.do_block_smoothing = FDoBlockSmoothing;
+    FDecompressInfo.two_pass_quantize = FTwoPassQuantize;
+    FDecompressInfo.dither_mode = FDitherMode;
+    LibraryCall([&] { jpeg_calc_output_dimensions(&FDecompressInfo); });
+  });
+}
+
+std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToBitmap() {
+  return ResettingOnFailure([&] { return DecompressToDIB(); });
+}
+
+std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToDIB() {
+  jpeg_decompress_struct& info = FDecompressInfo;
+  bool gray = FGrayScaleOutput || info.out_color_space == JCS_GRAYSCALE;
+  // Four-component images come out as CMYK (the library turns YCCK into it)
+  // and are converted row by row.
+  bool cmyk = !gray && info.out_color_space == JCS_CMYK;
+  info.out_color_space = gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+
+  const int width = int(info.output_width), height = int(info.output_height);
+  const int bytesPerPixel = gray ? 1 : 3;
+  const std::int64_t stride = DIBStride(width, 8 * bytesPerPixel);
+  if (stride * height + CoefficientBytes(info) > kMaxJPEGImageBytes) throw EOutOfMemory();
+
+  // Rows are decoded straight into the bitmap's own zero-filled pixels.
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+  if (gray) bitmap->SetPalette(GrayColourTable());
+  bitmap->SetSize(width, height);
+  std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(width) * 4 : 0);
+
+  LibraryCall([&] { jpeg_start_decompress(&info); });
+  // Progressive images are read whole while starting, with progress reports.
+  CheckStopRequest();
+  std::uint8_t* row = bitmap->Bits() + std::size_t(stride) * std::size_t(height - 1);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW target = cmyk ? cmykRow.data() : row;
+    LibraryCall([&] { jpeg_read_scanlines(&info, &target, 1); });
+    if (cmyk) CMYKToBGR(cmykRow.data(), row, info.output_width);
+    if (gray)
+      for (std::int64_t i = 0; i < width; ++i) row[i] >>= 2;
+    row -= stride;
+    CheckStopRequest();
+  }
+  FinalProgressReport();
+  LibraryCall([&] { jpeg_finish_decompress(&info); });
+  return bitmap;
+}
+
+// ---- markers ----------------------------------------------------------------------
+
+bool TJPEGDecompressor::ProcessComment() {
+  std::uint16_t high = GetByte();
+  std::uint16_t length = std::uint16_t(high * 256 + GetByte() - 2);
+  if (length == 0) return true;
+  std::vector<char> text(std::size_t(length) + 1, '\0');
+  for (std::uint16_t i = 0; i < length; ++i) text[i] = char(GetByte());
+  return DoComment(text.data());
+}
+
+bool TJPEGDecompressor::ProcessMarker() {
+  bool done = false;
+  if (OnJPEGMarker) OnJPEGMarker(this, FDecompressInfo.unread_marker - JPEG_APP0, done);
+  if (done) return true;
+  std::uint16_t high = GetByte();
+  std::uint16_t length = std::uint16_t(high * 256 + GetByte() - 2);
+  for (std::uint16_t i = 0; i < length; ++i) GetByte();
+  return true;
+}
+
+// ---- routes from the library ------------------------------------------------------------
+
+void TJPEGDecompressor::InitSourceRoute(j_decompress_ptr info) {
+  TJPEGDecompressor* self = From(info);
+  self->Callback([self] { self->InitSource(); });
+}
+
+boolean TJPEGDecompressor::FillInputBufferRoute(j_decompress_ptr info) {
+  TJPEGDecompressor* self = From(info);
+  bool filled = false;
+  self->Callback([&] { filled = self->FillInputBuffer(); });
+  return filled;
+}
+
+void TJPEGDecompressor::SkipInputDataRoute(j_decompress_ptr info, long count) {
+  TJPEGDecompressor* self = From(info);
+  self->Callback([self, count] { self->SkipInputData(count); });
+}
+
+boolean TJPEGDecompressor::ResyncToRestartRoute(j_decompress_ptr info, int desired) {
+  TJPEGDecompressor* self = From(info);
+  bool resynced = false;
+  self->Callback([&] { resynced = self->ResyncToRestart(desired); });
+  return resynced;
+}
+
+void TJPEGDecompressor::TermSourceRoute(j_decompress_ptr info) {
+  TJPEGDecompressor* self = From(info);
+  self->Callback([self] { self->TermSource(); });
+}
+
+boolean TJPEGDecompressor::ProcessCommentRoute(j_decompress_ptr info) {
+  TJPEGDecompressor* self = From(info);
+  bool processed = false;
+  self->Callback([&] { processed = self->ProcessComment(); });
+  return processed;
+}
+
+boolean TJPEGDecompressor::ProcessMarkerRoute(j_decompress_ptr info) {
+  TJPEGDecompressor* self = From(info);
+  bool processed = false;
+  self->Callback([&] { processed = self->ProcessMarker(); });
+  return processed;
+}
+
+// ---- TJPEGStreamDecompressor ------------------------------------------------------------
+
+TJPEGStreamDecompressor::TJPEGStreamDecompressor(TComponent* owner) : TJPEGDecompressor(owner) {
+  SetBufferSize(4096);
+  if (FDefaultDecompressor && !DefaultDecompressorInstance) DefaultDecompressorInstance = this;
+}
+
+TJPEGStreamDecompressor::~TJPEGStreamDecompressor() {
+  if (DefaultDecompressorInstance == this) DefaultDecompressorInstance = nullptr;
+}
+
+void TJPEGStreamDecompressor::SetBufferSize(int size) {
+  if (!FBuffer.empty() && Source().bytes_in_buffer != 0)
+    throw Exception("Cannot change buffer size while buffer is in use");
+  if (size < 1) throw ERangeError();
+  try {
+    FBuffer.assign(std::size_t(size), 0);
+    FBuffer.shrink_to_fit();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+  FBufferSize = size;
+}
+
+void TJPEGStreamDecompressor::BeginRead(TStream& stream) {
+  FStream = &stream;
+  try {
+    ReadHeader();
+  } catch (...) {
+    FStream = nullptr;
+    throw;
+  }
+}
+
+void TJPEGStreamDecompressor::EndRead() { FStream = nullptr; }
+
+std::unique_ptr<TBitmap> TJPEGStreamDecompressor::DecompressStream(TStream& stream) {
+  BeginRead(stream);
+  std::unique_ptr<TBitmap> bitmap;
+  try {
+    bitmap = DecompressToBitmap();
+  } catch (...) {
+    EndRead();
+    throw;
+  }
+  EndRead();
+  return bitmap;
+}
+
+void TJPEGStreamDecompressor::DecompressToPicture(TPicture* picture, TStream& stream) {
+  if (!picture) throw Exception("The Image Property is empty!");
+  std::unique_ptr<TBitmap> bitmap = DecompressStream(stream);
+  // The picture keeps its own bitmap, which shares the decoded pixels.
+  picture->Bitmap().Assign(*bitmap);
+}
+
+void TJPEGStreamDecompressor::InitSource() {
+  // Bytes left from an earlier datastream are dropped.
+  Source().bytes_in_buffer = 0;
+}
+
+bool TJPEGStreamDecompressor::FillInputBuffer() {
+  if (!FStream) throw EReadError();
+  std::int64_t read = FStream->Read(FBuffer.data(), FBufferSize);
+  if (read > 0) {
+    Source().next_input_byte = FBuffer.data();
+    Source().bytes_in_buffer = std::size_t(read);
+    return true;
+  }
+  if (FStream->Position() == 0) {
+    ErrorManager()->msg_code = JERR_INPUT_EOF;
+    ErrorExit();
+  }
+  ErrorManager()->msg_code = JWRN_JPEG_EOF;
+  EmitMessage(-1);
+  Source().next_input_byte = kEndOfImage;
+  Source().bytes_in_buffer = sizeof kEndOfImage;
+  return true;
+}
+
+void TJPEGStreamDecompressor::SkipInputData(long count) {
+  if (count <= 0) return;
+  if (std::size_t(count) > Source().bytes_in_buffer) {
+    FStream->Seek(std::int64_t(count) - std::int64_t(Source().bytes_in_buffer), TSeekOrigin::soCurrent);
+    Source().bytes_in_buffer = 0;
+  } else {
+    Source().next_input_byte += count;
+    Source().bytes_in_buffer -= std::size_t(count);
+  }
+}
+
+void TJPEGStreamDecompressor::TermSource() {}

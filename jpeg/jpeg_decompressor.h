@@ -1,0 +1,146 @@
+// The decompressors: a JPEG datastream from a stream into a bitmap.
+//
+// The bitmap is a DIB of one of two layouts: 24-bit blue-green-red, or 8-bit
+// grayscale whose indices (the gray sample shifted right by 2) go through the
+// 64-entry GrayPalette. Rows are bottom-up and padded with zeros to 4 bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bitmap.h"
+#include "graphics.h"
+#include "jpeg_base.h"
+#include "streams.h"
+
+class TJPEGDecompressor;
+
+using TJPEGCommentEvent = std::function<void(TJPEGBase* sender, const char* comment)>;
+// A handler that reads the whole segment itself (its two length bytes and its
+// data, with GetByte) sets done; otherwise the segment is skipped.
+using TJPEGMarkerEvent = std::function<void(TJPEGBase* sender, int Marker, bool& done)>;
+
+// Gray level i of the grayscale layout: 255 * sin(i * pi / 126), rounded.
+extern const std::array<std::uint8_t, 64> GrayPalette;
+
+class TJPEGDecompressor : public TJPEGBase {
+ public:
+  explicit TJPEGDecompressor(TComponent* owner);
+  ~TJPEGDecompressor() override;
+
+  // The next byte of the datastream, for marker handlers.
+  std::uint8_t GetByte();
+
+  // Reads the datastream's header and hands the settings to the library.
+  virtual void ReadHeader();
+  // Decodes the image whose header has been read into a new bitmap.
+  std::unique_ptr<TBitmap> DecompressToBitmap();
+
+  J_DCT_METHOD DCTMethod() const { return FDCTMethod; }
+  void SetDCTMethod(J_DCT_METHOD value) { FDCTMethod = value; }
+  bool DoFancyUpSampling() const { return FDoFancyUpSampling; }
+  void SetDoFancyUpSampling(bool value) { FDoFancyUpSampling = value; }
+  bool DoBlockSmoothing() const { return FDoBlockSmoothing; }
+  void SetDoBlockSmoothing(bool value) { FDoBlockSmoothing = value; }
+  bool GrayScaleOutput() const { return FGrayScaleOutput; }
+  void SetGrayScaleOutput(bool value) { FGrayScaleOutput = value; }
+  // Handed to the library; the decoder never quantises colours, so these
+  // three change no decoded image.
+  bool TwoPassQuantize() const { return FTwoPassQuantize; }
+  void SetTwoPassQuantize(bool value) { FTwoPassQuantize = value; }
+  J_DITHER_MODE DitherMode() const { return FDitherMode; }
+  void SetDitherMode(J_DITHER_MODE value) { FDitherMode = value; }
+  int ColoursIn8bitMode() const { return FColoursIn8bitMode; }
+  void SetColoursIn8bitMode(int value) { FColoursIn8bitMode = value; }
+
+  TJPEGCommentEvent OnJPEGComment;
+  TJPEGMarkerEvent OnJPEGMarker;
+
+ protected:
+  // The source operations, on whatever the subclass reads from.
+  virtual void InitSource() = 0;
+  virtual bool FillInputBuffer() = 0;
+  virtual void SkipInputData(long count) = 0;
+  virtual bool ResyncToRestart(int desired);
+  virtual void TermSource() = 0;
+  // Fires OnJPEGComment; true.
+  virtual bool DoComment(const char* comment);
+
+  jpeg_decompress_struct& Info() { return FDecompressInfo; }
+  jpeg_source_mgr& Source() { return FSource; }
+
+ private:
+  std::unique_ptr<TBitmap> DecompressToDIB();
+  bool ProcessComment();
+  bool ProcessMarker();
+
+  static TJPEGDecompressor* From(j_decompress_ptr info) {
+    return static_cast<TJPEGDecompressor*>(FromInfo(reinterpret_cast<j_common_ptr>(info)));
+  }
+  static void InitSourceRoute(j_decompress_ptr info);
+  static boolean FillInputBufferRoute(j_decompress_ptr info);
+  static void SkipInputDataRoute(j_decompress_ptr info, long count);
+  static boolean ResyncToRestartRoute(j_decompress_ptr info, int desired);
+  static void TermSourceRoute(j_decompress_ptr info);
+  static boolean ProcessCommentRoute(j_decompress_ptr info);
+  static boolean ProcessMarkerRoute(j_decompress_ptr info);
+
+  J_DCT_METHOD FDCTMethod = JDCT_ISLOW;
+  bool FDoFancyUpSampling = true;
+  bool FDoBlockSmoothing = true;
+  bool FGrayScaleOutput = false;
+  bool FTwoPassQuantize = true;
+  J_DITHER_MODE FDitherMode = JDITHER_FS;
+  int FColoursIn8bitMode = 64;
+  jpeg_decompress_struct FDecompressInfo{};
+  jpeg_source_mgr FSource{};
+};
+
+class TJPEGStreamDecompressor : public TJPEGDecompressor {
+ public:
+  explicit TJPEGStreamDecompressor(TComponent* owner);
+  ~TJPEGStreamDecompressor() override;
+
+  // Refused with "Cannot change buffer size while buffer is in use" while
+  // the buffer holds unread bytes, which it does after a decode until the
+  // next one starts (the block read ahead is not given back). A size below 1
+  // raises ERangeError.
+  void SetBufferSize(int size);
+  int BufferSize() const { return FBufferSize; }
+
+  // The stream is read from its position in blocks of BufferSize bytes and
+  // left at the end of the last block read.
+  void BeginRead(TStream& stream);
+  void EndRead();
+  std::unique_ptr<TBitmap> DecompressStream(TStream& stream);
+  // Decodes into the picture's bitmap. A nil picture raises "The Image
+  // Property is empty!" before the stream is touched.
+  void DecompressToPicture(TPicture* picture, TStream& stream);
+
+  bool DefaultDecompressor() const { return FDefaultDecompressor; }
+  void SetDefaultDecompressor(bool value) { FDefaultDecompressor = value; }
+
+ protected:
+  void InitSource() override;
+  bool FillInputBuffer() override;
+  void SkipInputData(long count) override;
+  void TermSource() override;
+
+ private:
+  TStream* FStream = nullptr;
+  std::vector<std::uint8_t> FBuffer;
+  int FBufferSize = 0;
+  bool FDefaultDecompressor = false;
+};
+
+class TJPEGFileDecompressor : public TJPEGStreamDecompressor {
+ public:
+  using TJPEGStreamDecompressor::TJPEGStreamDecompressor;
+};
+
+// The decompressor TJPEGBitmap uses instead of a temporary one, when set. A
+// stream decompressor becomes it only when its DefaultDecompressor flag is set
+// as it is constructed, which never happens; its destructor clears it.
+extern TJPEGStreamDecompressor* DefaultDecompressorInstance;

@@ -1,0 +1,89 @@
+#include "jpeg_fixtures.h"
+
+#include <fstream>
+
+#include "jpeg_decompressor.h"
+
+std::filesystem::path WriteTestPPM(const TempDir& dir, int width, int height) {
+  std::filesystem::path path = dir / ("picture" + std::to_string(width) + "x" + std::to_string(height) + ".ppm");
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << width << ' ' << height << "\n255\n";
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      bool edge = x > width / 2;
+      out.put(char(x * 255 / std::max(1, width - 1)));
+      out.put(char(edge ? 255 - y * 255 / std::max(1, height - 1) : y * 255 / std::max(1, height - 1)));
+      out.put(char((x * 7 + y * 13) % 64 * 4));
+    }
+  EXPECT_TRUE(out.good());
+  return path;
+}
+
+void Shell(const std::string& command) {
+  std::string output;
+  ASSERT_EQ(RunCommand(command + " 2>&1", &output), 0) << command << "\n" << output;
+}
+
+std::filesystem::path MakeJPEG(const TempDir& dir, const std::string& name, int width, int height,
+                               const std::string& cjpegOptions, const std::string& filter) {
+  std::filesystem::path out = dir / (name + ".jpg");
+  std::string command = "cjpeg " + cjpegOptions + " " + ShellQuote(WriteTestPPM(dir, width, height).string());
+  if (!filter.empty()) command += " | " + filter;
+  Shell(command + " > " + ShellQuote(out.string()));
+  return out;
+}
+
+std::unique_ptr<TBitmap> DjpegBitmap(const TempDir& dir, const std::filesystem::path& jpeg,
+                                     const std::string& options) {
+  std::filesystem::path out = dir / (jpeg.stem().string() + ".bmp");
+  RunCommand("djpeg -bmp " + options + " -outfile " + ShellQuote(out.string()) + " " + ShellQuote(jpeg.string()) +
+             " 2>/dev/null");
+  auto bitmap = std::make_unique<TBitmap>();
+  TMemoryStream stream;
+  stream.LoadFromFile(out.string());
+  bitmap->LoadFromStream(stream);
+  return bitmap;
+}
+
+std::unique_ptr<TMemoryStream> StreamOf(const std::filesystem::path& file) {
+  auto stream = std::make_unique<TMemoryStream>();
+  stream->LoadFromFile(file.string());
+  return stream;
+}
+
+std::unique_ptr<TMemoryStream> StreamOf(const std::vector<std::uint8_t>& bytes) {
+  auto stream = std::make_unique<TMemoryStream>();
+  stream->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  stream->SetPosition(0);
+  return stream;
+}
+
+::testing::AssertionResult SameAsDjpeg(const TBitmap& ours, const TBitmap& djpeg) {
+  if (ours.Width() != djpeg.Width() || ours.Height() != djpeg.Height())
+    return ::testing::AssertionFailure() << "size " << ours.Width() << " x " << ours.Height() << ", djpeg's "
+                                         << djpeg.Width() << " x " << djpeg.Height();
+  bool gray = djpeg.PixelFormat() == TPixelFormat::pf8bit;
+  if (ours.PixelFormat() != (gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit))
+    return ::testing::AssertionFailure() << "pixel format " << BitsPerPixel(ours.PixelFormat()) << " bits";
+  if (gray) {
+    if (ours.Palette().size() != 64) return ::testing::AssertionFailure() << ours.Palette().size() << " colours";
+    for (int i = 0; i < 64; ++i)
+      if (ours.Palette()[std::size_t(i)] != TRGBQuad{GrayPalette[std::size_t(i)], GrayPalette[std::size_t(i)],
+                                                     GrayPalette[std::size_t(i)], 0})
+        return ::testing::AssertionFailure() << "colour " << i;
+  }
+  int used = ours.Width() * (gray ? 1 : 3);
+  for (int y = 0; y < ours.Height(); ++y) {
+    const std::uint8_t* a = ours.ScanLine(y);
+    const std::uint8_t* b = djpeg.ScanLine(y);
+    for (int i = 0; i < used; ++i) {
+      int expected = gray ? djpeg.Palette()[b[i]].Red >> 2 : b[i];
+      if (a[i] != expected)
+        return ::testing::AssertionFailure() << "row " << y << " byte " << i << ": " << int(a[i]) << ", djpeg "
+                                             << expected;
+    }
+    for (int i = used; i < ours.Stride(); ++i)
+      if (a[i] != 0) return ::testing::AssertionFailure() << "row " << y << " padding byte " << i;
+  }
+  return ::testing::AssertionSuccess();
+}

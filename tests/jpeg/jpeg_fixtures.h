@@ -1,0 +1,37 @@
+// Test streams made with libjpeg-turbo's own tools, and the comparisons of
+// our bitmaps with what djpeg makes of the same files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bitmap.h"
+#include "streams.h"
+#include "test_files.h"
+
+// A colour picture of width x height as a PPM file: gradients, a hard edge
+// and fine detail, so that subsampling and the DCT have work to do.
+std::filesystem::path WriteTestPPM(const TempDir& dir, int width, int height);
+
+// Runs a shell command that must succeed.
+void Shell(const std::string& command);
+
+// cjpeg with the options on a test picture of that size, then, when given,
+// the bytes piped through `filter` (jpegtran or wrjpgcom with options).
+std::filesystem::path MakeJPEG(const TempDir& dir, const std::string& name, int width, int height,
+                               const std::string& cjpegOptions, const std::string& filter = "");
+
+// djpeg -bmp with the options, read by our BMP reader.
+std::unique_ptr<TBitmap> DjpegBitmap(const TempDir& dir, const std::filesystem::path& jpeg,
+                                     const std::string& options = "");
+
+std::unique_ptr<TMemoryStream> StreamOf(const std::filesystem::path& file);
+std::unique_ptr<TMemoryStream> StreamOf(const std::vector<std::uint8_t>& bytes);
+
+// Ours against djpeg's, byte for byte: a colour image must be the same 24-bit
+// rows; each grayscale index must be djpeg's gray sample shifted right by 2,
+// with GrayPalette as the colour table. Row padding must be zero.
+::testing::AssertionResult SameAsDjpeg(const TBitmap& ours, const TBitmap& djpeg);
