@@ -45,7 +45,8 @@ jt -copy none -optimize
 wrjpgcom -comment "Kelvaro 360" "$base" >"$j/comment.jpg"
 head -c 600 "$j/cjpeg_1.jpg" >"$j/cut_progressive.jpg"
 head -c 400 "$base" >"$j/cut_baseline.jpg"
-cp "$root"/tests/data/jpeg/*.jpg "$j/"
+# The real files, but not the large ones: every mutation costs a whole decode.
+find "$root/tests/data/jpeg" -name '*.jpg' -size -40k -exec cp {} "$j/" \;
 
 # BMP file images in the variants libjpeg-turbo writes.
 b="$out/bmp"
@@ -71,6 +72,9 @@ container "$c/three.360" "$j/cjpeg_12.jpg" "$j/cjpeg_13.jpg" "$j/cjpeg_6.jpg"
 container "$c/empty.360"
 { cat "$c/one.360"; printf 'trailing bytes'; } >"$c/trailing.360"
 head -c 300 "$c/three.360" >"$c/cut.360"
+
+# The kept regression inputs of the JPEG readers are datastreams too.
+for f in "$root"/tests/data/fuzz/fuzz_jpeg_*/*; do [[ -e "$f" ]] && cp "$f" "$j/"; done
 
 # Our own cursors and window shapes, where the assets exist.
 for f in "$root"/resources/*.cur; do [[ -e "$f" ]] && cp "$f" "$out/cursor/"; done

@@ -13,10 +13,10 @@ seconds="${1:-60}"
 shift || true
 dir=build/fuzz
 
-if [[ ! -f "$dir/build.ninja" ]]; then
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DKELVARO_FUZZ=ON -DKELVARO_SANITIZE=ON \
-    -DKELVARO_WITH_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# Configured each time, so that readers which have appeared since are taken
+# in. The Qt layers are left out: the readers among them need no Qt.
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DKELVARO_FUZZ=ON -DKELVARO_SANITIZE=ON \
+  -DKELVARO_WITH_UI=OFF -DKELVARO_WITH_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" --target fuzzers
 
 targets=("$@")
@@ -40,7 +40,7 @@ inputs_of() {
 run_one() {
   local target="$1"
   local kind; kind="$(inputs_of "$target")"
-  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  local args=(-max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix="$dir/findings/$target/")
   [[ "$kind" == jpeg || "$kind" == container ]] && args+=(-dict=fuzz/jpeg.dict)
   mkdir -p "$dir/corpus/$target" "$dir/findings/$target"

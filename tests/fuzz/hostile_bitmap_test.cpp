@@ -1,53 +1,10 @@
-// Small files that promise far more than they hold, one table per reader. Each
-// case runs in a child process: the reader must answer with its message,
-// neither crash nor hang, and take no memory out of proportion to the file.
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
-
+// Hostile BMP file images (see hostile_table.h).
 #include "bitmap.h"
-#include "child_run.h"
 #include "exceptions.h"
+#include "hostile_table.h"
 #include "streams.h"
 
 namespace {
-
-// Beyond what the process holds when the case starts: generous for the
-// sanitizers' bookkeeping, far below what the files claim.
-constexpr std::int64_t kMemoryBoundKiB = 64 * 1024;
-
-using Bytes = std::vector<std::uint8_t>;
-
-struct HostileCase {
-  std::string name;
-  std::function<std::string()> read;  // "refused: <message>" or what was read
-  std::string expected;
-};
-
-void Put16(Bytes& b, std::uint32_t v) {
-  b.push_back(std::uint8_t(v));
-  b.push_back(std::uint8_t(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-void RunTable(const std::vector<HostileCase>& cases) {
-  for (const HostileCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::int64_t before = CurrentResidentKiB();
-    TChildRun run = RunInChild(c.read);
-    ASSERT_TRUE(run.Finished) << "the reader crashed";
-    EXPECT_EQ(run.Outcome, c.expected);
-    EXPECT_LT(run.PeakKiB - before, kMemoryBoundKiB) << "peak " << run.PeakKiB << " KiB";
-  }
-}
-
-// ---- BMP file images --------------------------------------------------------
 
 // A BMP file image with a 40-byte info header, cut to `size` bytes (or padded
 // with zeros to it).
@@ -87,7 +44,7 @@ std::string LoadBitmap(const Bytes& bytes) {
 
 TEST(HostileInput, BitmapFiles) {
   const std::string shorter = "refused: Bitmap image is not valid: the data is shorter than its headers describe";
-  RunTable({
+  RunHostileTable({
       {"24 bits, 30000 x 30000 in 300 bytes", [] { return LoadBitmap(BMP(30000, 30000, 24, 0, 300)); }, shorter},
       {"top-down 1 bit, 2^31 - 1 wide", [] { return LoadBitmap(BMP(0x7FFFFFFF, -1, 1, 2, 400)); }, shorter},
       {"32 bits, 65535 x 65535 in 60 bytes", [] { return LoadBitmap(BMP(65535, 65535, 32, 0, 60)); }, shorter},
