@@ -6,15 +6,16 @@
 #include <jpeglib.h>
 
 std::int64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
+  std::int64_t pixels = 0;
   for (std::size_t i = 0; i + 9 <= size; ++i) {
     if (data[i] != 0xFF) continue;
     std::uint8_t marker = data[i + 1];
     if (marker < 0xC0 || marker > 0xCF || marker == 0xC4 || marker == 0xC8 || marker == 0xCC) continue;
     std::int64_t height = data[i + 5] << 8 | data[i + 6];
     std::int64_t width = data[i + 7] << 8 | data[i + 8];
-    return width * height;
+    pixels += width * height;
   }
-  return 0;
+  return pixels;
 }
 
 std::vector<std::uint8_t> MakeDatastream(int width, int height, bool progressive) {

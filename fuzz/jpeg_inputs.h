@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-// The pixel count of the first frame header (SOF) found in the bytes, or 0.
-// Images of more than kFuzzPixelLimit pixels are left out of fuzzing: the
+// The pixel counts of every frame header (SOF) found in the bytes, added up.
+// Inputs of more than kFuzzPixelLimit pixels are left out of fuzzing: the
 // decoder fills what a short datastream lacks, so they only measure the
 // library's speed (the hostile-input table tries them once each).
 std::int64_t DeclaredPixels(const std::uint8_t* data, std::size_t size);

@@ -76,6 +76,26 @@ head -c 300 "$c/three.360" >"$c/cut.360"
 # The kept regression inputs of the JPEG readers are datastreams too.
 for f in "$root"/tests/data/fuzz/fuzz_jpeg_*/*; do [[ -e "$f" ]] && cp "$f" "$j/"; done
 
+# Cursors: 1-bit images with their two masks, as the cursor reader takes
+# them (le16 and le32 as above).
+le16() { printf "$(printf '\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
+cursor() {  # cursor <file> <side> <hot x> <hot y>
+  local side=$2 row=$(( ($2 + 31) / 32 * 4 ))
+  local size=$((40 + 8 + 2 * row * side))
+  {
+    le16 0; le16 2; le16 1
+    printf "$(printf '\\x%02x' $((side & 255)) $((side & 255)) 2 0)"
+    le16 "$3"; le16 "$4"; le32 $size; le32 22
+    le32 40; le32 "$side"; le32 $((2 * side)); le16 1; le16 1
+    le32 0; le32 0; le32 0; le32 0; le32 0; le32 0
+    le32 0; le32 0xFFFFFF
+    head -c $((row * side)) /dev/zero | tr '\0' '\125'
+    head -c $((row * side)) /dev/zero | tr '\0' '\360'
+  } >"$1"
+}
+cursor "$out/cursor/hand32.cur" 32 9 4
+cursor "$out/cursor/small5.cur" 5 0 4
+
 # Our own cursors and window shapes, where the assets exist.
 for f in "$root"/resources/*.cur; do [[ -e "$f" ]] && cp "$f" "$out/cursor/"; done
 for f in "$root"/app/assets/*.mask2 "$root"/app/assets/*mask*; do [[ -e "$f" ]] && cp "$f" "$out/shape/"; done
