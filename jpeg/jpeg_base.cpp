@@ -7,8 +7,11 @@
 
 #include "dialogs.h"
 #include "exceptions.h"
+#include "jpeg_bitmap.h"
 
 TJPEGBase::TJPEGBase(TComponent* owner) : TComponent(owner) {
+  // Also links the JPEG picture class into every program that uses a component.
+  RegisterJPEGBitmap();
   jpeg_std_error(&FError);
   FError.error_exit = ErrorExitRoute;
   FError.emit_message = EmitMessageRoute;

@@ -204,6 +204,7 @@ TEST(StoreFrames, AddFrameDecodingAndFailing) {
   EXPECT_EQ(store.Current(), 2);
 
   store.First();
+  RecordingDialogs dialogs;  // the datastream ends early: a warning, then the failure
   TMemoryStream bad;
   FillStream(bad, {0xFF, 0xD8, 0xFF, 0xC4, 0x00});
   EXPECT_THROW(store.AddFrame(bad, true), Exception);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "jpeg_decompressor.h"
+#include "pnm_image.h"
 
 std::filesystem::path WriteTestPPM(const TempDir& dir, int width, int height) {
   std::filesystem::path path = dir / ("picture" + std::to_string(width) + "x" + std::to_string(height) + ".ppm");
@@ -86,4 +87,36 @@ std::unique_ptr<TMemoryStream> StreamOf(const std::vector<std::uint8_t>& bytes) 
       if (a[i] != 0) return ::testing::AssertionFailure() << "row " << y << " padding byte " << i;
   }
   return ::testing::AssertionSuccess();
+}
+
+std::unique_ptr<TBitmap> BitmapOfPPM(const std::filesystem::path& ppm) {
+  TPNMImage image = ReadPNM(ppm);
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+  bitmap->SetSize(image.Width, image.Height);
+  for (int y = 0; y < image.Height; ++y) {
+    std::uint8_t* row = bitmap->ScanLine(y);
+    for (int x = 0; x < image.Width; ++x) {
+      row[3 * x] = image.Blue(x, y);
+      row[3 * x + 1] = image.Green(x, y);
+      row[3 * x + 2] = image.Red(x, y);
+    }
+  }
+  return bitmap;
+}
+
+std::vector<int> MarkersUpToScan(const std::uint8_t* bytes, std::size_t size) {
+  std::vector<int> markers;
+  std::size_t at = 0;
+  while (at + 1 < size && bytes[at] == 0xFF) {
+    int marker = bytes[at + 1];
+    markers.push_back(marker);
+    if (marker == 0xD8) {
+      at += 2;
+      continue;
+    }
+    if (marker == 0xDA || at + 3 >= size) break;
+    at += 2 + (std::size_t(bytes[at + 2]) << 8 | bytes[at + 3]);
+  }
+  return markers;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "bitmap.h"
@@ -35,3 +36,9 @@ std::unique_ptr<TMemoryStream> StreamOf(const std::vector<std::uint8_t>& bytes);
 // rows; each grayscale index must be djpeg's gray sample shifted right by 2,
 // with GrayPalette as the colour table. Row padding must be zero.
 ::testing::AssertionResult SameAsDjpeg(const TBitmap& ours, const TBitmap& djpeg);
+
+// A 24-bit bitmap of the PPM file's pixels.
+std::unique_ptr<TBitmap> BitmapOfPPM(const std::filesystem::path& ppm);
+
+// The marker codes of a datastream in order, up to the first start of scan.
+std::vector<int> MarkersUpToScan(const std::uint8_t* bytes, std::size_t size);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "bitmap.h"
 #include "commands.h"
@@ -91,6 +92,10 @@ int RunPack(const TArgs& args) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
     TMemoryStream datastream;
+    std::error_code error;
+    auto size = fs::file_size(file, error);
+    if (!error && size > std::uintmax_t(std::numeric_limits<std::int32_t>::max()))
+      return Fail(file + ": too large for a frame of a container");
     try {
       datastream.LoadFromFile(file);
       store.ReplaceFrame(datastream, true, 0);

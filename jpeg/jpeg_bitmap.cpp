@@ -1,0 +1,124 @@
+#include "jpeg_bitmap.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+const TRect kNoRect{0, 0, 0, 0};
+
+// The shared components, or a temporary one that the holder frees.
+template <class Component>
+struct TActive {
+  Component* component;
+  std::unique_ptr<Component> temporary;
+  explicit TActive(Component* shared) : component(shared) {
+    if (!component) {
+      temporary = std::make_unique<Component>(nullptr);
+      component = temporary.get();
+    }
+  }
+};
+
+bool HasJPEGExtension(const std::string& fileName) {
+  std::size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos) return false;
+  std::string extension = fileName.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return extension == ".jpg" || extension == ".jpeg";
+}
+
+}  // namespace
+
+void TJPEGBitmap::LoadFromStream(TStream& stream) {
+  TActive<TJPEGStreamDecompressor> active(DefaultDecompressorInstance);
+  TJPEGStreamDecompressor& decompressor = *active.component;
+  FActiveDecompressor = &decompressor;
+  Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Opening JPEG Image");
+  FSavedProgressReport = decompressor.OnProgressReport;
+  decompressor.OnProgressReport = [this](TObject* sender) { DecompressProgress(sender); };
+  auto finish = [&] {
+    Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Decompression completed");
+    decompressor.OnProgressReport = std::move(FSavedProgressReport);
+    FActiveDecompressor = nullptr;
+  };
+  try {
+    std::unique_ptr<TBitmap> decoded = decompressor.DecompressStream(stream);
+    Assign(*decoded);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TJPEGBitmap::SaveToStream(TStream& stream) {
+  if (FSaveAsBitmap) {
+    TBitmap::SaveToStream(stream);
+    return;
+  }
+  TActive<TJPEGStreamCompressor> active(DefaultCompressorInstance);
+  TJPEGStreamCompressor& compressor = *active.component;
+  FActiveCompressor = &compressor;
+  Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Compressing JPEG Image");
+  FSavedProgressReport = compressor.OnProgressReport;
+  compressor.OnProgressReport = [this](TObject* sender) { CompressProgress(sender); };
+  auto finish = [&] {
+    Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Compression completed");
+    compressor.OnProgressReport = std::move(FSavedProgressReport);
+    FActiveCompressor = nullptr;
+  };
+  try {
+    compressor.CompressBitmapToStream(*this, stream);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TJPEGBitmap::SaveToFile(const std::string& fileName) {
+  FSaveAsBitmap = !HasJPEGExtension(fileName);
+  try {
+    TBitmap::SaveToFile(fileName);
+  } catch (...) {
+    FSaveAsBitmap = false;
+    throw;
+  }
+  FSaveAsBitmap = false;
+}
+
+void TJPEGBitmap::DecompressProgress(TObject* sender) {
+  if (FSavedProgressReport) FSavedProgressReport(sender);
+  Progress(sender, TProgressStage::psRunning, std::uint8_t(FActiveDecompressor->PercentDone()), false, kNoRect,
+           "Decompressing Image");
+}
+
+void TJPEGBitmap::CompressProgress(TObject* sender) {
+  if (FSavedProgressReport) FSavedProgressReport(sender);
+  Progress(sender, TProgressStage::psRunning, std::uint8_t(FActiveCompressor->PercentDone()), false, kNoRect,
+           "Compressing Image");
+}
+
+// ---- registration ------------------------------------------------------------------
+
+namespace {
+
+struct TJPEGRegistration {
+  TJPEGRegistration() {
+    TPicture::RegisterFileFormat<TJPEGBitmap>("jpg", "JPEG Image");
+    TPicture::RegisterFileFormat<TJPEGBitmap>("jpeg", "JPEG Image");
+  }
+  ~TJPEGRegistration() { TPicture::UnregisterGraphicClass<TJPEGBitmap>(); }
+};
+
+}  // namespace
+
+void RegisterJPEGBitmap() { static const TJPEGRegistration registration; }
+
+namespace {
+
+const bool kRegisteredAtStart = (RegisterJPEGBitmap(), true);
+
+}  // namespace

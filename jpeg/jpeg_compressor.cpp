@@ -1,0 +1,207 @@
+#include "jpeg_compressor.h"
+
+#include <new>
+
+#include "exceptions.h"
+
+TJPEGStreamCompressor* DefaultCompressorInstance = nullptr;
+
+namespace {
+
+// A comment marker's data may hold at most this many bytes.
+constexpr std::size_t kMaxMarkerData = 65533;
+
+// Indexed pixels through the colour table to blue-green-red.
+void ExpandRow(const TDIB& dib, const std::uint8_t* row, JSAMPLE* out) {
+  auto put = [&](unsigned index) {
+    const TRGBQuad& c = dib.ColorTable[index];
+    *out++ = c.Blue;
+    *out++ = c.Green;
+    *out++ = c.Red;
+  };
+  if (dib.BitsPerPixel == 8) {
+    for (int x = 0; x < dib.Width; ++x) put(row[x]);
+  } else {
+    // An odd width expands one pixel more than the library reads.
+    for (int i = 0; i < (dib.Width + 1) / 2; ++i) {
+      put(row[i] >> 4);
+      put(row[i] & 0x0F);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- TJPEGCompressor -------------------------------------------------------------
+
+TJPEGCompressor::TJPEGCompressor(TComponent* owner) : TJPEGBase(owner) {
+  FCompressInfo.err = ErrorManager();
+  FCompressInfo.client_data = static_cast<TJPEGBase*>(this);
+  LibraryCall([&] { jpeg_create_compress(&FCompressInfo); });
+  AttachJPEGObject(reinterpret_cast<j_common_ptr>(&FCompressInfo));
+  // DIB rows are blue-green-red; the library reads them in that order.
+  FCompressInfo.input_components = 3;
+  FCompressInfo.in_color_space = JCS_EXT_BGR;
+  LibraryCall([&] { jpeg_set_defaults(&FCompressInfo); });
+  for (int i = 0; i < 2; ++i) {
+    FStandardHuffman[i] = *FCompressInfo.dc_huff_tbl_ptrs[i];
+    FStandardHuffman[2 + i] = *FCompressInfo.ac_huff_tbl_ptrs[i];
+  }
+  FDestination.init_destination = InitDestinationRoute;
+  FDestination.empty_output_buffer = EmptyOutputBufferRoute;
+  FDestination.term_destination = TermDestinationRoute;
+  FCompressInfo.dest = &FDestination;
+  SetQuality(75);
+}
+
+TJPEGCompressor::~TJPEGCompressor() { DestroyJPEGObject(); }
+
+void TJPEGCompressor::SetQuality(int value) {
+  FQuality = value;
+  LibraryCall([&] { jpeg_set_quality(&FCompressInfo, value, TRUE); });
+}
+
+void TJPEGCompressor::SetJPEGColorSpace(J_COLOR_SPACE space) {
+  // The library turns its JFIF flag on with every colour space; the
+  // WriteJFIFHeader setting stands.
+  boolean jfif = FCompressInfo.write_JFIF_header;
+  LibraryCall([&] { jpeg_set_colorspace(&FCompressInfo, space); });
+  FCompressInfo.write_JFIF_header = jfif;
+}
+
+void TJPEGCompressor::WriteMarker(int marker, const void* data, std::size_t length) {
+  auto bytes = static_cast<const JOCTET*>(data);
+  LibraryCall([&] { jpeg_write_marker(&FCompressInfo, marker, bytes, unsigned(length)); });
+}
+
+// Optimised coding (asked for, or implied by progressive output) leaves its
+// tables in the compression object; later sequential images would be coded
+// with tables made for another image.
+void TJPEGCompressor::RestoreStandardHuffmanTables() {
+  for (int i = 0; i < 2; ++i) {
+    *FCompressInfo.dc_huff_tbl_ptrs[i] = FStandardHuffman[i];
+    *FCompressInfo.ac_huff_tbl_ptrs[i] = FStandardHuffman[2 + i];
+  }
+}
+
+void TJPEGCompressor::CompressDIB(const TDIB& dib) {
+  ResettingOnFailure([&] {
+    ClearStopRequest();
+    RestoreStandardHuffmanTables();
+    FCompressInfo.image_width = JDIMENSION(dib.Width);
+    FCompressInfo.image_height = JDIMENSION(dib.Height);
+    SetJPEGColorSpace(FGrayscaleOutput ? JCS_GRAYSCALE : JCS_YCbCr);
+    if (dib.BitsPerPixel != 4 && dib.BitsPerPixel != 8 && dib.BitsPerPixel != 24)
+      throw Exception("Unable to compress at " + std::to_string(dib.BitsPerPixel) + " bit resolution");
+    if (FProgressiveJPEG) {
+      LibraryCall([&] { jpeg_simple_progression(&FCompressInfo); });
+    } else {
+      // Sequential again after a progressive compression.
+      FCompressInfo.scan_info = nullptr;
+      FCompressInfo.num_scans = 0;
+    }
+    if (!FWriteAllTables) LibraryCall([&] { jpeg_suppress_tables(&FCompressInfo, TRUE); });
+    // A progressive compression turns the library's optimised coding on for
+    // good; the OptimizeCoding setting is put back afterwards.
+    struct TKeepOptimize {
+      boolean& flag;
+      boolean kept;
+      ~TKeepOptimize() { flag = kept; }
+    } keepOptimize{FCompressInfo.optimize_coding, FCompressInfo.optimize_coding};
+    LibraryCall([&] { jpeg_start_compress(&FCompressInfo, FWriteAllTables); });
+    if (!FComment.empty() && FComment.size() <= kMaxMarkerData) WriteMarker(JPEG_COM, FComment);
+    if (OnWriteMarkers) OnWriteMarkers(this);
+    CompressRows(dib);
+    FinalProgressReport();
+    LibraryCall([&] { jpeg_finish_compress(&FCompressInfo); });
+  });
+}
+
+void TJPEGCompressor::CompressRows(const TDIB& dib) {
+  const std::size_t stride = std::size_t(DIBStride(dib.Width, dib.BitsPerPixel));
+  std::vector<JSAMPLE> expanded(dib.BitsPerPixel == 24 ? 0 : std::size_t(dib.Width + 4) * 3);
+  // The last row in memory is the image's top row. The library only reads
+  // the rows it is given.
+  auto row = const_cast<std::uint8_t*>(dib.Bits.data()) + stride * std::size_t(dib.Height - 1);
+  while (FCompressInfo.next_scanline < FCompressInfo.image_height) {
+    JSAMPROW source = row;
+    if (!expanded.empty()) {
+      ExpandRow(dib, row, expanded.data());
+      source = expanded.data();
+    }
+    LibraryCall([&] { jpeg_write_scanlines(&FCompressInfo, &source, 1); });
+    row -= stride;
+    CheckStopRequest();
+  }
+}
+
+void TJPEGCompressor::InitDestinationRoute(j_compress_ptr info) {
+  TJPEGCompressor* self = From(info);
+  self->Callback([self] { self->InitDestination(); });
+}
+
+boolean TJPEGCompressor::EmptyOutputBufferRoute(j_compress_ptr info) {
+  TJPEGCompressor* self = From(info);
+  self->Callback([self] { self->EmptyOutputBuffer(); });
+  return TRUE;
+}
+
+void TJPEGCompressor::TermDestinationRoute(j_compress_ptr info) {
+  TJPEGCompressor* self = From(info);
+  self->Callback([self] { self->TermDestination(); });
+}
+
+// ---- TJPEGStreamCompressor ----------------------------------------------------------
+
+TJPEGStreamCompressor::TJPEGStreamCompressor(TComponent* owner) : TJPEGCompressor(owner) {
+  SetBufferSize(4096);
+  if (FDefaultCompressor && !DefaultCompressorInstance) DefaultCompressorInstance = this;
+}
+
+TJPEGStreamCompressor::~TJPEGStreamCompressor() {
+  if (DefaultCompressorInstance == this) DefaultCompressorInstance = nullptr;
+}
+
+void TJPEGStreamCompressor::SetBufferSize(int size) {
+  if (!FBuffer.empty() && Destination().free_in_buffer != std::size_t(FBufferSize))
+    throw Exception("Cannot change buffer size while buffer is in use");
+  if (size < 1) throw ERangeError();
+  try {
+    FBuffer.assign(std::size_t(size), 0);
+    FBuffer.shrink_to_fit();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+  FBufferSize = size;
+  InitDestination();
+}
+
+void TJPEGStreamCompressor::CompressBitmap(const TBitmap& bitmap) { CompressDIB(ReadBitmapDIB(bitmap)); }
+
+void TJPEGStreamCompressor::CompressBitmapToStream(const TBitmap& bitmap, TStream& stream) {
+  FStream = &stream;
+  try {
+    CompressBitmap(bitmap);
+  } catch (...) {
+    FStream = nullptr;
+    throw;
+  }
+  FStream = nullptr;
+}
+
+void TJPEGStreamCompressor::InitDestination() {
+  Destination().next_output_byte = FBuffer.data();
+  Destination().free_in_buffer = std::size_t(FBufferSize);
+}
+
+void TJPEGStreamCompressor::EmptyOutputBuffer() { Flush(std::size_t(FBufferSize)); }
+
+void TJPEGStreamCompressor::TermDestination() { Flush(std::size_t(FBufferSize) - Destination().free_in_buffer); }
+
+// Bytes a stream does not take would be lost: that is a failure.
+void TJPEGStreamCompressor::Flush(std::size_t count) {
+  if (!FStream) throw EWriteError();
+  std::int64_t written = FStream->Write(FBuffer.data(), std::int64_t(count));
+  InitDestination();
+  if (written != std::int64_t(count)) throw EWriteError();
+}

@@ -1,0 +1,356 @@
+// The compressor: its datastreams against cjpeg's for the same picture and
+// settings, what djpeg makes of them, the markers it writes and in which
+// order, the depths it takes, and its failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "exceptions.h"
+#include "jpeg_compressor.h"
+#include "jpeg_fixtures.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Compress(TJPEGStreamCompressor& compressor, const TBitmap& bitmap) {
+  TMemoryStream stream;
+  compressor.CompressBitmapToStream(bitmap, stream);
+  return Bytes(stream.Memory(), stream.Memory() + stream.Size());
+}
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "(nothing raised)";
+}
+
+bool Contains(const std::vector<int>& markers, int marker) {
+  return std::find(markers.begin(), markers.end(), marker) != markers.end();
+}
+
+// Takes only the first `room` bytes written to it.
+class TCappedStream : public TMemoryStream {
+ public:
+  explicit TCappedStream(std::int64_t room) : FRoom(room) {}
+  std::int64_t Write(const void* buffer, std::int64_t count) override {
+    std::int64_t taken = std::min(count, FRoom);
+    FRoom -= taken;
+    return TMemoryStream::Write(buffer, taken);
+  }
+
+ private:
+  std::int64_t FRoom;
+};
+
+struct CjpegCase {
+  const char* name;
+  const char* cjpeg;
+  std::function<void(TJPEGStreamCompressor&)> settings;
+};
+
+class SameAsCjpeg : public ::testing::TestWithParam<CjpegCase> {};
+
+// With the same picture and the same settings, the library gives the same
+// bytes: cjpeg is the reference for the datastream as a whole.
+TEST_P(SameAsCjpeg, Datastream) {
+  const CjpegCase& c = GetParam();
+  TempDir dir;
+  std::filesystem::path ppm = WriteTestPPM(dir, 45, 31);
+  std::filesystem::path reference = dir / "cjpeg.jpg";
+  Shell("cjpeg " + std::string(c.cjpeg) + " " + ShellQuote(ppm.string()) + " > " + ShellQuote(reference.string()));
+  TJPEGFileCompressor compressor(nullptr);
+  c.settings(compressor);
+  EXPECT_EQ(Compress(compressor, *BitmapOfPPM(ppm)), ReadFileBytes(reference));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SameAsCjpeg,
+    ::testing::Values(
+        CjpegCase{"defaults", "", [](TJPEGStreamCompressor&) {}},
+        CjpegCase{"quality95", "-quality 95", [](TJPEGStreamCompressor& c) { c.SetQuality(95); }},
+        CjpegCase{"grayscale", "-grayscale", [](TJPEGStreamCompressor& c) { c.SetGrayscaleOutput(true); }},
+        CjpegCase{"progressive", "-progressive", [](TJPEGStreamCompressor& c) { c.SetProgressiveJPEG(true); }},
+        CjpegCase{"optimised", "-optimize", [](TJPEGStreamCompressor& c) { c.SetOptimizeCoding(true); }},
+        CjpegCase{"restartRows", "-restart 1", [](TJPEGStreamCompressor& c) { c.SetRestartInRows(1); }},
+        CjpegCase{"restartBlocks", "-restart 5B", [](TJPEGStreamCompressor& c) { c.SetRestartInterval(5); }},
+        CjpegCase{"fastDCT", "-dct fast", [](TJPEGStreamCompressor& c) { c.SetDCTMethod(JDCT_IFAST); }},
+        CjpegCase{"smoothed", "-smooth 30", [](TJPEGStreamCompressor& c) { c.SetSmoothingFactor(30); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Encoder, DjpegGivesBackThePictureWithinJPEGError) {
+  TempDir dir;
+  TBitmap source;
+  source.SetPixelFormat(TPixelFormat::pf24bit);
+  source.SetSize(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) source.Canvas().SetPixel(x, y, RGBColor(x * 4, y * 5, 128 + x - y));
+  TJPEGFileCompressor compressor(nullptr);
+  compressor.SetQuality(95);
+  WriteFileBytes(dir / "ours.jpg", Compress(compressor, source));
+  std::unique_ptr<TBitmap> decoded = DjpegBitmap(dir, dir / "ours.jpg");
+  ASSERT_EQ(decoded->Width(), 64);
+  ASSERT_EQ(decoded->Height(), 48);
+  int worst = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int i = 0; i < 64 * 3; ++i) worst = std::max(worst, std::abs(decoded->ScanLine(y)[i] - source.ScanLine(y)[i]));
+  EXPECT_LE(worst, 6);
+}
+
+TEST(Encoder, PublishedInitialValues) {
+  TJPEGFileCompressor compressor(nullptr);
+  EXPECT_EQ(compressor.Quality(), 75);
+  EXPECT_FALSE(compressor.GrayscaleOutput());
+  EXPECT_EQ(compressor.Comment(), "");
+  EXPECT_DOUBLE_EQ(compressor.InputGamma(), 1.0);
+  EXPECT_FALSE(compressor.ProgressiveJPEG());
+  EXPECT_EQ(compressor.DCTMethod(), JDCT_ISLOW);
+  EXPECT_FALSE(compressor.OptimizeCoding());
+  EXPECT_EQ(compressor.RestartInterval(), 0u);
+  EXPECT_EQ(compressor.RestartInRows(), 0);
+  EXPECT_EQ(compressor.SmoothingFactor(), 0);
+  EXPECT_TRUE(compressor.WriteJFIFHeader());
+  EXPECT_EQ(compressor.DensityUnit(), 0);
+  EXPECT_EQ(compressor.X_Density(), 1);
+  EXPECT_EQ(compressor.Y_Density(), 1);
+  EXPECT_TRUE(compressor.WriteAllTables());
+  EXPECT_FALSE(compressor.DefaultCompressor());
+  EXPECT_EQ(compressor.BufferSize(), 4096);
+  EXPECT_EQ(DefaultCompressorInstance, nullptr);
+}
+
+TEST(EncoderMarkers, StartJFIFCommentThenTheHandlersMarkers) {
+  TempDir dir;
+  std::unique_ptr<TBitmap> source = BitmapOfPPM(WriteTestPPM(dir, 16, 16));
+  TJPEGFileCompressor compressor(nullptr);
+  compressor.SetComment("made here");
+  compressor.OnWriteMarkers = [&](TObject* sender) {
+    EXPECT_EQ(sender, &compressor);
+    compressor.WriteMarker(JPEG_APP0 + 1, "Exif\0\0", 6);
+    compressor.WriteMarker(JPEG_APP0 + 2, "second");
+  };
+  Bytes jpeg = Compress(compressor, *source);
+  std::vector<int> markers = MarkersUpToScan(jpeg.data(), jpeg.size());
+  ASSERT_GE(markers.size(), 5u);
+  EXPECT_EQ(std::vector<int>(markers.begin(), markers.begin() + 5), (std::vector<int>{0xD8, 0xE0, 0xFE, 0xE1, 0xE2}));
+  const std::uint8_t comment[] = {0xFF, 0xFE, 0x00, 0x0B, 'm', 'a', 'd', 'e', ' ', 'h', 'e', 'r', 'e'};
+  EXPECT_NE(std::search(jpeg.begin(), jpeg.end(), std::begin(comment), std::end(comment)), jpeg.end());
+
+  // wrjpgcom reads back what we wrote.
+  WriteFileBytes(dir / "ours.jpg", jpeg);
+  std::string listed;
+  EXPECT_EQ(RunCommand("rdjpgcom " + ShellQuote((dir / "ours.jpg").string()), &listed), 0);
+  EXPECT_EQ(listed, "made here\n");
+}
+
+TEST(EncoderMarkers, CommentsLeftOutWhenEmptyOrTooLong) {
+  std::unique_ptr<TBitmap> source = std::make_unique<TBitmap>();
+  source->SetSize(8, 8);
+  TJPEGFileCompressor compressor(nullptr);
+  for (std::size_t length : {std::size_t(0), std::size_t(65534), std::size_t(65533)}) {
+    compressor.SetComment(std::string(length, 'c'));
+    Bytes jpeg = Compress(compressor, *source);
+    EXPECT_EQ(Contains(MarkersUpToScan(jpeg.data(), jpeg.size()), 0xFE), length == 65533) << length;
+  }
+}
+
+TEST(EncoderSettings, QualityIsClampedByTheLibraryButReadsBack) {
+  std::unique_ptr<TBitmap> source = std::make_unique<TBitmap>();
+  source->SetSize(8, 8);
+  TJPEGFileCompressor compressor(nullptr);
+  for (auto [set, same] : {std::pair{0, 1}, std::pair{150, 100}}) {
+    compressor.SetQuality(same);
+    Bytes expected = Compress(compressor, *source);
+    compressor.SetQuality(set);
+    EXPECT_EQ(compressor.Quality(), set);
+    EXPECT_EQ(Compress(compressor, *source), expected) << set;
+  }
+}
+
+TEST(EncoderSettings, FlagsAreHonouredBothWays) {
+  TempDir dir;
+  std::unique_ptr<TBitmap> source = BitmapOfPPM(WriteTestPPM(dir, 16, 16));
+  TJPEGFileCompressor compressor(nullptr);
+  TJPEGFileCompressor fresh(nullptr);
+  Bytes sequential = Compress(fresh, *source);
+  auto markers = [&] {
+    Bytes jpeg = Compress(compressor, *source);
+    return MarkersUpToScan(jpeg.data(), jpeg.size());
+  };
+  compressor.SetProgressiveJPEG(true);
+  EXPECT_TRUE(Contains(markers(), 0xC2));
+  compressor.SetProgressiveJPEG(false);
+  EXPECT_EQ(Compress(compressor, *source), sequential) << "sequential again, as before";
+  EXPECT_FALSE(compressor.OptimizeCoding());
+  compressor.SetOptimizeCoding(true);
+  EXPECT_NE(Compress(compressor, *source), sequential);
+  compressor.SetOptimizeCoding(false);
+  EXPECT_EQ(Compress(compressor, *source), sequential) << "standard tables again";
+  compressor.SetOptimizeCoding(true);
+  EXPECT_NE(Compress(compressor, *source), sequential);
+  compressor.SetOptimizeCoding(false);
+  EXPECT_EQ(Compress(compressor, *source), sequential) << "standard tables again";
+
+  compressor.SetWriteJFIFHeader(false);
+  EXPECT_FALSE(Contains(markers(), 0xE0));
+  compressor.SetGrayscaleOutput(true);
+  EXPECT_FALSE(Contains(markers(), 0xE0)) << "whatever the colour space";
+  compressor.SetGrayscaleOutput(false);
+  compressor.SetWriteJFIFHeader(true);
+  EXPECT_EQ(Compress(compressor, *source), sequential);
+
+  compressor.SetWriteAllTables(false);
+  std::vector<int> tableless = markers();
+  EXPECT_FALSE(Contains(tableless, 0xDB));
+  EXPECT_FALSE(Contains(tableless, 0xC4));
+  compressor.SetWriteAllTables(true);
+  EXPECT_EQ(Compress(compressor, *source), sequential);
+
+  // The JFIF marker carries the density: unit, then horizontal and vertical.
+  compressor.SetDensityUnit(1);
+  compressor.SetX_Density(72);
+  compressor.SetY_Density(300);
+  Bytes jpeg = Compress(compressor, *source);
+  EXPECT_EQ(Bytes(jpeg.begin() + 13, jpeg.begin() + 18), (Bytes{1, 0, 72, 1, 44}));
+}
+
+// Each depth as djpeg sees it: indexed pixels through their colour table,
+// deeper ones as 24 bits, and one bit refused before anything is written.
+TEST(EncoderDepths, IndexedAndDeepBitmaps) {
+  TempDir dir;
+  std::unique_ptr<TBitmap> colour = BitmapOfPPM(WriteTestPPM(dir, 21, 9));
+  TJPEGFileCompressor compressor(nullptr);
+  compressor.SetQuality(100);
+  Bytes reference = Compress(compressor, *colour);
+  for (TPixelFormat deeper : {TPixelFormat::pf32bit, TPixelFormat::pf16bit}) {
+    TBitmap copy;
+    copy.Assign(*colour);
+    copy.SetPixelFormat(deeper);
+    if (deeper == TPixelFormat::pf32bit)
+      EXPECT_EQ(Compress(compressor, copy), reference);
+    else
+      EXPECT_EQ(MarkersUpToScan(Compress(compressor, copy).data(), 30).size(), 3u);
+  }
+
+  for (TPixelFormat indexed : {TPixelFormat::pf8bit, TPixelFormat::pf4bit}) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(indexed);
+    bitmap.SetPalette({{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}});
+    bitmap.SetSize(5, 3);  // odd width
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) bitmap.Canvas().SetPixel(x, y, x < 2 ? RGBColor(0, 0, 255) : RGBColor(255, 0, 0));
+    Bytes jpeg = Compress(compressor, bitmap);
+    WriteFileBytes(dir / "indexed.jpg", jpeg);
+    std::unique_ptr<TBitmap> decoded = DjpegBitmap(dir, dir / "indexed.jpg");
+    ASSERT_EQ(decoded->Width(), 5);
+    ASSERT_EQ(decoded->Height(), 3);
+    EXPECT_GT(BlueOf(decoded->Pixel(0, 1)), 200);
+    EXPECT_LT(RedOf(decoded->Pixel(0, 1)), 60);
+    EXPECT_GT(RedOf(decoded->Pixel(4, 1)), 200);
+    EXPECT_LT(BlueOf(decoded->Pixel(4, 1)), 60);
+  }
+
+  TBitmap mono;
+  mono.SetPixelFormat(TPixelFormat::pf1bit);
+  mono.SetSize(8, 8);
+  TMemoryStream stream;
+  EXPECT_EQ(MessageOf([&] { compressor.CompressBitmapToStream(mono, stream); }),
+            "Unable to compress at 1 bit resolution");
+  EXPECT_EQ(stream.Size(), 0);
+}
+
+// A stream that takes fewer bytes than given, while the buffer is emptied
+// or at the end, fails the compression instead of losing the bytes.
+TEST(EncoderFailures, ShortWriteIsAStreamWriteError) {
+  TempDir dir;
+  std::unique_ptr<TBitmap> source = BitmapOfPPM(WriteTestPPM(dir, 120, 120));
+  TJPEGFileCompressor compressor(nullptr);
+  compressor.SetQuality(100);
+  Bytes whole = Compress(compressor, *source);
+  ASSERT_GT(whole.size(), 4096u);
+  for (std::int64_t room : {std::int64_t(100), std::int64_t(whole.size() - 1)}) {
+    TCappedStream stream(room);
+    EXPECT_EQ(MessageOf([&] { compressor.CompressBitmapToStream(*source, stream); }), "Stream write error") << room;
+    EXPECT_EQ(stream.Size(), room);
+  }
+  EXPECT_EQ(Compress(compressor, *source), whole);
+}
+
+TEST(EncoderFailures, EveryStopLeavesTheComponentReady) {
+  TempDir dir;
+  std::unique_ptr<TBitmap> source = BitmapOfPPM(WriteTestPPM(dir, 64, 64));
+  TBitmap empty;
+  Bytes expected = [&] {
+    TJPEGFileCompressor fresh(nullptr);
+    return Compress(fresh, *source);
+  }();
+  struct Case {
+    const char* name;
+    const TBitmap& bitmap;
+    std::function<void(TJPEGFileCompressor&)> arm;
+    std::string message;
+  } cases[] = {
+      {"stop from a progress report", *source,
+       [](TJPEGFileCompressor& c) {
+         c.OnProgressReport = [&c](TObject*) {
+           if (c.PercentDone() >= 50) c.AbortJPEG();
+         };
+       },
+       "User Interrupt"},
+      {"progress handler raises", *source,
+       [](TJPEGFileCompressor& c) { c.OnProgressReport = [](TObject*) { throw Exception("from progress"); }; },
+       "from progress"},
+      {"marker handler raises", *source,
+       [](TJPEGFileCompressor& c) { c.OnWriteMarkers = [](TObject*) { throw Exception("from markers"); }; },
+       "from markers"},
+      {"marker too long", *source,
+       [](TJPEGFileCompressor& c) {
+         c.OnWriteMarkers = [&c](TObject*) { c.WriteMarker(JPEG_APP0 + 1, std::string(70000, 'x')); };
+       },
+       "Bogus marker length"},
+      {"library error", empty, [](TJPEGFileCompressor&) {}, "Empty JPEG image (DNL not supported)"},
+  };
+  for (const Case& c : cases) {
+    TJPEGFileCompressor compressor(nullptr);
+    c.arm(compressor);
+    TMemoryStream stream;
+    EXPECT_EQ(MessageOf([&] { compressor.CompressBitmapToStream(c.bitmap, stream); }), c.message) << c.name;
+    compressor.OnProgressReport = nullptr;
+    compressor.OnWriteMarkers = nullptr;
+    EXPECT_EQ(Compress(compressor, *source), expected) << c.name;
+  }
+}
+
+TEST(EncoderFailures, BufferHeldAfterAStopUntilTheNextCompression) {
+  TempDir dir;
+  std::unique_ptr<TBitmap> source = BitmapOfPPM(WriteTestPPM(dir, 64, 64));
+  TJPEGFileCompressor compressor(nullptr);
+  EXPECT_NO_THROW(compressor.SetBufferSize(4096));
+  compressor.OnProgressReport = [&](TObject*) { compressor.AbortJPEG(); };
+  TMemoryStream stopped;
+  EXPECT_EQ(MessageOf([&] { compressor.CompressBitmapToStream(*source, stopped); }), "User Interrupt");
+  EXPECT_EQ(MessageOf([&] { compressor.SetBufferSize(100); }), "Cannot change buffer size while buffer is in use");
+  compressor.OnProgressReport = nullptr;
+  Compress(compressor, *source);
+  EXPECT_NO_THROW(compressor.SetBufferSize(100));
+  EXPECT_EQ(compressor.BufferSize(), 100);
+  TJPEGFileCompressor reference(nullptr);
+  EXPECT_EQ(Compress(compressor, *source), Compress(reference, *source));
+}
+
+TEST(EncoderProgress, FinalReportIsOneHundred) {
+  TempDir dir;
+  std::unique_ptr<TBitmap> source = BitmapOfPPM(WriteTestPPM(dir, 32, 32));
+  TJPEGFileCompressor compressor(nullptr);
+  std::vector<int> percents;
+  compressor.OnProgressReport = [&](TObject*) { percents.push_back(compressor.PercentDone()); };
+  Compress(compressor, *source);
+  ASSERT_FALSE(percents.empty());
+  EXPECT_EQ(percents.back(), 100);
+}
+
+}  // namespace
