@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,9 @@ bool ProcessUntil(const std::function<bool()>& done, int timeoutMs) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return true;
+}
+
+void ShowExposed(TForm& form) {
+  form.Show();
+  ProcessUntil([&] { return form.Widget()->windowHandle() && form.Widget()->windowHandle()->isExposed(); });
 }

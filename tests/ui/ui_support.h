@@ -12,6 +12,10 @@
 #include "forms.h"
 #include "types.h"
 
+// Shows the form and waits until the window system has put it on screen, so
+// that synchronous repaints reach it.
+void ShowExposed(TForm& form);
+
 // Sends mouse events to the form's window, in client coordinates.
 void SendPress(TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 void SendMove(TForm& form, int x, int y, Qt::MouseButtons held = Qt::LeftButton);
