@@ -35,7 +35,12 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     ReadFrameData(image, ReadFrameLength(image), datastream);
     DecodeInto(datastream, *frame);
     SetCurrent(i);
-    if (OnImageLoaded) OnImageLoaded(this);
+    if (OnImageLoaded) {
+      OnImageLoaded(this);
+      // A handler must not change the frame list; if one did, stop before
+      // touching entries that are gone.
+      if (Count() != count) throw EInvalidOperation("Frame list changed while loading");
+    }
   }
 }
 

@@ -63,7 +63,7 @@ class TStream360 : public TObject {
   std::unique_ptr<TJPEGFileDecompressor> FDecompressor;
   std::unique_ptr<TJPEGFileCompressor> FCompressor;  // of the codec family; no operation here uses it
   std::unique_ptr<TPicture> FPicture;                // scratch: each decoded or reloaded frame
-  std::int32_t FIntSize = 4;
+  std::int32_t FIntSize = 4;  // width of the container's integers (kContainerIntSize)
 };
 
 // The store the system uses: frames from .360 containers or single streams.
