@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -52,6 +54,13 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
     count = source.Size();
   }
   if (count < 0 || count > source.Size() - source.Position()) throw EReadError();
+  // Bytes already in memory go over in one piece.
+  if (count == 0) return 0;
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&source); memory && memory != this) {
+    WriteBuffer(memory->Memory() + memory->Position(), count);
+    memory->Seek(count, TSeekOrigin::soCurrent);
+    return count;
+  }
   constexpr std::int64_t kChunk = 64 * 1024;
   std::vector<std::uint8_t> chunk(std::size_t(std::min(count, kChunk)));
   for (std::int64_t left = count; left > 0;) {
@@ -65,48 +74,81 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
 
 // ---- TMemoryStream -----------------------------------------------------------
 
+namespace {
+
+// The largest block a stream asks for; beyond it sizes cannot be pointer
+// differences.
+constexpr std::int64_t kMaxBlock = PTRDIFF_MAX;
+
+}  // namespace
+
+TMemoryStream::~TMemoryStream() { std::free(FMemory); }
+
 std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
-  std::int64_t available = Size() - FPosition;
+  std::int64_t available = FSize - FPosition;
   if (count <= 0 || available <= 0) return 0;
   std::int64_t n = std::min(count, available);
-  std::memcpy(buffer, FData.data() + FPosition, std::size_t(n));
+  std::memcpy(buffer, FMemory + FPosition, std::size_t(n));
   FPosition += n;
   return n;
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0) return 0;
+  if (count > kMaxBlock - FPosition) throw EOutOfMemory();
   std::int64_t end = FPosition + count;
-  if (end > Size()) SetSize(end);
-  std::memcpy(FData.data() + FPosition, buffer, std::size_t(count));
+  if (end > FCapacity) Grow(end);
+  if (FPosition > FSize) std::memset(FMemory + FSize, 0, std::size_t(FPosition - FSize));
+  std::memcpy(FMemory + FPosition, buffer, std::size_t(count));
   FPosition = end;
+  FSize = std::max(FSize, end);
   return count;
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
                       : origin == TSeekOrigin::soCurrent ? FPosition
-                                                         : Size();
+                                                         : FSize;
   FPosition = std::max<std::int64_t>(0, base + offset);
   return FPosition;
 }
 
 void TMemoryStream::SetSize(std::int64_t size) {
   if (size < 0) throw ERangeError();
-  try {
-    FData.resize(std::size_t(size));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  } catch (const std::length_error&) {
-    throw EOutOfMemory();
-  }
+  if (size > FCapacity) SetCapacity(size);
+  if (size > FSize) std::memset(FMemory + FSize, 0, std::size_t(size - FSize));
+  FSize = size;
   FPosition = std::min(FPosition, size);
 }
 
+void TMemoryStream::SetCapacity(std::int64_t capacity) {
+  if (capacity < 0) throw ERangeError();
+  capacity = std::max(capacity, FSize);
+  if (capacity == FCapacity) return;
+  if (capacity > kMaxBlock) throw EOutOfMemory();
+  if (capacity == 0) {
+    std::free(FMemory);
+    FMemory = nullptr;
+  } else {
+    void* memory = std::realloc(FMemory, std::size_t(capacity));
+    if (!memory) throw EOutOfMemory();
+    FMemory = static_cast<std::uint8_t*>(memory);
+  }
+  FCapacity = capacity;
+}
+
+void TMemoryStream::Grow(std::int64_t capacity) {
+  std::int64_t grown = FCapacity + std::min(FCapacity / 2, kMaxBlock - FCapacity);
+  try {
+    SetCapacity(std::max(capacity, grown));
+  } catch (const EOutOfMemory&) {
+    SetCapacity(capacity);  // no room for the margin: just what is needed
+  }
+}
+
 void TMemoryStream::Clear() {
-  FData.clear();
-  FData.shrink_to_fit();
-  FPosition = 0;
+  SetSize(0);
+  SetCapacity(0);
 }
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
@@ -119,20 +161,20 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
   // Others may read the file meanwhile, but a cooperating writer waits.
   ::flock(file.fd, LOCK_SH | LOCK_NB);
 
-  std::vector<std::uint8_t> data;
-  try {
-    data.resize(std::size_t(info.st_size));
-  } catch (const std::exception&) {
-    throw EOutOfMemory();
-  }
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::read(file.fd, data.data() + done, data.size() - done);
+  // Read into a block of its own, so that a failure keeps what the stream held.
+  TMemoryStream data;
+  data.SetCapacity(std::int64_t(info.st_size));
+  std::int64_t done = 0;
+  while (done < data.Capacity()) {
+    ssize_t n = ::read(file.fd, data.FMemory + done, std::size_t(data.Capacity() - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw EReadError();
-    done += std::size_t(n);
+    done += n;
   }
-  FData = std::move(data);
+  data.FSize = done;
+  std::swap(FMemory, data.FMemory);
+  std::swap(FCapacity, data.FCapacity);
+  FSize = data.FSize;
   FPosition = 0;
 }
 
@@ -143,14 +185,18 @@ void TMemoryStream::SaveToFile(const std::string& fileName) {
 
 void TMemoryStream::LoadFromStream(TStream& source) {
   source.SetPosition(0);
-  std::int64_t size = source.Size();
-  SetSize(size);
   FPosition = 0;
-  if (size > 0) source.ReadBuffer(FData.data(), size);
+  if (&source == this) return;
+  std::int64_t size = source.Size();
+  // The old bytes are about to be replaced: no need to keep or clear them.
+  FSize = 0;
+  SetCapacity(size);
+  source.ReadBuffer(FMemory, size);
+  FSize = size;
 }
 
 void TMemoryStream::SaveToStream(TStream& target) {
-  if (!FData.empty()) target.WriteBuffer(FData.data(), Size());
+  if (FSize > 0) target.WriteBuffer(FMemory, FSize);
 }
 
 // ---- TFileStream -------------------------------------------------------------

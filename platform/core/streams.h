@@ -32,13 +32,29 @@ class TStream : public TObject {
   std::int64_t CopyFrom(TStream& source, std::int64_t count);
 };
 
+// Bytes in one block of memory. Writing past the end grows the block by half
+// again at least, so that a stream written piece by piece is not copied over
+// and over; bytes about to be written are never cleared first.
 class TMemoryStream : public TStream {
  public:
+  TMemoryStream() = default;
+  ~TMemoryStream() override;
+
   std::int64_t Read(void* buffer, std::int64_t count) override;
+  // Writing at a position beyond the end first fills the gap with zeros.
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
-  std::int64_t Size() override { return std::int64_t(FData.size()); }
+  std::int64_t Size() override { return FSize; }
+  // New bytes are zeros; shrinking keeps the block for later growth (Clear
+  // gives it back). The position stays unless it lies beyond the new end.
+  // A size that cannot be had raises EOutOfMemory, the stream unchanged.
   void SetSize(std::int64_t size) override;
+
+  // The bytes the block holds room for. SetCapacity makes room for at least
+  // that many without changing the size or the bytes (less than the size
+  // means the size), and gives back what lies beyond it.
+  std::int64_t Capacity() const { return FCapacity; }
+  void SetCapacity(std::int64_t capacity);
 
   // The whole file into memory. The file is opened read-only and closed before
   // this returns; the stream is left at position 0. Every failure raises:
@@ -50,11 +66,17 @@ class TMemoryStream : public TStream {
   void SaveToStream(TStream& target);
   void Clear();
 
-  std::uint8_t* Memory() { return FData.data(); }
-  const std::uint8_t* Memory() const { return FData.data(); }
+  // The first byte; nullptr while the stream holds no block.
+  std::uint8_t* Memory() { return FMemory; }
+  const std::uint8_t* Memory() const { return FMemory; }
 
  private:
-  std::vector<std::uint8_t> FData;
+  // Room for at least the capacity, growing by half again at least.
+  void Grow(std::int64_t capacity);
+
+  std::uint8_t* FMemory = nullptr;  // malloc'd, owned
+  std::int64_t FSize = 0;
+  std::int64_t FCapacity = 0;
   std::int64_t FPosition = 0;
 };
 
