@@ -109,10 +109,16 @@ void TJPEGDecompressor::ReadHeader() {
 }
 
 std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToBitmap() {
-  return ResettingOnFailure([&] { return DecompressToDIB(); });
+  auto bitmap = std::make_unique<TBitmap>();
+  DecompressToBitmap(*bitmap);
+  return bitmap;
 }
 
-std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToDIB() {
+void TJPEGDecompressor::DecompressToBitmap(TBitmap& target) {
+  ResettingOnFailure([&] { DecompressToDIB(target); });
+}
+
+void TJPEGDecompressor::DecompressToDIB(TBitmap& bitmap) {
   jpeg_decompress_struct& info = FDecompressInfo;
   bool gray = FGrayScaleOutput || info.out_color_space == JCS_GRAYSCALE;
   // Four-component images come out as CMYK (the library turns YCCK into it)
@@ -125,17 +131,15 @@ std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToDIB() {
   const std::int64_t stride = DIBStride(width, 8 * bytesPerPixel);
   if (stride * height + CoefficientBytes(info) > kMaxJPEGImageBytes) throw EOutOfMemory();
 
-  // Rows are decoded straight into the bitmap's own zero-filled pixels.
-  auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
-  if (gray) bitmap->SetPalette(GrayColourTable());
-  bitmap->SetSize(width, height);
+  // Rows are decoded straight into the bitmap's own pixels, padding cleared.
+  bitmap.Recreate(width, height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
+                  gray ? GrayColourTable() : std::vector<TRGBQuad>{});
   std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(width) * 4 : 0);
 
   LibraryCall([&] { jpeg_start_decompress(&info); });
   // Progressive images are read whole while starting, with progress reports.
   CheckStopRequest();
-  std::uint8_t* row = bitmap->Bits() + std::size_t(stride) * std::size_t(height - 1);
+  std::uint8_t* row = bitmap.Bits() + std::size_t(stride) * std::size_t(height - 1);
   while (info.output_scanline < info.output_height) {
     JSAMPROW target = cmyk ? cmykRow.data() : row;
     LibraryCall([&] { jpeg_read_scanlines(&info, &target, 1); });
@@ -147,7 +151,6 @@ std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToDIB() {
   }
   FinalProgressReport();
   LibraryCall([&] { jpeg_finish_decompress(&info); });
-  return bitmap;
 }
 
 // ---- markers ----------------------------------------------------------------------
@@ -267,9 +270,21 @@ std::unique_ptr<TBitmap> TJPEGStreamDecompressor::DecompressStream(TStream& stre
 
 void TJPEGStreamDecompressor::DecompressToPicture(TPicture* picture, TStream& stream) {
   if (!picture) throw Exception("The Image Property is empty!");
-  std::unique_ptr<TBitmap> bitmap = DecompressStream(stream);
-  // The picture keeps its own bitmap, which shares the decoded pixels.
-  picture->Bitmap().Assign(*bitmap);
+  if (!FSpare) FSpare = std::make_unique<TBitmap>();
+  BeginRead(stream);
+  try {
+    DecompressToBitmap(*FSpare);
+  } catch (...) {
+    EndRead();
+    throw;
+  }
+  EndRead();
+  // The picture keeps its own bitmap, which takes the decoded pixels.
+  TBitmap& target = picture->Bitmap();
+  target.Exchange(*FSpare);
+  if (FSpare->Width() != target.Width() || FSpare->Height() != target.Height() ||
+      FSpare->PixelFormat() != target.PixelFormat())
+    FSpare.reset();
 }
 
 void TJPEGStreamDecompressor::InitSource() {

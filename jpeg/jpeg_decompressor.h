@@ -37,6 +37,10 @@ class TJPEGDecompressor : public TJPEGBase {
   virtual void ReadHeader();
   // Decodes the image whose header has been read into a new bitmap.
   std::unique_ptr<TBitmap> DecompressToBitmap();
+  // The same into the target, which keeps its pixel storage when only it
+  // holds storage of the decoded size and layout (TBitmap::Recreate). On
+  // failure the target's pixels are unspecified.
+  void DecompressToBitmap(TBitmap& target);
 
   J_DCT_METHOD DCTMethod() const { return FDCTMethod; }
   void SetDCTMethod(J_DCT_METHOD value) { FDCTMethod = value; }
@@ -72,7 +76,7 @@ class TJPEGDecompressor : public TJPEGBase {
   jpeg_source_mgr& Source() { return FSource; }
 
  private:
-  std::unique_ptr<TBitmap> DecompressToDIB();
+  void DecompressToDIB(TBitmap& bitmap);
   bool ProcessComment();
   bool ProcessMarker();
 
@@ -115,8 +119,9 @@ class TJPEGStreamDecompressor : public TJPEGDecompressor {
   void BeginRead(TStream& stream);
   void EndRead();
   std::unique_ptr<TBitmap> DecompressStream(TStream& stream);
-  // Decodes into the picture's bitmap. A nil picture raises "The Image
-  // Property is empty!" before the stream is touched.
+  // Decodes into the picture's bitmap; a failure leaves the picture as it
+  // was. A nil picture raises "The Image Property is empty!" before the
+  // stream is touched.
   void DecompressToPicture(TPicture* picture, TStream& stream);
 
   bool DefaultDecompressor() const { return FDefaultDecompressor; }
@@ -130,6 +135,10 @@ class TJPEGStreamDecompressor : public TJPEGDecompressor {
 
  private:
   TStream* FStream = nullptr;
+  // What a picture held before its last decode, kept while it has the size of
+  // that decode: the next one of the same size decodes into it, sparing a
+  // fresh block (the pixels are reused only while nothing else shares them).
+  std::unique_ptr<TBitmap> FSpare;
   std::vector<std::uint8_t> FBuffer;
   int FBufferSize = 0;
   bool FDefaultDecompressor = false;

@@ -105,6 +105,29 @@ void TBitmap::SetSize(int width, int height) {
   Changed();
 }
 
+void TBitmap::Recreate(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette) {
+  const int bits = BitsPerPixel(format);
+  if (IsIndexed(format) && palette.size() > (std::size_t(1) << bits))
+    throw EInvalidGraphic("Palette has more colours than the pixel format can index");
+  TBitmapImage& old = *FImage;
+  if (FImage.use_count() == 1 && old.Width == width && old.Height == height && old.Format == format) {
+    if (IsIndexed(format) && palette.empty()) palette = DefaultPalette(format);
+    old.Palette = std::move(palette);
+    if (std::int64_t(width) * bits != std::int64_t(old.Stride) * 8)
+      for (int y = 0; y < height; ++y) ClearRowPadding(old.Row(y), width, bits, old.Stride);
+  } else {
+    FImage = NewBitmapImage(width, height, format, std::move(palette));
+  }
+  Changed();
+}
+
+void TBitmap::Exchange(TBitmap& other) {
+  if (&other == this) return;
+  std::swap(FImage, other.FImage);
+  Changed();
+  other.Changed();
+}
+
 TPixelFormat TBitmap::PixelFormat() const { return FImage->Format; }
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {

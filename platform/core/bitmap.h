@@ -48,6 +48,15 @@ class TBitmap : public TGraphic {
   void SetHeight(int height);
   void SetSize(int width, int height);
 
+  // Makes the bitmap width x height in the format with the palette (an
+  // indexed format without one takes the default table), for a writer that
+  // then sets every pixel: pixel storage that only this bitmap holds and
+  // that has that size and format is kept with the pixels it has (row
+  // padding cleared); otherwise the pixels are zeros. Sizes as for SetSize.
+  void Recreate(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette);
+  // Swaps the images of the two bitmaps; both fire OnChange.
+  void Exchange(TBitmap& other);
+
   TPixelFormat PixelFormat() const;
   // Converts the pixels to the new format (through the palette for indexed
   // ones). An indexed target keeps the palette the bitmap has when it fits,

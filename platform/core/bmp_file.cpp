@@ -222,6 +222,10 @@ void WriteBMP(const TBitmapImage& image, TStream& stream) {
   std::int64_t pixelBytes = std::int64_t(image.Stride) * image.Height;
   std::int64_t pixelOffset = kFileHeaderSize + kInfoHeaderSize + 4 * entries;
 
+  // A memory stream takes the whole image into one block, sized once.
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&stream))
+    memory->SetCapacity(std::max(memory->Capacity(), memory->Position() + pixelOffset + pixelBytes));
+
   std::vector<std::uint8_t> headers;
   headers.reserve(std::size_t(pixelOffset));
   headers.push_back('B');

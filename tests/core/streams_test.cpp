@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "exceptions.h"
 #include "streams.h"
@@ -110,6 +112,95 @@ TEST(MemoryStream, ClearEmptiesAndRewinds) {
   stream.Clear();
   EXPECT_EQ(stream.Size(), 0);
   EXPECT_EQ(stream.Position(), 0);
+}
+
+using namespace std::string_view_literals;
+
+// Bytes a stream once held must never come back when it grows again.
+TEST(MemoryStream, SizeChangesShowZerosNeverOldBytes) {
+  struct Case {
+    const char* name;
+    void (*grow)(TMemoryStream&);
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"setSize", [](TMemoryStream& s) { s.SetSize(6); }, "ab\0\0\0\0"sv},
+      {"writePastEnd",
+       [](TMemoryStream& s) {
+         s.SetPosition(4);
+         s.WriteBuffer("yz", 2);
+       },
+       "ab\0\0yz"sv},
+      {"writeAtEnd",
+       [](TMemoryStream& s) {
+         s.SetPosition(2);
+         s.WriteBuffer("yz", 2);
+       },
+       "abyz"sv},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream stream;
+    Fill(stream, "abcdef");
+    stream.SetPosition(5);
+    stream.SetSize(2);
+    EXPECT_EQ(stream.Position(), 2) << "a position beyond the new end moves to it";
+    EXPECT_GE(stream.Capacity(), 6) << "shrinking keeps the block";
+    c.grow(stream);
+    EXPECT_EQ(TextOf(stream), c.expected);
+  }
+}
+
+TEST(MemoryStream, GrowsPieceByPieceKeepingEveryByte) {
+  TMemoryStream stream;
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) {
+    char c = char('a' + i % 26);
+    stream.WriteBuffer(&c, 1);
+    expected += c;
+  }
+  EXPECT_EQ(TextOf(stream), expected);
+  EXPECT_GE(stream.Capacity(), stream.Size());
+}
+
+TEST(MemoryStream, CapacityKeepsSizeAndBytes) {
+  TMemoryStream stream;
+  stream.SetCapacity(1000);
+  EXPECT_GE(stream.Capacity(), 1000);
+  EXPECT_EQ(stream.Size(), 0);
+  Fill(stream, "abcdef");
+  stream.SetCapacity(2);
+  EXPECT_EQ(stream.Capacity(), 6) << "never below the size";
+  EXPECT_EQ(TextOf(stream), "abcdef");
+  EXPECT_THROW(stream.SetCapacity(-1), ERangeError);
+  stream.Clear();
+  EXPECT_EQ(stream.Capacity(), 0);
+  EXPECT_EQ(stream.Memory(), nullptr);
+}
+
+TEST(MemoryStream, SizesThatCannotBeHadLeaveTheStreamAsItWas) {
+  TMemoryStream stream;
+  Fill(stream, "abc");
+  stream.SetPosition(1);
+  EXPECT_THROW(stream.SetSize(std::int64_t(1) << 62), EOutOfMemory);
+  EXPECT_THROW(stream.SetSize(-1), ERangeError);
+  stream.SetPosition(INT64_MAX - 1);
+  EXPECT_THROW(stream.WriteBuffer("xy", 2), EOutOfMemory);
+  EXPECT_EQ(TextOf(stream), "abc");
+}
+
+TEST(MemoryStream, LoadFromStreamTakesTheWholeSource) {
+  TMemoryStream source;
+  Fill(source, "0123456789");
+  source.SetPosition(7);
+  TMemoryStream target;
+  Fill(target, "a longer old content");
+  target.SetPosition(5);
+  target.LoadFromStream(source);
+  EXPECT_EQ(TextOf(target), "0123456789");
+  EXPECT_EQ(target.Position(), 0);
+  target.LoadFromStream(target);
+  EXPECT_EQ(TextOf(target), "0123456789") << "loading from itself keeps it";
 }
 
 TEST(MemoryStream, FileRoundTrip) {

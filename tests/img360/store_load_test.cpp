@@ -7,6 +7,7 @@
 #include "bitmap_samples.h"
 #include "containers.h"
 #include "exceptions.h"
+#include "jpeg_decompressor.h"
 #include "pnm_image.h"
 #include "recording_dialogs.h"
 #include "stream360.h"
@@ -199,6 +200,49 @@ TEST(StoreLoad, FramesHoldTheDecodedImageAsABMPFileImage) {
       ASSERT_EQ(picture.Bitmap().Pixel(x, y),
                 RGBColor(reference.Red(x, y), reference.Green(x, y), reference.Blue(x, y)))
           << x << ", " << y;
+}
+
+// Frames of one size decoded one after another through the one scratch
+// picture: each keeps the image it was stored with, and a picture handed out
+// keeps its pixels whatever the store decodes later.
+TEST(StoreLoad, EachFrameKeepsItsOwnImage) {
+  const std::vector<TBytes> jpegs = {CjpegFrame(13, 7, "-quality 90"), CjpegFrame(13, 7, "-quality 30"),
+                                     CjpegFrame(13, 7, "-grayscale"), CjpegFrame(13, 7, "-quality 50 -sample 1x1")};
+  std::vector<TBytes> expected;
+  for (const TBytes& jpeg : jpegs) {
+    TJPEGFileDecompressor alone(nullptr);
+    TMemoryStream stream;
+    FillStream(stream, jpeg);
+    expected.push_back(BMPBytes(*alone.DecompressStream(stream)));
+  }
+  ASSERT_NE(expected[0], expected[1]);
+
+  TBitmap360 store(nullptr);
+  std::vector<TBytes> seen;
+  TPicture first;
+  store.OnImageLoaded = [&](TObject*) {
+    TMemoryStream* frame = store.Frame(store.Current());
+    seen.emplace_back(frame->Memory(), frame->Memory() + frame->Size());
+    if (store.Current() == 0) store.CopyCurrentTo(first);
+  };
+  TempDir dir;
+  WriteFileBytes(dir / "c.360", ContainerBytes(5, {jpegs[0], jpegs[1], jpegs[2], jpegs[3], jpegs[1]}));
+  store.LoadFromFile((dir / "c.360").string());
+  TMemoryStream more;
+  FillStream(more, jpegs[0]);
+  store.AddFrame(more, true);
+  store.ReplaceFrame(more, true, 1);
+
+  const std::vector<std::size_t> loaded = {0, 1, 2, 3, 1};
+  ASSERT_EQ(seen.size(), loaded.size());
+  for (std::size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(seen[i], expected[loaded[i]]) << "frame " << i;
+  const std::vector<std::size_t> now = {0, 0, 2, 3, 1, 0};
+  ASSERT_EQ(store.Count(), int(now.size()));
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    TMemoryStream* frame = store.Frame(int(i));
+    EXPECT_EQ(TBytes(frame->Memory(), frame->Memory() + frame->Size()), expected[now[i]]) << "frame " << i;
+  }
+  EXPECT_EQ(BMPBytes(first.Bitmap()), expected[0]);
 }
 
 TEST(StoreFrames, AddFrameDecodingAndFailing) {

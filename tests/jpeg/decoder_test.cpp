@@ -149,6 +149,40 @@ TEST(DecoderPicture, PictureTakesTheDecodedBitmap) {
   EXPECT_GT(changes, 0);
 }
 
+// One picture decoded into again and again, as the frame store does: every
+// earlier result that another bitmap still holds stays as it was, and a
+// failing decode leaves the picture with its last image.
+TEST(DecoderPicture, RepeatedDecodesNeverChangeEarlierResults) {
+  TempDir dir;
+  struct Source {
+    std::filesystem::path jpeg;
+    std::unique_ptr<TBitmap> reference;
+  };
+  std::vector<Source> sources;
+  for (const char* options : {"-quality 90", "-quality 30", "-grayscale", "-quality 60 -sample 1x1"}) {
+    auto jpeg = MakeJPEG(dir, "s" + std::to_string(sources.size()), 13, 7, options);
+    sources.push_back({jpeg, DjpegBitmap(dir, jpeg)});
+  }
+  TJPEGFileDecompressor decompressor(nullptr);
+  TPicture picture;
+  std::vector<std::pair<std::size_t, std::unique_ptr<TBitmap>>> held;
+  for (std::size_t i : {0, 1, 0, 2, 3, 3, 1, 0}) {
+    decompressor.DecompressToPicture(&picture, *StreamOf(sources[i].jpeg));
+    ASSERT_TRUE(SameAsDjpeg(picture.Bitmap(), *sources[i].reference)) << "source " << i;
+    held.emplace_back(i, std::make_unique<TBitmap>());
+    held.back().second->Assign(picture.Bitmap());
+  }
+  // Only every other result is still held: the decoder may reuse the rest.
+  for (std::size_t k = 0; k < held.size(); k += 2) held[k].second.reset();
+  for (std::size_t i : {1, 2, 0}) decompressor.DecompressToPicture(&picture, *StreamOf(sources[i].jpeg));
+  for (const auto& [i, bitmap] : held)
+    if (bitmap) EXPECT_TRUE(SameAsDjpeg(*bitmap, *sources[i].reference)) << "source " << i;
+
+  RecordingDialogs dialogs;
+  EXPECT_ANY_THROW(decompressor.DecompressToPicture(&picture, *StreamOf(Bytes{0xFF, 0xD8, 0xFF, 0xC4, 0x00})));
+  EXPECT_TRUE(SameAsDjpeg(picture.Bitmap(), *sources[0].reference)) << "a failure keeps the last image";
+}
+
 TEST(DecoderSource, CutShortWarnsOnceAndGivesTheWholeImage) {
   RecordingDialogs dialogs;
   Bytes jpeg = FileBytes("ljt_testorig.jpg");
