@@ -31,7 +31,7 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     // The entry exists before anything of its record is read, so whatever
     // fails leaves the failing frame empty and those after it absent.
     auto& frame = FFrames[std::size_t(i)];
-    frame = std::make_unique<TMemoryStream>();
+    frame = NewFrameStream();
     ReadFrameData(image, ReadFrameLength(image), datastream);
     DecodeInto(datastream, *frame);
     SetCurrent(i);
@@ -81,7 +81,7 @@ void TBitmap360::ResizeFrames(int width, int height) {
       std::unique_ptr<TBitmap> stretched = StretchBitmap(FPicture->Bitmap(), width, height);
       // A fresh stream: the frame holds exactly the new image, and a failure
       // keeps the old one.
-      auto resized = std::make_unique<TMemoryStream>();
+      auto resized = NewFrameStream();
       stretched->SaveToStream(*resized);
       frame = std::move(resized);
     }
@@ -91,7 +91,7 @@ void TBitmap360::ResizeFrames(int width, int height) {
 
 std::unique_ptr<TMemoryStream> TBitmap360::MakeFrame(TStream& source, bool decode) {
   source.SetPosition(0);
-  auto frame = std::make_unique<TMemoryStream>();
+  auto frame = NewFrameStream();
   if (decode) {
     DecodeInto(source, *frame);
   } else {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block_heap.h"
 #include "graphics.h"
 #include "object.h"
 #include "streams.h"
@@ -64,6 +65,11 @@ class TStream360 : public TObject {
   std::unique_ptr<TJPEGFileCompressor> FCompressor;  // of the codec family; no operation here uses it
   std::unique_ptr<TPicture> FPicture;                // scratch: each decoded or reloaded frame
   std::int32_t FIntSize = 4;  // width of the container's integers (kContainerIntSize)
+  // Where the frames' memory comes from: large blocks that stay for the run.
+  std::shared_ptr<TBlockHeap> FFrameHeap = std::make_shared<TBlockHeap>();
+
+  // A new, empty stream for one frame.
+  std::unique_ptr<TMemoryStream> NewFrameStream() const { return std::make_unique<TMemoryStream>(FFrameHeap); }
 };
 
 // The store the system uses: frames from .360 containers or single streams.

@@ -82,7 +82,14 @@ constexpr std::int64_t kMaxBlock = PTRDIFF_MAX;
 
 }  // namespace
 
-TMemoryStream::~TMemoryStream() { std::free(FMemory); }
+TMemoryStream::~TMemoryStream() { Release(FMemory); }
+
+void TMemoryStream::Release(std::uint8_t* block) {
+  if (FHeap)
+    TBlockHeap::Free(block);
+  else
+    std::free(block);
+}
 
 std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
   std::int64_t available = FSize - FPosition;
@@ -127,8 +134,14 @@ void TMemoryStream::SetCapacity(std::int64_t capacity) {
   if (capacity == FCapacity) return;
   if (capacity > kMaxBlock) throw EOutOfMemory();
   if (capacity == 0) {
-    std::free(FMemory);
+    Release(FMemory);
     FMemory = nullptr;
+  } else if (FHeap) {
+    auto* memory = static_cast<std::uint8_t*>(FHeap->Allocate(std::size_t(capacity)));
+    if (!memory) throw EOutOfMemory();
+    if (FSize > 0) std::memcpy(memory, FMemory, std::size_t(FSize));
+    Release(FMemory);
+    FMemory = memory;
   } else {
     void* memory = std::realloc(FMemory, std::size_t(capacity));
     if (!memory) throw EOutOfMemory();
@@ -162,7 +175,7 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
   ::flock(file.fd, LOCK_SH | LOCK_NB);
 
   // Read into a block of its own, so that a failure keeps what the stream held.
-  TMemoryStream data;
+  TMemoryStream data(FHeap);
   data.SetCapacity(std::int64_t(info.st_size));
   std::int64_t done = 0;
   while (done < data.Capacity()) {

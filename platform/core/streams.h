@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "block_heap.h"
 #include "object.h"
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -38,6 +40,8 @@ class TStream : public TObject {
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
+  // A stream whose blocks come from the heap (see block_heap.h).
+  explicit TMemoryStream(std::shared_ptr<TBlockHeap> heap) : FHeap(std::move(heap)) {}
   ~TMemoryStream() override;
 
   std::int64_t Read(void* buffer, std::int64_t count) override;
@@ -74,7 +78,10 @@ class TMemoryStream : public TStream {
   // Room for at least the capacity, growing by half again at least.
   void Grow(std::int64_t capacity);
 
-  std::uint8_t* FMemory = nullptr;  // malloc'd, owned
+  void Release(std::uint8_t* block);
+
+  std::shared_ptr<TBlockHeap> FHeap;  // where blocks come from; malloc without one
+  std::uint8_t* FMemory = nullptr;    // owned
   std::int64_t FSize = 0;
   std::int64_t FCapacity = 0;
   std::int64_t FPosition = 0;

@@ -1,0 +1,109 @@
+#include "block_heap.h"
+
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kAlign = 64;  // blocks and their headers
+
+std::size_t RoundUp(std::size_t value, std::size_t unit) { return (value + unit - 1) / unit * unit; }
+
+}  // namespace
+
+// Lives in the first bytes of its own mapping.
+struct TBlockHeap::TRegion {
+  std::size_t Size = 0;  // of the mapping
+  std::size_t Used = 0;  // bytes carved, header included
+  std::size_t Live = 0;  // blocks not yet freed
+  TBlockHeap* Owner = nullptr;  // the heap carving from it, if any
+
+  void Release() {
+    std::size_t size = Size;
+    ASAN_UNPOISON_MEMORY_REGION(this, size);
+    this->~TRegion();
+    ::munmap(this, size);
+  }
+};
+
+namespace {
+
+// In front of every block: the region it was carved from.
+struct alignas(kAlign) TBlockHeader {
+  void* Region;
+  std::size_t Size;
+};
+static_assert(sizeof(TBlockHeader) == kAlign);
+
+}  // namespace
+
+TBlockHeap::TBlockHeap(std::size_t regionSize) : FRegionSize(RoundUp(regionSize ? regionSize : 1, kHugePage)) {}
+
+TBlockHeap::~TBlockHeap() {
+  if (!FCurrent) return;
+  FCurrent->Owner = nullptr;
+  if (FCurrent->Live == 0) FCurrent->Release();
+}
+
+TBlockHeap::TRegion* TBlockHeap::NewRegion(std::size_t size) {
+  // Huge pages need 2 MiB alignment: map a little more and cut to it.
+  void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  std::uintptr_t aligned = RoundUp(start, kHugePage);
+  if (aligned > start) ::munmap(mapped, aligned - start);
+  if (start + kHugePage > aligned) ::munmap(reinterpret_cast<void*>(aligned + size), start + kHugePage - aligned);
+  void* base = reinterpret_cast<void*>(aligned);
+  ::madvise(base, size, MADV_HUGEPAGE);  // only a wish: without it the pages are ordinary ones
+
+  auto* region = new (base) TRegion;
+  region->Size = size;
+  region->Used = RoundUp(sizeof(TRegion), kAlign);
+  ASAN_POISON_MEMORY_REGION(static_cast<std::uint8_t*>(base) + region->Used, size - region->Used);
+  return region;
+}
+
+void* TBlockHeap::Allocate(std::size_t size) {
+  if (size == 0) size = 1;
+  if (size > SIZE_MAX / 2) return nullptr;
+  const std::size_t need = sizeof(TBlockHeader) + RoundUp(size, kAlign);
+  TRegion* region = FCurrent;
+  if (!region || need > region->Size - region->Used) {
+    const std::size_t own = RoundUp(sizeof(TRegion), kAlign) + need;
+    if (own > FRegionSize) {
+      region = NewRegion(RoundUp(own, kHugePage));  // a block of its own
+      if (!region) return nullptr;
+    } else {
+      region = NewRegion(FRegionSize);
+      if (!region) return nullptr;
+      if (FCurrent) {
+        FCurrent->Owner = nullptr;
+        if (FCurrent->Live == 0) FCurrent->Release();
+      }
+      FCurrent = region;
+      region->Owner = this;
+    }
+  }
+  auto* at = reinterpret_cast<std::uint8_t*>(region) + region->Used;
+  region->Used += need;
+  ++region->Live;
+  ASAN_UNPOISON_MEMORY_REGION(at, sizeof(TBlockHeader) + size);
+  new (at) TBlockHeader{region, size};
+  return at + sizeof(TBlockHeader);
+}
+
+void TBlockHeap::Free(void* block) {
+  if (!block) return;
+  auto* header = reinterpret_cast<TBlockHeader*>(static_cast<std::uint8_t*>(block) - sizeof(TBlockHeader));
+  auto* region = static_cast<TRegion*>(header->Region);
+  ASAN_POISON_MEMORY_REGION(header, sizeof(TBlockHeader) + header->Size);
+  if (--region->Live > 0) return;
+  // The last block of the region: its memory goes back, also while it is
+  // current, so that nothing freed lingers.
+  if (region->Owner) region->Owner->FCurrent = nullptr;
+  region->Release();
+}

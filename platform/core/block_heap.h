@@ -1,0 +1,35 @@
+// Memory for large blocks that are written once and kept, such as the decoded
+// frames of a store. Blocks are carved one after another out of big regions
+// that the kernel is asked to back with huge pages, so that touching fresh
+// memory costs one fault per 2 MiB instead of one per 4 KiB page; where huge
+// pages are not to be had, the regions work with ordinary pages.
+//
+// A region goes back to the system when the last of its blocks is freed;
+// until then a freed block's bytes are not handed out again. The heap may be
+// destroyed before its blocks: they keep their region. Not thread-safe.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+class TBlockHeap {
+ public:
+  // Regions of regionSize bytes (rounded up to 2 MiB); a block that does not
+  // fit in one gets a region of its own.
+  explicit TBlockHeap(std::size_t regionSize = std::size_t(32) << 20);
+  ~TBlockHeap();
+  TBlockHeap(const TBlockHeap&) = delete;
+  TBlockHeap& operator=(const TBlockHeap&) = delete;
+
+  // size bytes (at least 1), aligned to 64; nullptr when no memory is to be had.
+  void* Allocate(std::size_t size);
+  // A block from any heap's Allocate; nullptr is ignored.
+  static void Free(void* block);
+
+ private:
+  struct TRegion;
+  TRegion* NewRegion(std::size_t size);
+
+  std::size_t FRegionSize;
+  TRegion* FCurrent = nullptr;  // where new blocks are carved; held while current
+};
