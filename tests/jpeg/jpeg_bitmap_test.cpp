@@ -31,15 +31,6 @@ class Notifications {
   std::vector<Notification> All;
 };
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "(nothing raised)";
-}
-
 bool StartsWith(const std::filesystem::path& file, const std::string& prefix) {
   std::vector<std::uint8_t> bytes = ReadFileBytes(file);
   return bytes.size() >= prefix.size() && std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
