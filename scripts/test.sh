@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the whole test suite: every test in the
-# ordinary build, then the unit tests again under ASan and UBSan.
+# ordinary build, the unit tests again under ASan and UBSan, and then a bounded
+# fuzz run of every reader (KELVARO_FUZZ_SECONDS per target, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,4 +18,6 @@ echo "== sanitized unit tests (build/asan)"
 (cd build/asan && ctest --output-on-failure -L unit -j2) || status=1
 echo "== all tests (build)"
 (cd build && ctest --output-on-failure -j2) || status=1
+echo "== bounded fuzz run (build/fuzz)"
+./scripts/fuzz.sh "${KELVARO_FUZZ_SECONDS:-60}" || status=1
 exit $status

@@ -84,9 +84,10 @@ class TBitmap : public TGraphic {
   TColor Pixel(int x, int y) const;
 
   // A BMP file image, read from / written at the stream's position. Loading
-  // reads only what the headers describe; a stream with nothing left gives an
-  // empty 0 x 0 bitmap; anything inconsistent raises EInvalidGraphic and
-  // leaves the bitmap and the stream's position as they were. Run-length
+  // reads only what the headers describe; a stream with nothing left, or an
+  // image with a width or a height of 0, gives an empty 0 x 0 bitmap;
+  // anything inconsistent raises EInvalidGraphic and leaves the bitmap and
+  // the stream's position as they were. Run-length
   // compressed files are refused. An empty bitmap writes headers without
   // pixels, which read back as an empty bitmap of the same format.
   void LoadFromStream(TStream& stream) override;

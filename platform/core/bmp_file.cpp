@@ -161,6 +161,10 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
   }
   if (pixelOffset < headersEnd) Refuse("the pixel data offset lies inside the headers");
 
+  // An image without pixels is the empty 0 x 0 bitmap whatever its other side
+  // claims: a zero width with two billion rows would cost every reader of the
+  // bitmap two billion empty rows.
+  if (width == 0 || height == 0) width = height = 0;
   std::int64_t stride = DIBStride(width, bits);
   if (height > 0 && stride > INT64_MAX / height) Refuse("the image size overflows");
   std::int64_t pixelBytes = stride * height;

@@ -51,6 +51,7 @@ struct DjpegCase {
   const char* options;  // "-bmp" or "-os2" among them
   TPixelFormat format;
 };
+void PrintTo(const DjpegCase& c, std::ostream* os) { *os << c.name; }
 
 class DjpegBMP : public ::testing::TestWithParam<DjpegCase> {};
 
@@ -107,6 +108,7 @@ struct CjpegCase {
   std::size_t paletteEntries;  // 0: keep the palette djpeg gave
   bool greyCurve;
 };
+void PrintTo(const CjpegCase& c, std::ostream* os) { *os << c.name; }
 
 class CjpegReadsOurBMP : public ::testing::TestWithParam<CjpegCase> {};
 

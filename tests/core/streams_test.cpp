@@ -68,6 +68,7 @@ struct CopyCase {
   std::int64_t count;
   const char* expected;  // nullptr: "Stream read error"
 };
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
 
 class CopyFromTest : public ::testing::TestWithParam<CopyCase> {};
 

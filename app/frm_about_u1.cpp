@@ -1,0 +1,29 @@
+#include "frm_about_u1.h"
+
+#include "app_assets.h"
+#include "asset_names.h"
+#include "cool_button.h"
+#include "cool_form.h"
+
+TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner) {
+  // The window as it is stored: its placement is replaced before every showing.
+  SetName("frmAbout");
+  SetCaption("Acerca de");
+  SetBounds(544, 422, 302, 410);
+  SetWindowIcon(*this);
+
+  CoolForm1 = MakeSkin(*this, "CoolForm1", assets::kCreditsSkin, assets::kCreditsShape);
+  btExit = MakeGlyphButton(*this, "btExit", {265, 14, 290, 39}, assets::kCreditsClose);
+  btCerrar = MakeGlyphButton(*this, "btCerrar", {77, 371, 201, 398}, assets::kCreditsCloseWide);
+  btExit->OnClick = [this](TObject* sender) { btExitClick(sender); };
+  btCerrar->OnClick = [this](TObject* sender) { btExitClick(sender); };
+
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+}
+
+void TfrmAbout::FormCreate(TObject*) {
+  btExit->SetHint("Cerrar");
+  btExit->SetShowHint(true);
+}
+
+void TfrmAbout::btExitClick(TObject*) { Close(); }

@@ -1,0 +1,26 @@
+#include "fuzz_check.h"
+
+#include "readers.h"
+
+void FillFuzzStream(TMemoryStream& stream, const std::uint8_t* data, std::size_t size) {
+  stream.Clear();
+  if (size) stream.WriteBuffer(data, std::int64_t(size));
+  stream.SetPosition(0);
+}
+
+std::uint32_t TouchBytes(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < size; ++i) sum = sum * 31 + data[i];
+  return sum;
+}
+
+namespace {
+std::vector<TReaderExercise>& Registry() {
+  static std::vector<TReaderExercise> exercises;
+  return exercises;
+}
+}  // namespace
+
+TExerciseRegistration::TExerciseRegistration(TReaderExercise exercise) { Registry().push_back(std::move(exercise)); }
+
+const std::vector<TReaderExercise>& ReaderExercises() { return Registry(); }

@@ -1,0 +1,26 @@
+// The libFuzzer entry of one target; KELVARO_FUZZ_EXERCISE names its reader
+// exercise (readers.h).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "dialogs.h"
+#include "fuzz_check.h"
+#include "readers.h"
+
+void FuzzFailure(const char* file, int line, const char* what) {
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
+  std::abort();
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Warnings of the readers would go to standard error on every input.
+  SetDialogSink([](const TDialogRequest&) {});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  KELVARO_FUZZ_EXERCISE(data, size);
+  return 0;
+}

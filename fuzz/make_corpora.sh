@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Writes the starting inputs of every fuzz target into <dir>/<target>/, made
+# fresh from the project's test data, libjpeg-turbo's tools and our assets:
+#   fuzz/make_corpora.sh <dir>
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$1"
+rm -rf "$out"
+mkdir -p "$out"/{jpeg,bmp,container,cursor,shape}
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Small pictures keep each run quick: a colour and a gray image of about
+# 60 x 40 pixels, and a 16 x 8 one.
+djpeg -scale 1/4 -ppm "$root/tests/data/jpeg/ljt_testorig.jpg" >"$work/colour.ppm"
+djpeg -scale 1/4 -pnm "$root/tests/data/jpeg/ljt_testimggray.jpg" >"$work/gray.pgm"
+djpeg -scale 1/8 -ppm "$root/tests/data/jpeg/moz_jpg-size-17x17.jpg" >"$work/tiny.ppm"
+
+# JPEG datastreams of every kind the decoder meets.
+j="$out/jpeg"
+n=0
+cj() { cjpeg "$@" >"$j/cjpeg_$n.jpg"; n=$((n + 1)); }
+for img in "$work/colour.ppm" "$work/gray.pgm" "$work/tiny.ppm"; do
+  cj -quality 75 "$img"
+  cj -quality 20 -progressive "$img"
+  cj -arithmetic "$img"
+  cj -progressive -arithmetic "$img"
+  cj -restart 1B -optimize "$img"
+  cj -dct float -smooth 30 "$img"
+done
+cj -sample 1x1 "$work/colour.ppm"
+cj -sample 2x1 "$work/colour.ppm"
+cj -grayscale "$work/colour.ppm"
+cj -rgb "$work/colour.ppm"
+cj -baseline -quality 5 "$work/colour.ppm"
+base="$j/cjpeg_0.jpg"
+jt() { jpegtran "$@" "$base" >"$j/jpegtran_$n.jpg"; n=$((n + 1)); }
+jt -progressive
+jt -arithmetic
+jt -restart 2
+jt -crop 16x16+8+8
+jt -rotate 90
+jt -grayscale
+jt -copy none -optimize
+wrjpgcom -comment "Kelvaro 360" "$base" >"$j/comment.jpg"
+head -c 600 "$j/cjpeg_1.jpg" >"$j/cut_progressive.jpg"
+head -c 400 "$base" >"$j/cut_baseline.jpg"
+# The real files, but not the large ones: every mutation costs a whole decode.
+find "$root/tests/data/jpeg" -name '*.jpg' -size -40k -exec cp {} "$j/" \;
+
+# BMP file images in the variants libjpeg-turbo writes.
+b="$out/bmp"
+djpeg -bmp "$base" >"$b/colour24.bmp"
+djpeg -os2 "$base" >"$b/colour_os2.bmp"
+djpeg -bmp -colors 16 "$base" >"$b/colour_indexed.bmp"
+djpeg -bmp -colors 200 -dither none "$base" >"$b/colour_200.bmp"
+djpeg -bmp "$j/cjpeg_6.jpg" >"$b/gray8.bmp"
+djpeg -bmp "$j/cjpeg_12.jpg" >"$b/tiny24.bmp"
+
+# .360 containers: a count, then a length and a datastream for each frame.
+le32() {
+  local v=$(($1 & 0xFFFFFFFF))
+  printf "$(printf '\\x%02x' $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255)))"
+}
+container() {  # container <file> <frame>...
+  local file="$1"; shift
+  { le32 $#; for f in "$@"; do le32 "$(stat -c %s "$f")"; cat "$f"; done; } >"$file"
+}
+c="$out/container"
+container "$c/one.360" "$j/cjpeg_12.jpg"
+container "$c/three.360" "$j/cjpeg_12.jpg" "$j/cjpeg_13.jpg" "$j/cjpeg_6.jpg"
+container "$c/empty.360"
+{ cat "$c/one.360"; printf 'trailing bytes'; } >"$c/trailing.360"
+head -c 300 "$c/three.360" >"$c/cut.360"
+
+# The kept regression inputs of the JPEG readers are datastreams too.
+for f in "$root"/tests/data/fuzz/fuzz_jpeg_*/*; do [[ -e "$f" ]] && cp "$f" "$j/"; done
+
+# Cursors: 1-bit images with their two masks, as the cursor reader takes
+# them (le16 and le32 as above).
+le16() { printf "$(printf '\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
+cursor() {  # cursor <file> <side> <hot x> <hot y>
+  local side=$2 row=$(( ($2 + 31) / 32 * 4 ))
+  local size=$((40 + 8 + 2 * row * side))
+  {
+    le16 0; le16 2; le16 1
+    printf "$(printf '\\x%02x' $((side & 255)) $((side & 255)) 2 0)"
+    le16 "$3"; le16 "$4"; le32 $size; le32 22
+    le32 40; le32 "$side"; le32 $((2 * side)); le16 1; le16 1
+    le32 0; le32 0; le32 0; le32 0; le32 0; le32 0
+    le32 0; le32 0xFFFFFF
+    head -c $((row * side)) /dev/zero | tr '\0' '\125'
+    head -c $((row * side)) /dev/zero | tr '\0' '\360'
+  } >"$1"
+}
+cursor "$out/cursor/hand32.cur" 32 9 4
+cursor "$out/cursor/small5.cur" 5 0 4
+
+# Our own cursors and window shapes, where the assets exist.
+for f in "$root"/resources/*.cur; do [[ -e "$f" ]] && cp "$f" "$out/cursor/"; done
+for f in "$root"/app/assets/*.mask2 "$root"/app/assets/*mask*; do [[ -e "$f" ]] && cp "$f" "$out/shape/"; done
+exit 0

@@ -1,0 +1,63 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "exceptions.h"
+#include "fuzz_check.h"
+#include "jpeg_inputs.h"
+#include "readers.h"
+#include "stream360.h"
+
+namespace {
+
+// The store reads containers from files; one file per process serves every input.
+const std::string& ContainerPath() {
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("kelvaro-fuzz-" + std::to_string(::getpid()) + ".360")).string();
+  return path;
+}
+
+struct TRemoveAtExit {
+  ~TRemoveAtExit() { std::remove(ContainerPath().c_str()); }
+};
+
+}  // namespace
+
+void ExerciseStoreReader(const std::uint8_t* data, std::size_t size) {
+  if (DeclaredPixels(data, size) > kFuzzPixelLimit) return;
+  static TRemoveAtExit removeAtExit;
+  {
+    TMemoryStream file;
+    FillFuzzStream(file, data, size);
+    file.SaveToFile(ContainerPath());
+  }
+  TBitmap360 store(nullptr);
+  int loaded = 0;
+  store.OnImageLoaded = [&](TObject* sender) {
+    FUZZ_CHECK(sender == &store);
+    FUZZ_CHECK(store.Current() == loaded);
+    ++loaded;
+  };
+  bool failed = false;
+  try {
+    store.LoadFromFile(ContainerPath());
+  } catch (const EAbort&) {
+    FuzzFailure(__FILE__, __LINE__, "a container that is there was not read");
+  } catch (const Exception&) {
+    failed = true;
+  }
+  // Complete loads hold every frame; failed ones the frames before the fault.
+  FUZZ_CHECK(failed ? store.Count() >= loaded : store.Count() == loaded);
+  TPicture picture;
+  for (int i = 0; i < store.Count(); ++i) {
+    store.SetCurrent(i);
+    store.CopyCurrentTo(picture);
+    FUZZ_CHECK(i >= loaded || (picture.Width() > 0 && picture.Height() > 0));
+  }
+  store.Next();
+  store.Clear();
+  FUZZ_CHECK(store.Count() == 0);
+}
+
+static const TExerciseRegistration registration({"fuzz_store", ExerciseStoreReader, ""});

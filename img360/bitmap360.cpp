@@ -1,0 +1,111 @@
+#include <new>
+
+#include "bitmap.h"
+#include "container360.h"
+#include "dialogs.h"
+#include "exceptions.h"
+#include "gdi.h"
+#include "jpeg_decompressor.h"
+#include "stream360.h"
+
+void TBitmap360::LoadFromFile(const std::string& fileName) {
+  Clear();
+  TMemoryStream image;
+  TMemoryStream datastream;
+  try {
+    image.LoadFromFile(fileName);
+  } catch (const Exception&) {
+    ShowMessage("No se pudo abrir el fichero: \r\r" + fileName);
+    throw EAbort();
+  } catch (const std::bad_alloc&) {
+    ShowMessage("No se pudo abrir el fichero: \r\r" + fileName);
+    throw EAbort();
+  }
+
+  image.SetPosition(0);
+  std::int32_t count = ReadFrameCount(image);
+  try {
+    FFrames.resize(std::size_t(count));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto& frame = FFrames[std::size_t(i)];
+    frame = std::make_unique<TMemoryStream>();
+    ReadFrameData(image, ReadFrameLength(image), datastream);
+    DecodeInto(datastream, *frame);
+    SetCurrent(i);
+    if (OnImageLoaded) OnImageLoaded(this);
+  }
+}
+
+void TBitmap360::ReplaceFrame(TStream& source, bool decode, int index) {
+  if (index >= Count()) {
+    AddFrame(source, decode);
+    return;
+  }
+  if (index < 0) throw EListError();
+  FFrames[std::size_t(index)] = MakeFrame(source, decode);
+}
+
+void TBitmap360::AddFrame(TStream& source, bool decode) {
+  auto frame = MakeFrame(source, decode);
+  FFrames.push_back(std::move(frame));
+  Last();
+}
+
+void TBitmap360::CopyCurrentTo(TPicture& picture) {
+  if (Count() == 0) return;
+  TMemoryStream* frame = FFrames[std::size_t(Current())].get();
+  if (!frame) {
+    TMemoryStream nothing;
+    picture.Bitmap().LoadFromStream(nothing);
+    return;
+  }
+  frame->SetPosition(0);
+  picture.Bitmap().LoadFromStream(*frame);
+}
+
+void TBitmap360::ResizeFrames(int width, int height) {
+  for (int i = 0; i < Count(); ++i) {
+    SetCurrent(i);
+    auto& frame = FFrames[std::size_t(i)];
+    if (frame && frame->Size() > 0) {
+      frame->SetPosition(0);
+      FPicture->Bitmap().LoadFromStream(*frame);
+      std::unique_ptr<TBitmap> stretched = StretchBitmap(FPicture->Bitmap(), width, height);
+      // A fresh stream: the frame holds exactly the new image, and a failure
+      // keeps the old one.
+      auto resized = std::make_unique<TMemoryStream>();
+      stretched->SaveToStream(*resized);
+      frame = std::move(resized);
+    }
+    if (OnImageResized) OnImageResized(this);
+  }
+}
+
+std::unique_ptr<TMemoryStream> TBitmap360::MakeFrame(TStream& source, bool decode) {
+  source.SetPosition(0);
+  auto frame = std::make_unique<TMemoryStream>();
+  if (decode) {
+    DecodeInto(source, *frame);
+  } else {
+    frame->CopyFrom(source, 0);
+  }
+  return frame;
+}
+
+void TBitmap360::DecodeInto(TStream& datastream, TMemoryStream& frame) {
+  FDecompressor->DecompressToPicture(FPicture.get(), datastream);
+  frame.SetPosition(0);
+  FPicture->Bitmap().SaveToStream(frame);
+}
+
+std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,
+                                           int left, int top, int right, int bottom) {
+  return HalftoneStretch(source, width, height, TRect{left, top, right, bottom});
+}
+
+std::unique_ptr<TBitmap> StretchBitmap(const TBitmap& source, int width, int height) {
+  return StretchBitmapRect(source, width, height, 0, 0, source.Width(), source.Height());
+}

@@ -1,0 +1,96 @@
+#include "image360.h"
+
+#include "screen.h"
+
+TImage360::TImage360(TComponent* owner)
+    : TImage(owner) {
+  FStore = std::make_unique<TBitmap360>(owner);
+  FMode = vmIdle;
+  FTimer = std::make_unique<TTimer>(owner);
+  FTimer->SetInterval(1);
+  FTimer->SetEnabled(false);
+  FTimer->SetOnTimer([this](TObject* sender) { TimerTick(sender); });
+  // A hand that cannot be loaded leaves its index unregistered: the arrow.
+  Screen->SetCursors(crOpenHand, LoadCursorResource("CRSMANOABIERTA"));
+  Screen->SetCursors(crClosedHand, LoadCursorResource("CRSMANOCERRADA"));
+}
+
+TImage360::~TImage360() {
+  FStore.reset();
+  FTimer.reset();
+}
+
+void TImage360::LoadFromFile(const std::string& fileName) { FStore->LoadFromFile(fileName); }
+
+void TImage360::ShowFirst() {
+  if (FMode != vmIdle) return;
+  FStore->First();
+  ShowCurrent();
+}
+
+void TImage360::ShowCurrent() {
+  FStore->CopyCurrentTo(Picture());
+  if (OnBeforeShowImage) OnBeforeShowImage(this);
+  Repaint();
+  if (FrameIndex() == 0 && OnFirstImage) OnFirstImage(this);
+  // Read again: a handler may have moved the store.
+  if (FrameIndex() == FrameCount() - 1 && OnLastImage) OnLastImage(this);
+}
+
+void TImage360::SetMode(TViewMode mode) {
+  FMode = mode;
+  switch (mode) {
+    case vmAuto:
+      FTimer->SetEnabled(true);  // may raise; the mode stays and the cursor is left alone
+      SetCursor(crDefault);
+      break;
+    case vmManual:
+      FTimer->SetEnabled(false);
+      SetCursor(crOpenHand);
+      break;
+    case vmIdle:
+      FTimer->SetEnabled(false);
+      SetCursor(crDefault);
+      break;
+  }
+}
+
+void TImage360::TimerTick(TObject*) {
+  FStore->Next();
+  ShowCurrent();
+}
+
+void TImage360::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // Any button starts a drag, in any mode.
+  FDragging = true;
+  FLastX = x;
+  if (FMode == vmManual) {
+    SetCursor(crClosedHand);
+    Repaint();
+  }
+  TImage::MouseDown(button, shift, x, y);
+}
+
+void TImage360::MouseMove(TShiftState shift, int x, int y) {
+  // An empty store has no frame to turn to: the move is ignored.
+  if (FMode == vmManual && FDragging && FStore->Count() > 0) {
+    // Truncating division: the remainder is dropped once the anchor moves.
+    std::int64_t step = (std::int64_t(x) - FLastX) / kPixelsPerFrame;
+    if (step != 0) FLastX = x;
+    std::int64_t count = FStore->Count();
+    std::int64_t index = (FStore->Current() + step) % count;
+    if (index < 0) index += count;
+    FStore->SetCurrent(int(index));
+    ShowCurrent();
+  }
+  TImage::MouseMove(shift, x, y);
+}
+
+void TImage360::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  FDragging = false;
+  if (FMode == vmManual) {
+    SetCursor(crOpenHand);
+    Repaint();
+  }
+  TImage::MouseUp(button, shift, x, y);
+}

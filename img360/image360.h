@@ -1,0 +1,69 @@
+// The turntable viewer: an image control that shows the current frame of its
+// frame store and turns the sequence by dragging or by a timer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "image.h"
+#include "stream360.h"
+#include "timer.h"
+
+enum TViewMode : std::uint8_t { vmAuto = 0, vmManual = 1, vmIdle = 2 };
+
+// The hand pointers the viewer registers in the cursor table.
+constexpr TCursor crOpenHand = 1;
+constexpr TCursor crClosedHand = 2;
+
+// Pixels of horizontal travel per frame.
+constexpr int kPixelsPerFrame = 5;
+
+class TImage360 : public TImage {
+ public:
+  // The store and the timer get the same owner, yet the viewer frees them
+  // itself: the owner must destroy the viewer before its other components.
+  explicit TImage360(TComponent* owner);
+  ~TImage360() override;
+
+  // The store's load, nothing more: no selection, no repaint.
+  void LoadFromFile(const std::string& fileName);
+  // In vmIdle only: frame 0, shown.
+  void ShowFirst();
+  // The current frame into the picture, OnBeforeShowImage, a synchronous
+  // repaint, then OnFirstImage and OnLastImage as the index says.
+  void ShowCurrent();
+  void SetMode(TViewMode mode);
+  TViewMode Mode() const { return FMode; }
+
+  int FrameCount() const { return FStore->Count(); }
+  // -1 when the store is empty.
+  int FrameIndex() { return FStore->Current(); }
+
+  // Write-only: the store's OnImageLoaded (the store is the sender).
+  void SetOnImageLoaded(TNotifyEvent handler) { FStore->OnImageLoaded = std::move(handler); }
+
+  TNotifyEvent OnBeforeShowImage;
+  TNotifyEvent OnFirstImage;
+  TNotifyEvent OnLastImage;
+
+  // The timer's OnTimer: the next frame, shown.
+  void TimerTick(TObject* sender);
+
+  // For inspection.
+  TBitmap360& Store() { return *FStore; }
+  TTimer& Timer() { return *FTimer; }
+  bool Dragging() const { return FDragging; }
+  int LastX() const { return FLastX; }
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+ private:
+  TViewMode FMode = vmIdle;
+  std::unique_ptr<TBitmap360> FStore;
+  std::unique_ptr<TTimer> FTimer;
+  bool FDragging = false;
+  int FLastX = 0;
+};

@@ -1,0 +1,106 @@
+// The frame store: the frames of one turntable sequence, each decoded once and
+// held as a complete BMP file image in a memory stream of its own, with a
+// current-frame index that walks them as a circle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics.h"
+#include "object.h"
+#include "streams.h"
+#include "types.h"
+
+class TJPEGFileDecompressor;
+
+// One entry per frame; an entry without a stream is one a failed load never
+// reached.
+using TMemoryStreamArray = std::vector<std::unique_ptr<TMemoryStream>>;
+
+// The abstract store: the frame list, the index and the decoder. The frame
+// operations raise EAbstractError here; TBitmap360 implements them.
+class TStream360 : public TObject {
+ public:
+  // The owner becomes the owner of the JPEG components. The store frees them
+  // itself, so it must be destroyed before that owner frees its components.
+  explicit TStream360(TComponent* owner);
+  ~TStream360() override;
+
+  int Count() const { return int(FFrames.size()); }
+  // -1 on an empty store; a negative index turns into 0 once there are frames.
+  int Current();
+  // Takes an index in 0 .. Count - 1; ignores any other.
+  void SetCurrent(int index);
+  void First();
+  void Last();
+  // Wraps from the last frame to frame 0.
+  void Next();
+  // Frees every frame; the index goes back to 0.
+  void Clear();
+
+  virtual void LoadFromFile(const std::string& fileName);
+  virtual void ReplaceFrame(TStream& source, bool decode, int index);
+  virtual void AddFrame(TStream& source, bool decode);
+  virtual void CopyCurrentTo(TPicture& picture);
+  virtual void ResizeFrames(int width, int height);
+
+  // The BMP file image held for a frame, for reading; nullptr for an entry a
+  // failed load left without one. EListError outside 0 .. Count - 1.
+  TMemoryStream* Frame(int index) const;
+
+  // Fired with the store as sender after each frame a load has stored (Current
+  // is that frame, Count the container's count) and after each frame
+  // ResizeFrames has rescaled. Handlers may read the store, not change it.
+  TNotifyEvent OnImageLoaded;
+  TNotifyEvent OnImageResized;
+
+ protected:
+  TMemoryStreamArray FFrames;
+  std::int32_t FIndex = 0;
+  std::unique_ptr<TJPEGFileDecompressor> FDecompressor;
+  std::unique_ptr<TPicture> FPicture;                // scratch: each decoded or reloaded frame
+  std::int32_t FIntSize = 4;
+};
+
+// The store the system uses: frames from .360 containers or single streams.
+class TBitmap360 : public TStream360 {
+ public:
+  using TStream360::TStream360;
+
+  // Replaces the whole content by the frames of a .360 container, firing
+  // OnImageLoaded after each; the last frame is left current. A file that
+  // cannot be read into memory shows "No se pudo abrir el fichero: " CR CR
+  // name in the plain message box and raises EAbort, the store empty. Any
+  // other failure passes on with the frames loaded so far kept, the failing
+  // entry empty and those after it absent.
+  void LoadFromFile(const std::string& fileName) override;
+  // Replaces a frame from the source (a JPEG datastream when decode is true,
+  // else a BMP file image stored as it is). An index at or beyond Count
+  // appends instead; a negative one raises EListError. A failure keeps the
+  // old frame.
+  void ReplaceFrame(TStream& source, bool decode, int index) override;
+  // Appends a frame from the source and makes it current; a failure adds
+  // nothing and keeps the index.
+  void AddFrame(TStream& source, bool decode) override;
+  // Loads the current frame into the picture's bitmap; an empty entry gives
+  // an empty 0 x 0 bitmap; an empty store leaves the picture as it was.
+  void CopyCurrentTo(TPicture& picture) override;
+  // Rescales every frame (halftone), firing OnImageResized after each; the
+  // last frame is left current. An empty entry stays empty. A failure keeps
+  // the failing frame as it was and leaves it current.
+  void ResizeFrames(int width, int height) override;
+
+ private:
+  // The frame's BMP file image from the source, read from its first byte.
+  std::unique_ptr<TMemoryStream> MakeFrame(TStream& source, bool decode);
+  void DecodeInto(TStream& datastream, TMemoryStream& frame);
+};
+
+// A new bitmap of width x height holding the source rectangle (left, top,
+// right, bottom) of the source, stretched with halftone; it takes the source's
+// palette. StretchBitmap stretches the whole source.
+std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,
+                                           int left, int top, int right, int bottom);
+std::unique_ptr<TBitmap> StretchBitmap(const TBitmap& source, int width, int height);

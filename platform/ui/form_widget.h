@@ -1,0 +1,26 @@
+// The window of a form: hands paint, mouse, hint, close and activation events
+// to the form through the application's event boundary.
+#pragma once
+
+#include <QWidget>
+
+class TForm;
+
+class TFormWidget : public QWidget {
+ public:
+  explicit TFormWidget(TForm& form);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  TForm& FForm;
+};

@@ -1,0 +1,58 @@
+#include "app_fixture.h"
+
+#include <QTimer>
+#include <cstdlib>
+
+#include "application.h"
+#include "controls.h"
+#include "frm_about_u1.h"
+#include "kelvaro360_u1.h"
+#include "test_files.h"
+
+void AppTest::StartApplication(const std::string& platform) {
+  ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+  Application->Initialize();
+  Application->SetTitle("Orvanta 360");
+  Application->CreateForm(frmMain);
+  FStarted = true;
+}
+
+void AppTest::SetUp() { RemoveDataFile(); }
+
+void AppTest::TearDown() {
+  if (FStarted) Application->Finalize();
+  RemoveDataFile();
+}
+
+std::filesystem::path AppTest::DataFile() {
+  return std::filesystem::path(Application->ExeName()).parent_path() / "panorama.360";
+}
+
+void AppTest::WriteDataFile(const std::vector<std::uint8_t>& bytes) { WriteFileBytes(DataFile(), bytes); }
+
+void AppTest::RemoveDataFile() {
+  std::error_code ignored;
+  std::filesystem::remove(DataFile(), ignored);
+}
+
+void AppTest::Dispatch(const std::function<void()>& handler) { Application->Dispatch(handler); }
+
+void AppTest::ShowCredits(const std::function<void()>& whileOpen, TControl* closer) {
+  QTimer::singleShot(0, [whileOpen, closer] {
+    whileOpen();
+    if (closer)
+      closer->Click();
+    else
+      AboutWindow->Close();
+  });
+  Dispatch([] { frmMain->btAbout->Click(); });
+}
+
+std::vector<int> AppTest::LitCells() {
+  std::vector<int> lit;
+  for (int cell = 0; cell < kProgressCells; ++cell) {
+    TControl* item = frmMain->Controls(ProgBarBase + cell);
+    if (item->Top() == 451) lit.push_back(cell);
+  }
+  return lit;
+}

@@ -1,0 +1,40 @@
+// The program's windows made as the main block makes them, on the offscreen
+// platform, with dialogs recorded instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recording_dialogs.h"
+
+class TControl;
+
+class AppTest : public ::testing::Test {
+ protected:
+  // Started with the given offscreen platform string (a screen size file).
+  void StartApplication(const std::string& platform = "offscreen");
+  void SetUp() override;
+  void TearDown() override;
+
+  // The panorama.360 that FormActivate finds beside the running program.
+  static std::filesystem::path DataFile();
+  static void WriteDataFile(const std::vector<std::uint8_t>& bytes);
+  static void RemoveDataFile();
+
+  // Runs an event as the message loop would: failures go to the application's handler.
+  static void Dispatch(const std::function<void()>& handler);
+  // Shows the credits window through its button; `whileOpen` runs inside the
+  // modal showing, and then the window is closed by `closer`.
+  static void ShowCredits(const std::function<void()>& whileOpen, TControl* closer = nullptr);
+
+  // Which progress cells (1 .. 36) are lit, as a list of cell numbers.
+  static std::vector<int> LitCells();
+
+  RecordingDialogs Dialogs;
+  bool FStarted = false;
+};

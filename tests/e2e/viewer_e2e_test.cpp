@@ -1,0 +1,233 @@
+// The real program under Xvfb, driven by real pointer input and checked by
+// screenshots and the X server's own view of its windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "asset_names.h"
+#include "sample_containers.h"
+#include "viewer_session.h"
+
+namespace {
+
+const ReferenceFrames& Sample() {
+  static const ReferenceFrames frames(SamplePath());
+  return frames;
+}
+
+// The cells 0 .. 36 of the strip that show the lit progress cell, in a
+// capture of the strip's row (window 95, 451 to 687, 481).
+std::vector<int> LitCellsIn(const TScreenImage& strip) {
+  static const TScreenImage cell = ResourceImage(assets::kProgressCell);
+  std::vector<int> lit;
+  for (int i = 0; i <= 36; ++i)
+    if (strip.Crop(16 * i, 0, 16, 30) == cell) lit.push_back(i);
+  return lit;
+}
+
+bool IsPrefixFromCell1(const std::vector<int>& lit) {
+  for (std::size_t i = 0; i < lit.size(); ++i)
+    if (lit[i] != int(i) + 1) return false;
+  return true;
+}
+
+// Polls the pointer image until it has the given hot spot.
+bool WaitForCursor(XDriver& x, int hotX, int hotY, int size = 32) {
+  for (int i = 0; i < 250; ++i) {
+    auto c = x.Cursor();
+    if (c.Width == size && c.Height == size && c.HotX == hotX && c.HotY == hotY && c.OpaquePixels > 0) return true;
+    XDriver::Pause();
+  }
+  return false;
+}
+
+bool WaitForNoPointer(XDriver& x) {
+  for (int i = 0; i < 250; ++i) {
+    if (x.Cursor().OpaquePixels == 0) return true;
+    XDriver::Pause();
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(Viewer, StartsCentredInItsShapeAndShowsFrameZeroWithTheOpenHand) {
+  XDriver x;
+  ViewerSession viewer(x);
+  EXPECT_EQ(viewer.Frame(), (TRect{267, 238, 267 + 746, 238 + 548}));
+  EXPECT_EQ(RegionRows(x.ShapeRectangles(viewer.Window)), RegionRows(ShapeResource(assets::kMainShape)));
+  ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
+
+  TPoint centre = viewer.At(400, 285);
+  x.MovePointer(centre.X, centre.Y);
+  EXPECT_TRUE(WaitForCursor(x, 15, 15)) << "the open hand over the viewer in manual mode";
+
+  viewer.ClickAt(716, 24);  // btExit
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+TEST(Viewer, StripLightsCellAfterCellWhileTheFramesLoad) {
+  // 144 frames: the strip lights in proportion, one cell per 4 frames.
+  ProgramCopy copy(SampleContainer(144));
+  XDriver x;
+  ViewerSession viewer(x, copy.Program());
+  const ReferenceFrames& sample = Sample();
+  std::vector<int> previous;
+  bool partial = false;
+  for (;;) {
+    TPoint strip = viewer.At(95, 451);
+    TScreenImage row = x.Capture({strip.X, strip.Y, strip.X + 16 * 37, strip.Y + 30});
+    std::vector<int> lit = LitCellsIn(row);
+    ASSERT_TRUE(IsPrefixFromCell1(lit)) << "cells light in order from cell 1, and cell 0 never";
+    ASSERT_GE(lit.size(), previous.size()) << "a lit cell stays lit until the load ends";
+    if (!lit.empty() && lit.size() < 36) partial = true;
+    previous = lit;
+    if (x.Capture(viewer.ViewerArea()) == sample[0]) break;
+    ASSERT_TRUE(viewer.Process.Running());
+  }
+  EXPECT_TRUE(partial) << "the strip was seen part lit";
+  viewer.ClickAt(716, 24);
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+TEST(Viewer, DraggingFiftyPixelsRightShowsFrameTenWithTheClosedHand) {
+  XDriver x;
+  ViewerSession viewer(x);
+  ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
+  TPoint from = viewer.At(200, 250);
+  x.MovePointer(from.X, from.Y);
+  x.PressButton();
+  EXPECT_TRUE(WaitForCursor(x, 0, 0)) << "the closed hand while the button is held";
+  for (int dx = 5; dx <= 50; dx += 5) x.MovePointer(from.X + dx, from.Y);
+  EXPECT_TRUE(viewer.WaitForViewer(Sample()[10]));
+  x.ReleaseButton();
+  EXPECT_TRUE(WaitForCursor(x, 15, 15));
+
+  // Back 50 pixels in one move: ten frames back at once.
+  x.PressButton();
+  x.MovePointer(from.X, from.Y);
+  EXPECT_TRUE(viewer.WaitForViewer(Sample()[0]));
+  x.ReleaseButton();
+}
+
+TEST(Viewer, AutomaticModeTurnsWithoutAPointerAndManualStopsIt) {
+  XDriver x;
+  ViewerSession viewer(x);
+  const ReferenceFrames& sample = Sample();
+  ASSERT_TRUE(viewer.WaitForViewer(sample[0]));
+  viewer.ClickAt(57, 480);  // btAuto
+  TPoint centre = viewer.At(400, 285);
+  x.MovePointer(centre.X, centre.Y);
+  EXPECT_TRUE(WaitForNoPointer(x));
+
+  // The frames go on changing, each one a frame of the sample.
+  std::vector<int> seen;
+  auto turning = x.WaitForImage(viewer.ViewerArea(), [&](const TScreenImage& image) {
+    int k = sample.Find(image);
+    if (k >= 0 && (seen.empty() || seen.back() != k)) seen.push_back(k);
+    return seen.size() >= 5;
+  });
+  EXPECT_TRUE(turning) << "automatic mode turns the object";
+
+  viewer.ClickAt(57, 440);  // btManual
+  x.MovePointer(centre.X, centre.Y);
+  EXPECT_TRUE(WaitForCursor(x, 15, 15));
+  // Stopped: two captures a while apart show the same frame.
+  TScreenImage first = x.Capture(viewer.ViewerArea());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(x.Capture(viewer.ViewerArea()), first);
+  EXPECT_GE(sample.Find(first), 0);
+}
+
+TEST(Viewer, CreditsOpenAtTheirOffsetAndEachButtonClosesThem) {
+  XDriver x;
+  ViewerSession viewer(x);
+  ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
+  struct {
+    const char* Name;
+    TPoint Button;
+  } const closers[] = {{"btExit", {265 + 12, 14 + 12}}, {"btCerrar", {77 + 62, 371 + 13}}};
+  for (auto& closer : closers) {
+    SCOPED_TRACE(closer.Name);
+    viewer.ClickAt(656, 24);  // btAbout
+    auto credits = x.WaitForWindow(kCreditsTitle);
+    ASSERT_TRUE(credits);
+    TRect main = viewer.Frame();
+    EXPECT_EQ(x.Geometry(*credits), (TRect{main.Left + 248, main.Top + 86, main.Left + 248 + 302, main.Top + 86 + 410}));
+    EXPECT_EQ(RegionRows(x.ShapeRectangles(*credits)), RegionRows(ShapeResource(assets::kCreditsShape)));
+    TRect c = x.Geometry(*credits);
+    x.Click(c.Left + closer.Button.X, c.Top + closer.Button.Y);
+    EXPECT_TRUE(x.WaitForNoWindow(kCreditsTitle));
+  }
+  EXPECT_TRUE(viewer.WaitForViewer(Sample()[0])) << "nothing reloaded, the skin holds frame 0";
+  viewer.ClickAt(716, 24);
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+TEST(Viewer, DraggingTheSkinOrADisabledButtonMovesTheWindow) {
+  XDriver x;
+  ViewerSession viewer(x);
+  ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
+  // A point of the skin inside the shape, and btManual, disabled in manual mode.
+  for (TPoint grip : {TPoint{400, 25}, TPoint{57, 440}}) {
+    SCOPED_TRACE(grip.X);
+    TRect before = viewer.Frame();
+    TPoint from = viewer.At(grip.X, grip.Y);
+    x.Drag(from, {from.X + 60, from.Y + 40});
+    bool moved = false;
+    for (int i = 0; i < 250 && !moved; ++i, XDriver::Pause())
+      moved = viewer.Frame() == TRect{before.Left + 60, before.Top + 40, before.Right + 60, before.Bottom + 40};
+    EXPECT_TRUE(moved);
+  }
+  // The credits follow the window.
+  viewer.ClickAt(656, 24);
+  auto credits = x.WaitForWindow(kCreditsTitle);
+  ASSERT_TRUE(credits);
+  TRect main = viewer.Frame();
+  EXPECT_EQ(x.Geometry(*credits).Left, main.Left + 248);
+  EXPECT_EQ(x.Geometry(*credits).Top, main.Top + 86);
+}
+
+TEST(Viewer, MissingSampleGivesOneMessageAndAnIdleWindowThatCloses) {
+  ProgramCopy copy(std::nullopt);
+  XDriver x;
+  ViewerSession viewer(x, copy.Program());
+  auto box = x.WaitForWindow(kBoxTitle);
+  ASSERT_TRUE(box);
+  TRect b = x.Geometry(*box);
+  x.MovePointer((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+  x.PressKey("Return");
+  EXPECT_TRUE(x.WaitForNoWindow(kBoxTitle));
+
+  // Credits still work; no second message comes; close ends the program.
+  viewer.ClickAt(656, 24);
+  ASSERT_TRUE(x.WaitForWindow(kCreditsTitle));
+  auto credits = x.FindWindows(kCreditsTitle).front();
+  TRect c = x.Geometry(credits);
+  x.Click(c.Left + 277, c.Top + 26);
+  EXPECT_TRUE(x.WaitForNoWindow(kCreditsTitle));
+  EXPECT_TRUE(x.FindWindows(kBoxTitle).empty());
+  viewer.ClickAt(716, 24);
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+TEST(Viewer, CorruptFrameGivesTheErrorBoxWithTheCellsLitSoFar) {
+  std::vector<TFrameBytes> frames(SampleFrames().begin(), SampleFrames().end());
+  std::fill(frames[3].begin(), frames[3].end(), std::uint8_t(0));
+  ProgramCopy copy(MakeContainer(frames));
+  XDriver x;
+  ViewerSession viewer(x, copy.Program());
+  auto box = x.WaitForWindow(kBoxTitle);
+  ASSERT_TRUE(box);
+  TPoint strip = viewer.At(95, 451);
+  auto lit = [&] { return LitCellsIn(x.Capture({strip.X, strip.Y, strip.X + 16 * 37, strip.Y + 30})); };
+  EXPECT_EQ(lit(), (std::vector<int>{1, 2, 3}));
+  TRect b = x.Geometry(*box);
+  x.MovePointer((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+  x.PressKey("Return");
+  EXPECT_TRUE(x.WaitForNoWindow(kBoxTitle));
+  EXPECT_EQ(lit(), (std::vector<int>{1, 2, 3}));
+  viewer.ClickAt(716, 24);
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}

@@ -1,0 +1,80 @@
+// The real program under the test's X server: started from a folder, its
+// main window found, and the frames it should show decoded by the store.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "child_process.h"
+#include "test_files.h"
+#include "x_driver.h"
+
+inline constexpr const char* kMainTitle = "Kelvaro 360\u00ba";
+inline constexpr const char* kCreditsTitle = "Acerca de";
+inline constexpr const char* kBoxTitle = "Orvanta 360";  // the program's message boxes
+
+// The expected pixels of a frame of a container, decoded by the frame store.
+class ReferenceFrames {
+ public:
+  explicit ReferenceFrames(const std::filesystem::path& container);
+  int Count() const { return int(FFrames.size()); }
+  const TScreenImage& operator[](int index) const { return FFrames.at(std::size_t(index)); }
+  // The index of the frame the image shows, or -1.
+  int Find(const TScreenImage& image) const;
+
+ private:
+  std::vector<TScreenImage> FFrames;
+};
+
+// The built program with its bundled sample.
+std::filesystem::path ProgramPath();
+std::filesystem::path SamplePath();
+// A bitmap resource of the program as the screen shows it (24-bit colour).
+TScreenImage ResourceImage(const char* name);
+// The rectangles of a window shape record resource.
+std::vector<TRect> ShapeResource(const char* name);
+// The covered spans of every row of a region given as rectangles: two
+// rectangle lists cover the same pixels when these are equal.
+std::vector<std::vector<std::pair<int, int>>> RegionRows(std::vector<TRect> rects);
+
+class ViewerSession {
+ public:
+  // Starts the program found at `program` (by default the built one).
+  explicit ViewerSession(XDriver& x, const std::filesystem::path& program = ProgramPath());
+
+  XDriver& X;
+  ChildProcess Process;
+  XWindowId Window = 0;
+
+  // The main window's rectangle now.
+  TRect Frame() { return X.Geometry(Window); }
+  // A point of the main window in root coordinates.
+  TPoint At(int x, int y) {
+    TRect f = Frame();
+    return {f.Left + x, f.Top + y};
+  }
+  // The viewer's area (79, 45, 640 x 480) in root coordinates.
+  TRect ViewerArea() {
+    TPoint p = At(79, 45);
+    return {p.X, p.Y, p.X + 640, p.Y + 480};
+  }
+  // Waits until the viewer shows the expected image.
+  bool WaitForViewer(const TScreenImage& expected);
+  void ClickAt(int x, int y) {
+    TPoint p = At(x, y);
+    X.Click(p.X, p.Y);
+  }
+};
+
+// A copy of the program in a fresh folder, with or without a panorama.360.
+class ProgramCopy {
+ public:
+  explicit ProgramCopy(const std::optional<std::vector<std::uint8_t>>& container);
+  std::filesystem::path Program() const { return FFolder / ProgramPath().filename(); }
+  std::filesystem::path Container() const { return FFolder / "panorama.360"; }
+
+ private:
+  TempDir FFolder;
+};

@@ -1,0 +1,98 @@
+// A small X11 driver for end-to-end tests: finds top-level windows by title,
+// reads their position and shape, takes screenshots and moves and presses the
+// pointer through XTest. Talks to the server named by DISPLAY.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+using XWindowId = unsigned long;
+
+// Red-green-blue pixels of a screen area, top row first.
+struct TScreenImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> RGB;  // 3 bytes per pixel
+  TColor Pixel(int x, int y) const;  // 0x00BBGGRR
+  // The area x, y, width, height of this image.
+  TScreenImage Crop(int x, int y, int width, int height) const;
+  bool operator==(const TScreenImage&) const = default;
+};
+
+class XDriver {
+ public:
+  // Opens DISPLAY; throws std::runtime_error when there is none or XTest and
+  // the shape extension are missing.
+  XDriver();
+  ~XDriver();
+  XDriver(const XDriver&) = delete;
+  XDriver& operator=(const XDriver&) = delete;
+
+  int ScreenWidth() const;
+  int ScreenHeight() const;
+
+  // Every mapped top-level window (any depth under the root) whose title is
+  // exactly `title` (the UTF-8 _NET_WM_NAME, else WM_NAME).
+  std::vector<XWindowId> FindWindows(const std::string& title);
+  // Polls until a mapped window with that title exists; nullopt after timeout.
+  std::optional<XWindowId> WaitForWindow(const std::string& title,
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Polls until no mapped window with that title remains.
+  bool WaitForNoWindow(const std::string& title,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+  // The window's outer rectangle in root coordinates.
+  TRect Geometry(XWindowId window);
+  // The rectangles of the window's bounding shape, in window coordinates, in
+  // the server's order. A window without a shape gives its own rectangle.
+  std::vector<TRect> ShapeRectangles(XWindowId window);
+
+  // A screenshot of the root window's area.
+  TScreenImage Capture(const TRect& area);
+  // Polls screenshots of the area until `accept` is true of one; returns it,
+  // or nullopt after timeout.
+  template <class Predicate>
+  std::optional<TScreenImage> WaitForImage(const TRect& area, Predicate accept,
+                                           std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      TScreenImage image = Capture(area);
+      if (accept(image)) return image;
+      if (std::chrono::steady_clock::now() > end) return std::nullopt;
+      Pause();
+    }
+  }
+
+  // Real input through XTest, in root coordinates; each call waits until the
+  // server has handled it.
+  void MovePointer(int x, int y);
+  void PressButton(int button = 1);
+  void ReleaseButton(int button = 1);
+  void Click(int x, int y);
+  // Press at from, move in steps of at most `step` pixels to `to`, release.
+  void Drag(TPoint from, TPoint to, int step = 5);
+  void PressKey(const std::string& keysym);
+
+  // The pointer image the server shows now.
+  struct TCursorImage {
+    int Width = 0;
+    int Height = 0;
+    int HotX = 0;
+    int HotY = 0;
+    int OpaquePixels = 0;  // 0: no pointer is drawn
+  };
+  TCursorImage Cursor();
+
+  // A short wait between two polls.
+  static void Pause();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> FImpl;  // keeps Xlib out of the header
+};

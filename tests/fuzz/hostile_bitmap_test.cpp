@@ -1,0 +1,62 @@
+// Hostile BMP file images (see hostile_table.h).
+#include "bitmap.h"
+#include "exceptions.h"
+#include "hostile_table.h"
+#include "streams.h"
+
+namespace {
+
+// A BMP file image with a 40-byte info header, cut to `size` bytes (or padded
+// with zeros to it).
+Bytes BMP(std::int32_t width, std::int32_t height, int bits, std::uint32_t colours, std::size_t size) {
+  Bytes b{'B', 'M'};
+  std::uint32_t offset = 14 + 40 + 4 * (bits <= 8 ? (colours ? colours : 1u << bits) : 0);
+  Put32(b, 0x7FFFFFFF);  // the file size field claims two gigabytes
+  Put32(b, 0);
+  Put32(b, offset);
+  Put32(b, 40);
+  Put32(b, std::uint32_t(width));
+  Put32(b, std::uint32_t(height));
+  Put16(b, 1);
+  Put16(b, std::uint32_t(bits));
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, colours);
+  Put32(b, 0);
+  b.resize(size, 0x55);
+  return b;
+}
+
+std::string LoadBitmap(const Bytes& bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  stream.SetPosition(0);
+  TBitmap bitmap;
+  try {
+    bitmap.LoadFromStream(stream);
+  } catch (const Exception& e) {
+    return "refused: " + e.Message();
+  }
+  return std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height());
+}
+
+TEST(HostileInput, BitmapFiles) {
+  const std::string shorter = "refused: Bitmap image is not valid: the data is shorter than its headers describe";
+  RunHostileTable({
+      {"24 bits, 30000 x 30000 in 300 bytes", [] { return LoadBitmap(BMP(30000, 30000, 24, 0, 300)); }, shorter},
+      {"top-down 1 bit, 2^31 - 1 wide", [] { return LoadBitmap(BMP(0x7FFFFFFF, -1, 1, 2, 400)); }, shorter},
+      {"32 bits, 65535 x 65535 in 60 bytes", [] { return LoadBitmap(BMP(65535, 65535, 32, 0, 60)); }, shorter},
+      {"8 bits promising 256 colours, holding 10",
+       [] { return LoadBitmap(BMP(4, 4, 8, 256, 14 + 40 + 40)); },
+       "refused: Bitmap image is not valid: the colour table is cut short"},
+      {"a zero width with twenty million rows", [] { return LoadBitmap(BMP(0, 20000000, 24, 0, 200)); }, "0 x 0"},
+      {"a zero height with two billion columns", [] { return LoadBitmap(BMP(0x7FFFFFFF, 0, 1, 2, 200)); },
+       "0 x 0"},
+      {"headers cut inside the info header", [] { return LoadBitmap(BMP(8, 8, 24, 0, 30)); },
+       "refused: Bitmap image is not valid: the info header is cut short"},
+  });
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The k360 program run as a user runs it, on the real bike34 frames and on
+// containers broken on purpose.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bitmap_samples.h"
+#include "containers.h"
+#include "pnm_image.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+TRun K360(const std::string& args) {
+  TempDir dir;
+  TRun run;
+  run.Status = RunCommand(ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " " + args + " 2>" +
+                              ShellQuote((dir / "err").string()),
+                          &run.Out);
+  TBytes err = ReadFileBytes(dir / "err");
+  run.Err.assign(err.begin(), err.end());
+  return run;
+}
+
+// Without its last bytes.
+TBytes Cut(TBytes bytes, std::size_t drop) {
+  bytes.resize(bytes.size() - drop);
+  return bytes;
+}
+
+std::string Q(const fs::path& path) { return ShellQuote(path.string()); }
+
+const char* const kBikeFrames[] = {"frame_008.jpg", "frame_009.jpg", "frame_010.jpg"};
+
+TBytes Bike(int i) { return ReadFileBytes(TestData(std::string("spins/bike34/") + kBikeFrames[i])); }
+
+// The three frames in a folder named so that plain text order would be wrong.
+fs::path BikeFolder(const TempDir& dir) {
+  fs::path folder = dir / "bike";
+  fs::create_directory(folder);
+  WriteFileBytes(folder / "frame_8.jpg", Bike(0));
+  WriteFileBytes(folder / "frame_9.JPEG", Bike(1));
+  WriteFileBytes(folder / "frame_10.jpg", Bike(2));
+  WriteFileBytes(folder / "notes.txt", {'x'});
+  return folder;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(K360Usage, HelpAndWrongUsage) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* says;  // on standard output for 0, standard error otherwise
+  } cases[] = {
+      {"--help", 0, "usage: k360 COMMAND"},
+      {"pack --help", 0, "usage: k360 pack -o OUT.360 INPUT..."},
+      {"info -h", 0, "usage: k360 info FILE.360"},
+      {"unpack x.360 --help", 0, "usage: k360 unpack FILE.360 DIR [--bmp]"},
+      {"verify --help", 0, "usage: k360 verify FILE.360"},
+      {"", 2, "no command given"},
+      {"frobnicate", 2, "unknown command 'frobnicate'"},
+      {"pack a.jpg", 2, "no output"},
+      {"pack -o", 2, "-o needs a file name"},
+      {"pack -o x.360", 2, "no input frames"},
+      {"pack -q -o x.360 a.jpg", 2, "unknown option -q"},
+      {"info", 2, "give one container"},
+      {"info a.360 b.360", 2, "give one container"},
+      {"verify", 2, "give one container"},
+      {"unpack a.360", 2, "give a container and a folder"},
+      {"unpack a.360 dir --jpg", 2, "unknown option --jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TRun run = K360(c.args);
+    EXPECT_EQ(run.Status, c.status);
+    EXPECT_NE((c.status == 0 ? run.Out : run.Err).find(c.says), std::string::npos) << run.Out << run.Err;
+    if (c.status == 2) {
+      EXPECT_NE(run.Err.find("--help"), std::string::npos);
+    }
+  }
+}
+
+TEST(K360EndToEnd, PackInfoVerifyUnpackTheRealSequence) {
+  TempDir dir;
+  fs::path folder = BikeFolder(dir);
+  fs::path container = dir / "bike.360";
+
+  TRun pack = K360("pack -o " + Q(container) + " " + Q(folder));
+  ASSERT_EQ(pack.Status, 0) << pack.Err;
+  EXPECT_EQ(ReadFileBytes(container), ContainerBytes(3, {Bike(0), Bike(1), Bike(2)}))
+      << "natural order, bytes as they are";
+  EXPECT_EQ(fs::status(container).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+
+  TRun info = K360("info " + Q(container));
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  EXPECT_NE(info.Out.find("3 frames"), std::string::npos) << info.Out;
+  EXPECT_NE(info.Out.find(std::to_string(Bike(1).size())), std::string::npos) << info.Out;
+  EXPECT_NE(info.Out.find("480x327"), std::string::npos) << info.Out;
+  // 24-bit rows of 1440 bytes, 327 of them, after 54 bytes of headers.
+  EXPECT_NE(info.Out.find("decoded memory: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes"),
+            std::string::npos)
+      << info.Out;
+
+  TRun verify = K360("verify " + Q(container));
+  EXPECT_EQ(verify.Status, 0) << verify.Err;
+  EXPECT_NE(verify.Out.find("3 frames"), std::string::npos);
+
+  TRun unpack = K360("unpack " + Q(container) + " " + Q(dir / "out"));
+  ASSERT_EQ(unpack.Status, 0) << unpack.Err;
+  EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"frame_000.jpg", "frame_001.jpg", "frame_002.jpg"}));
+  for (int i = 0; i < 3; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%03d.jpg", i);
+    EXPECT_EQ(ReadFileBytes(dir / "out" / name), Bike(i)) << name;
+  }
+}
+
+// --bmp writes the store's own frames; their pixels are djpeg's.
+TEST(K360EndToEnd, UnpackBMPGivesTheDecodedFrames) {
+  TempDir dir;
+  fs::path container = dir / "bike.360";
+  WriteFileBytes(container, ContainerBytes(2, {Bike(0), Bike(2)}));
+  TRun unpack = K360("unpack " + Q(container) + " " + Q(dir / "bmp") + " --bmp");
+  ASSERT_EQ(unpack.Status, 0) << unpack.Err;
+  EXPECT_EQ(Names(dir / "bmp"), (std::vector<std::string>{"frame_000.bmp", "frame_001.bmp"}));
+
+  fs::path ppm = dir / "ref.ppm";
+  ASSERT_EQ(RunCommand("djpeg -pnm -outfile " + Q(ppm) + " " + Q(TestData("spins/bike34/frame_010.jpg"))), 0);
+  TPNMImage reference = ReadPNM(ppm);
+  TBitmap bitmap;
+  TFileStream file((dir / "bmp" / "frame_001.bmp").string(), TFileMode::fmOpenRead);
+  bitmap.LoadFromStream(file);
+  ASSERT_EQ(bitmap.Width(), reference.Width);
+  ASSERT_EQ(bitmap.Height(), reference.Height);
+  for (int y = 0; y < reference.Height; ++y)
+    for (int x = 0; x < reference.Width; ++x)
+      ASSERT_EQ(bitmap.Pixel(x, y), RGBColor(reference.Red(x, y), reference.Green(x, y), reference.Blue(x, y)))
+          << x << ", " << y;
+}
+
+TEST(K360Pack, FailedPacksLeaveNothingBehind) {
+  TempDir dir;
+  WriteFileBytes(dir / "a.jpg", Bike(0));
+  WriteFileBytes(dir / "odd.jpg", CjpegFrame(40, 30));
+  WriteFileBytes(dir / "text.jpg", {'h', 'e', 'l', 'l', 'o'});
+  TBytes cut = Bike(1);
+  cut.resize(cut.size() / 2);
+  WriteFileBytes(dir / "cut.jpg", cut);
+  fs::create_directory(dir / "empty");
+  WriteFileBytes(dir / "old.360", {1, 2, 3});
+
+  struct Case {
+    const char* inputs;
+    const char* says;
+  } cases[] = {
+      {"a.jpg odd.jpg", "odd.jpg: 40x30, but the frames before it are 480x327"},
+      {"a.jpg text.jpg", "text.jpg: Not a JPEG file: starts with 0x68 0x65"},
+      {"a.jpg cut.jpg", "cut.jpg: Premature end of JPEG file"},
+      {"a.jpg missing.jpg", "missing.jpg"},
+      {"empty", "no .jpg or .jpeg files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs);
+    std::string inputs;
+    std::string all = c.inputs;
+    for (std::size_t at = 0; at < all.size();) {
+      std::size_t end = all.find(' ', at);
+      if (end == std::string::npos) end = all.size();
+      inputs += " " + Q(dir / all.substr(at, end - at));
+      at = end + 1;
+    }
+    TRun run = K360("pack -o " + Q(dir / "old.360") + inputs);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadFileBytes(dir / "old.360"), (TBytes{1, 2, 3})) << "the old file is untouched";
+    EXPECT_EQ(Names(dir.Path()).size(), 6u) << "no temporary file is left";
+  }
+}
+
+TEST(K360Broken, VerifyInfoAndUnpackSayWhichFrameFailed) {
+  TempDir dir;
+  TBytes cutFrame = Bike(1);
+  cutFrame.resize(cutFrame.size() / 2);
+  struct Case {
+    const char* name;
+    TBytes container;
+    const char* says;
+  } cases[] = {
+      {"warning.360", ContainerBytes(2, {Bike(0), cutFrame}), "frame 1: Premature end of JPEG file"},
+      {"cut.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5), "frame 1: Stream read error"},
+      {"huge.360", Concat(Int32Bytes((1 << 29) - 1), Int32Bytes(0)), "frame count: Stream read error"},
+      {"negative.360", Int32Bytes(-1), "frame count: Range check error"},
+      {"empty-frame.360", ContainerBytes(1, {{}}), "frame 0: Premature end of input file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(dir / c.name, c.container);
+    TRun verify = K360("verify " + Q(dir / c.name));
+    EXPECT_EQ(verify.Status, 1);
+    EXPECT_NE(verify.Err.find(c.says), std::string::npos) << verify.Err;
+    TRun info = K360("info " + Q(dir / c.name));  // a warning is listed, not a failure
+    EXPECT_NE((info.Out + info.Err).find(c.says), std::string::npos) << info.Out << info.Err;
+  }
+  TRun unpack = K360("unpack " + Q(dir / "cut.360") + " " + Q(dir / "out"));
+  EXPECT_EQ(unpack.Status, 1);
+  EXPECT_NE(unpack.Err.find("frame 1: Stream read error"), std::string::npos) << unpack.Err;
+  EXPECT_FALSE(fs::exists(dir / "out")) << "nothing is written from a broken container";
+}
+
+TEST(K360Broken, AMissingContainerGivesTheStoresMessage) {
+  TempDir dir;
+  const std::string file = Q(dir / "none.360");
+  for (const std::string& args : {"verify " + file, "info " + file, "unpack --bmp " + file + " " + Q(dir / "o")}) {
+    SCOPED_TRACE(args);
+    TRun run = K360(args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("No se pudo abrir el fichero: \n\n" + (dir / "none.360").string()), std::string::npos)
+        << run.Err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "cursor_files.h"
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, unsigned v) {
+  out.push_back(std::uint8_t(v));
+  out.push_back(std::uint8_t(v >> 8));
+}
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+// Bottom row first, rows padded to 4 bytes.
+void PutMask(std::vector<std::uint8_t>& out, int width, int height, const std::vector<std::uint8_t>& mask) {
+  int stride = (width + 31) / 32 * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    std::vector<std::uint8_t> row(std::size_t(stride), 0);
+    for (int x = 0; x < width; ++x)
+      if (mask[std::size_t(y * width + x)]) row[std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
+    out.insert(out.end(), row.begin(), row.end());
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MakeCursorFile(int width, int height, int hotX, int hotY,
+                                         const std::vector<std::uint8_t>& andMask,
+                                         const std::vector<std::uint8_t>& xorMask) {
+  int stride = (width + 31) / 32 * 4;
+  std::uint32_t imageSize = 40 + 8 + 2 * std::uint32_t(stride * height);
+  std::vector<std::uint8_t> out;
+  Put16(out, 0);  // reserved
+  Put16(out, 2);  // cursor
+  Put16(out, 1);  // one image
+  out.push_back(std::uint8_t(width));  // 256 is written as 0
+  out.push_back(std::uint8_t(height));
+  out.push_back(2);  // colours
+  out.push_back(0);
+  Put16(out, unsigned(hotX));
+  Put16(out, unsigned(hotY));
+  Put32(out, imageSize);
+  Put32(out, 6 + 16);
+  Put32(out, 40);
+  Put32(out, std::uint32_t(width));
+  Put32(out, std::uint32_t(2 * height));
+  Put16(out, 1);  // planes
+  Put16(out, 1);  // bits
+  Put32(out, 0);  // no compression
+  Put32(out, 2 * std::uint32_t(stride * height));
+  Put32(out, 0);
+  Put32(out, 0);
+  Put32(out, 2);  // colours used
+  Put32(out, 0);
+  Put32(out, 0x000000);  // black
+  Put32(out, 0xFFFFFF);  // white
+  PutMask(out, width, height, xorMask);
+  PutMask(out, width, height, andMask);
+  return out;
+}
+
+std::vector<std::uint8_t> StandInCursorFile(int hotX, int hotY) {
+  const int side = 32;
+  std::vector<std::uint8_t> andMask(side * side, 1), xorMask(side * side, 0);
+  for (int y = 8; y < 24; ++y)
+    for (int x = 8; x < 24; ++x) {
+      andMask[std::size_t(y * side + x)] = 0;
+      bool border = x == 8 || x == 23 || y == 8 || y == 23;
+      xorMask[std::size_t(y * side + x)] = border ? 0 : 1;
+    }
+  return MakeCursorFile(side, side, hotX, hotY, andMask, xorMask);
+}

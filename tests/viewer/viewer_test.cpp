@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "application.h"
+#include "bitmap.h"
+#include "containers.h"
+#include "cursor_files.h"
+#include "exceptions.h"
+#include "forms.h"
+#include "image360.h"
+#include "recording_dialogs.h"
+#include "resources.h"
+#include "screen.h"
+#include "test_files.h"
+#include "ui_support.h"
+
+namespace {
+
+// Stand-ins for the program's hand cursors, with their hot spots.
+const std::vector<std::uint8_t> kOpenHand = StandInCursorFile(15, 15);
+const std::vector<std::uint8_t> kClosedHand = StandInCursorFile(0, 0);
+const TResourceRegistration kOpenHandResource("CRSMANOABIERTA", kOpenHand.data(),
+                                              kOpenHand.data() + kOpenHand.size());
+const TResourceRegistration kClosedHandResource("CRSMANOCERRADA", kClosedHand.data(),
+                                                kClosedHand.data() + kClosedHand.size());
+
+constexpr int kViewerLeft = 50;
+constexpr int kViewerTop = 10;
+constexpr int kFrameWidth = 200;
+constexpr int kFrameHeight = 20;
+
+TColor FrameColor(int i) { return RGBColor(std::uint8_t(i * 7), std::uint8_t(255 - i * 7), std::uint8_t(100 + i)); }
+
+// A viewer that counts its paints.
+struct TCountingViewer : TImage360 {
+  using TImage360::TImage360;
+  void Paint(QPainter& painter, const TRect& clip) override {
+    ++Paints;
+    TImage360::Paint(painter, clip);
+  }
+  int Paints = 0;
+};
+
+struct ViewerFixture : ::testing::Test {
+  ViewerFixture() {
+    form->SetBounds(0, 0, 400, 40);
+    viewer = new TCountingViewer(form.get());
+    viewer->SetBounds(kViewerLeft, kViewerTop, kFrameWidth, kFrameHeight);
+    viewer->SetParent(form.get());
+    viewer->OnBeforeShowImage = [this](TObject* sender) {
+      EXPECT_EQ(sender, viewer);
+      TColor shown = viewer->Picture().Bitmap().Empty() ? 0 : viewer->Picture().Bitmap().Pixel(0, 0);
+      log.push_back("before " + std::to_string(viewer->FrameIndex()) +
+                    (shown == FrameColor(viewer->FrameIndex()) ? "" : " (other picture)"));
+    };
+    viewer->OnFirstImage = [this](TObject*) { log.push_back("first"); };
+    viewer->OnLastImage = [this](TObject*) { log.push_back("last"); };
+    ShowExposed(*form);
+  }
+  ~ViewerFixture() override { delete viewer; }
+
+  void AddFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+      TBitmap frame;
+      frame.SetPixelFormat(TPixelFormat::pf24bit);
+      frame.SetSize(kFrameWidth, kFrameHeight);
+      frame.Canvas().FillRect(TRect{0, 0, kFrameWidth, kFrameHeight}, FrameColor(i));
+      TMemoryStream stream;
+      frame.SaveToStream(stream);
+      viewer->Store().AddFrame(stream, false);
+    }
+  }
+  // Mouse input in the viewer's client coordinates, through the form.
+  void Press(int x, Qt::MouseButton b = Qt::LeftButton) { SendPress(*form, kViewerLeft + x, kViewerTop + 5, b); }
+  void Move(int x, Qt::MouseButtons held = Qt::LeftButton) { SendMove(*form, kViewerLeft + x, kViewerTop + 5, held); }
+  void Release(int x, Qt::MouseButton b = Qt::LeftButton) { SendRelease(*form, kViewerLeft + x, kViewerTop + 5, b); }
+  TColor ShownColor() { return ColorAt(GrabForm(*form), kViewerLeft + 1, kViewerTop + 1); }
+
+  std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+  TCountingViewer* viewer;
+  std::vector<std::string> log;
+};
+
+TEST_F(ViewerFixture, AfterConstruction) {
+  EXPECT_EQ(viewer->Mode(), vmIdle);
+  EXPECT_FALSE(viewer->Timer().Enabled());
+  EXPECT_FALSE(viewer->Timer().Running());
+  EXPECT_EQ(viewer->Timer().Interval(), 1u);
+  EXPECT_EQ(viewer->Timer().Owner(), form.get());
+  EXPECT_EQ(viewer->Cursor(), crDefault);
+  EXPECT_FALSE(viewer->Dragging());
+  EXPECT_EQ(viewer->FrameCount(), 0);
+  EXPECT_EQ(viewer->FrameIndex(), -1);
+  EXPECT_EQ(Screen->Cursors(crOpenHand).hotSpot(), QPoint(15, 15));
+  EXPECT_EQ(Screen->Cursors(crClosedHand).hotSpot(), QPoint(0, 0));
+}
+
+TEST_F(ViewerFixture, FreeingTheViewerTakesItsComponentsOffTheOwner) {
+  int before = form->ComponentCount();
+  auto* second = new TImage360(form.get());
+  EXPECT_GT(form->ComponentCount(), before + 1);  // the viewer, its timer and the store's codecs
+  delete second;
+  EXPECT_EQ(form->ComponentCount(), before);
+}
+
+struct DragCase {
+  const char* what;
+  int frames;
+  int startFrame;
+  int pressX;
+  std::vector<int> moves;
+  std::vector<std::pair<int, int>> after;  // frame and anchor after each move
+};
+
+TEST_F(ViewerFixture, DragTurnsOneFramePerFivePixels) {
+  const DragCase cases[] = {
+      {"small moves add up", 36, 10, 100, {104, 107, 111, 112}, {{10, 100}, {11, 107}, {11, 107}, {12, 112}}},
+      {"left, truncated toward zero", 36, 10, 100, {94, 90}, {{9, 94}, {9, 94}}},
+      {"many frames at once", 36, 10, 100, {160}, {{22, 160}}},
+      {"past the last frame", 36, 35, 100, {105}, {{0, 105}}},
+      {"back past frame 0", 36, 0, 100, {95}, {{35, 95}}},
+      {"forty back", 36, 0, 100, {-100}, {{32, -100}}},
+      {"outside the control", 36, 10, 3, {-4, 250}, {{9, -4}, {23, 250}}},
+      {"one frame", 1, 0, 100, {105, 90}, {{0, 105}, {0, 90}}},
+      {"two frames back", 2, 0, 100, {95}, {{1, 95}}},
+      {"two frames on", 2, 0, 100, {105}, {{1, 105}}},
+  };
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewer->Store().Clear();
+    AddFrames(c.frames);
+    viewer->Store().SetCurrent(c.startFrame);
+    viewer->SetMode(vmManual);
+    Press(c.pressX);
+    for (std::size_t i = 0; i < c.moves.size(); ++i) {
+      log.clear();
+      int paints = viewer->Paints;
+      Move(c.moves[i]);
+      int frame = c.after[i].first;
+      EXPECT_EQ(viewer->FrameIndex(), frame) << "move to " << c.moves[i];
+      EXPECT_EQ(viewer->LastX(), c.after[i].second) << "move to " << c.moves[i];
+      // Every move shows the frame again, changed or not.
+      std::vector<std::string> expected{"before " + std::to_string(frame)};
+      if (frame == 0) expected.push_back("first");
+      if (frame == c.frames - 1) expected.push_back("last");
+      EXPECT_EQ(log, expected);
+      EXPECT_GT(viewer->Paints, paints);
+      EXPECT_EQ(ShownColor(), FrameColor(frame));
+    }
+    Release(c.moves.back());
+  }
+}
+
+TEST_F(ViewerFixture, ADragOverAnEmptyStoreIsIgnored) {
+  viewer->SetMode(vmManual);
+  Press(100);
+  Move(150);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(viewer->LastX(), 100);
+  EXPECT_EQ(viewer->FrameIndex(), -1);
+}
+
+TEST_F(ViewerFixture, ModesSetTimerAndCursor) {
+  struct Case {
+    TViewMode mode;
+    bool timer;
+    TCursor cursor;
+  };
+  for (Case c : {Case{vmManual, false, crOpenHand}, Case{vmAuto, true, crDefault}, Case{vmIdle, false, crDefault},
+                 Case{vmAuto, true, crDefault}, Case{vmManual, false, crOpenHand}}) {
+    viewer->SetMode(c.mode);
+    EXPECT_EQ(viewer->Mode(), c.mode);
+    EXPECT_EQ(viewer->Timer().Enabled(), c.timer);
+    EXPECT_EQ(viewer->Timer().Running(), c.timer);
+    EXPECT_EQ(viewer->Cursor(), c.cursor);
+  }
+  EXPECT_TRUE(log.empty());  // no frame shown
+}
+
+TEST_F(ViewerFixture, PressAndReleaseInEveryMode) {
+  AddFrames(3);
+  std::vector<std::string> events;
+  viewer->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int) {
+    events.push_back("down " + std::to_string(x) + (viewer->Dragging() ? " dragging" : "") +
+                     (viewer->Cursor() == crClosedHand ? " closed" : ""));
+  };
+  viewer->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int x, int) {
+    events.push_back("up " + std::to_string(x) + (viewer->Dragging() ? " dragging" : "") +
+                     (viewer->Cursor() == crOpenHand ? " open" : ""));
+  };
+  viewer->SetMode(vmManual);
+  int paints = viewer->Paints;
+  Press(30, Qt::RightButton);  // any button
+  EXPECT_EQ(form->Widget()->cursor().hotSpot(), QPoint(0, 0));  // the closed hand shows at once
+  EXPECT_GT(viewer->Paints, paints);
+  Release(31, Qt::RightButton);
+  EXPECT_EQ(form->Widget()->cursor().hotSpot(), QPoint(15, 15));
+  EXPECT_EQ(events, (std::vector<std::string>{"down 30 dragging closed", "up 31 open"}));
+
+  for (TViewMode mode : {vmAuto, vmIdle}) {
+    viewer->SetMode(mode);
+    events.clear();
+    paints = viewer->Paints;
+    Press(40);
+    EXPECT_EQ(viewer->LastX(), 40);
+    Move(80);  // a held button turns nothing outside manual mode
+    Release(80);
+    EXPECT_EQ(viewer->Paints, paints);
+    EXPECT_EQ(viewer->Cursor(), crDefault);
+    EXPECT_EQ(events, (std::vector<std::string>{"down 40 dragging", "up 80"}));
+  }
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ViewerFixture, AReleaseWithoutAPressAndMovesWithoutAButton) {
+  AddFrames(3);
+  viewer->SetMode(vmManual);
+  int moves = 0;
+  viewer->OnMouseMove = [&](TObject*, TShiftState, int, int) { ++moves; };
+  Move(20, Qt::NoButton);
+  Move(90, Qt::NoButton);
+  EXPECT_EQ(moves, 2);
+  EXPECT_TRUE(log.empty());
+  viewer->SetCursor(crDefault);
+  int paints = viewer->Paints;
+  viewer->MouseUp(TMouseButton::mbLeft, 0, 5, 5);
+  EXPECT_FALSE(viewer->Dragging());
+  EXPECT_EQ(viewer->Cursor(), crOpenHand);
+  EXPECT_GT(viewer->Paints, paints);
+}
+
+TEST_F(ViewerFixture, ShowFirstOnlyWhenIdle) {
+  AddFrames(4);  // the last one is current
+  for (TViewMode mode : {vmManual, vmAuto}) {
+    viewer->SetMode(mode);
+    int paints = viewer->Paints;
+    viewer->ShowFirst();
+    EXPECT_EQ(viewer->FrameIndex(), 3);
+    EXPECT_EQ(viewer->Paints, paints);
+  }
+  EXPECT_TRUE(log.empty());
+  viewer->SetMode(vmIdle);
+  viewer->ShowFirst();
+  EXPECT_EQ(log, (std::vector<std::string>{"before 0", "first"}));
+  EXPECT_EQ(ShownColor(), FrameColor(0));
+}
+
+TEST_F(ViewerFixture, ShowCurrentOrderAndRepaintBeforeReturning) {
+  AddFrames(2);
+  viewer->Store().SetCurrent(1);
+  int paintsAtBefore = -1;
+  int paintsAtLast = -1;
+  viewer->OnBeforeShowImage = [&](TObject*) { paintsAtBefore = viewer->Paints; };
+  viewer->OnLastImage = [&](TObject*) { paintsAtLast = viewer->Paints; };
+  viewer->ShowCurrent();
+  EXPECT_GT(paintsAtLast, paintsAtBefore);
+}
+
+TEST_F(ViewerFixture, TicksWrapToTheFirstFrame) {
+  AddFrames(3);  // frame 2 current
+  viewer->TimerTick(nullptr);
+  viewer->TimerTick(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"before 0", "first", "before 1"}));
+}
+
+TEST_F(ViewerFixture, TicksOnAnEmptyStore) {
+  TBitmap kept;
+  kept.SetSize(2, 2);
+  viewer->Picture().SetGraphic(&kept);
+  viewer->TimerTick(nullptr);
+  viewer->TimerTick(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"before -1 (other picture)", "last", "before -1 (other picture)", "last"}));
+  EXPECT_EQ(viewer->Picture().Width(), 2);
+}
+
+TEST_F(ViewerFixture, AutoModeTurnsThroughTheMessageLoop) {
+  AddFrames(3);
+  viewer->SetMode(vmAuto);
+  ASSERT_TRUE(ProcessUntil([&] { return log.size() >= 6; }));
+  viewer->SetMode(vmManual);
+  EXPECT_EQ(log[0], "before 0");
+  EXPECT_EQ(log[1], "first");
+}
+
+TEST_F(ViewerFixture, ARaisingTickIsReportedAndTheTimerGoesOn) {
+  RecordingDialogs dialogs;
+  AddFrames(3);
+  int shown = 0;
+  viewer->OnBeforeShowImage = [&](TObject*) {
+    if (++shown == 1) throw EOutOfMemory();
+  };
+  viewer->SetMode(vmAuto);
+  ASSERT_TRUE(ProcessUntil([&] { return shown >= 3; }));
+  viewer->SetMode(vmIdle);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Kind, TDialogKind::Error);
+  EXPECT_EQ(dialogs.Shown[0].Text, "Out of memory.");
+}
+
+TEST_F(ViewerFixture, ATimerThatCannotBeArmed) {
+  viewer->SetMode(vmManual);
+  std::string message;
+  // Qt arms no timer for an object from another thread.
+  std::thread other([&] {
+    try {
+      viewer->SetMode(vmAuto);
+    } catch (const EOutOfResources& e) {
+      message = e.Message();
+    }
+  });
+  other.join();
+  EXPECT_EQ(message, "Not enough timers available");
+  EXPECT_EQ(viewer->Mode(), vmAuto);
+  EXPECT_EQ(viewer->Cursor(), crOpenHand);  // left as it was
+}
+
+TEST_F(ViewerFixture, LoadingFiresOnImageLoadedPerFrameFromTheStore) {
+  TempDir dir;
+  TBytes jpeg = ReadFileBytes(TestData("jpeg/ljt_testorig.jpg"));
+  WriteFileBytes(dir / "panorama.360", ContainerBytes(3, {jpeg, jpeg, jpeg}));
+  std::vector<int> indices;
+  viewer->SetOnImageLoaded([&](TObject* sender) {
+    EXPECT_EQ(sender, static_cast<TObject*>(&viewer->Store()));
+    indices.push_back(viewer->FrameIndex());
+  });
+  viewer->LoadFromFile((dir / "panorama.360").string());
+  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(viewer->FrameCount(), 3);
+  EXPECT_TRUE(log.empty());  // loading shows nothing
+  EXPECT_EQ(viewer->Picture().Graphic(), nullptr);
+}
+
+TEST_F(ViewerFixture, AMissingFileEndsInTheSilentAbort) {
+  RecordingDialogs dialogs;
+  EXPECT_THROW(viewer->LoadFromFile("/nonexistent/panorama.360"), EAbort);
+  EXPECT_EQ(dialogs.Shown.size(), 1u);
+}
+
+}  // namespace

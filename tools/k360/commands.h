@@ -1,0 +1,22 @@
+// The tool's subcommands. Each returns the exit status: 0 done, 1 a failed
+// input (said on standard error). Wrong usage raises EUsage (status 2).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class EUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using TArgs = std::vector<std::string>;
+
+int RunPack(const TArgs& args);
+int RunInfo(const TArgs& args);
+int RunUnpack(const TArgs& args);
+int RunVerify(const TArgs& args);
+
+// Says "k360: text" on standard error and returns 1.
+int Fail(const std::string& text);

@@ -1,0 +1,84 @@
+// k360 info: what a container holds and what the viewer will hold of it.
+#include <cstdio>
+
+#include "commands.h"
+#include "container360.h"
+#include "exceptions.h"
+#include "jpeg_facts.h"
+#include "store_load.h"
+
+namespace {
+
+struct TFrameRow {
+  int Width = 0;
+  int Height = 0;
+  std::int64_t Held = 0;  // bytes of the BMP image the store keeps
+};
+
+// The records the file holds, as far as they can be read; reading is the
+// store's job, so nothing here is reported as a failure.
+std::vector<TFrameRecord> ReadableRecords(const std::string& fileName, TMemoryStream& image) {
+  std::vector<TFrameRecord> records;
+  try {
+    image.LoadFromFile(fileName);
+    ReadFrameRecords(image, ReadFrameCount(image), records);
+  } catch (const Exception&) {
+  }
+  return records;
+}
+
+}  // namespace
+
+int RunInfo(const TArgs& args) {
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    throw EUsage("give one container: info FILE.360");
+  const std::string& fileName = args[0];
+
+  TBitmap360 store(nullptr);
+  TPicture picture;
+  std::vector<TFrameRow> rows;
+  TStoreLoad load = LoadThroughStore(store, fileName, [&](int index) {
+    store.CopyCurrentTo(picture);
+    rows.push_back({picture.Width(), picture.Height(), store.Frame(index)->Size()});
+  });
+  if (!load.Opened) return 1;
+
+  TMemoryStream image;
+  std::vector<TFrameRecord> records = ReadableRecords(fileName, image);
+  if (store.Count() == 0 && !load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);
+  std::printf("%s: %d frames\n", fileName.c_str(), store.Count());
+  if (store.Count() > 0)
+    std::printf("%5s %10s %11s %10s %11s %8s\n", "frame", "bytes", "size", "components",
+                "progressive", "warnings");
+  std::int64_t held = 0;
+  for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
+    TJPEGFacts facts;
+    std::string length = "-";
+    if (i < records.size()) {
+      const TFrameRecord& r = records[i];
+      facts = ReadJPEGFacts(image.Memory() + r.Offset, std::size_t(r.Length));
+      length = std::to_string(r.Length);
+    }
+    std::string size = "-";
+    if (i < rows.size()) {
+      size = std::to_string(rows[i].Width) + "x" + std::to_string(rows[i].Height);
+      held += rows[i].Held;
+    }
+    std::string components = facts.Found ? std::to_string(facts.Components) : "-";
+    const char* progressive = !facts.Found ? "-" : facts.Progressive ? "yes" : "no";
+    std::printf("%5zu %10s %11s %10s %11s %8zu\n", i, length.c_str(), size.c_str(),
+                components.c_str(), progressive, load.Warnings[i].size());
+  }
+  bool warned = false;
+  for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
+    for (const std::string& warning : load.Warnings[i]) {
+      if (!warned) std::printf("warnings:\n");
+      warned = true;
+      std::printf("  %s: %s\n", FrameName(int(i)).c_str(), warning.c_str());
+    }
+  }
+  std::printf("decoded memory: %lld bytes (%.1f MiB)\n", static_cast<long long>(held),
+              double(held) / (1024.0 * 1024.0));
+  if (!load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);
+  return 0;
+}

@@ -1,0 +1,104 @@
+// k360: make, check and take apart .360 frame containers.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "commands.h"
+#include "dialogs.h"
+#include "exceptions.h"
+#include "tool_dialogs.h"
+
+namespace {
+
+struct TCommand {
+  const char* Name;
+  const char* Usage;
+  int (*Run)(const TArgs& args);
+};
+
+const TCommand kCommands[] = {
+    {"pack",
+     "usage: k360 pack -o OUT.360 INPUT...\n"
+     "Packs JPEG frames into a .360 container, in the order given. A folder adds\n"
+     "its .jpg and .jpeg files in natural order (frame_2 before frame_10). The\n"
+     "JPEG bytes are stored as they are. Every frame must decode without a\n"
+     "warning and all must have one size. OUT.360 is written only when every\n"
+     "frame has passed.\n",
+     RunPack},
+    {"info",
+     "usage: k360 info FILE.360\n"
+     "Loads the container as the viewer does and lists its frames: stored bytes,\n"
+     "size, components, progressive or not, warnings, and the memory the decoded\n"
+     "frames take.\n",
+     RunInfo},
+    {"unpack",
+     "usage: k360 unpack FILE.360 DIR [--bmp]\n"
+     "Writes each frame to DIR as frame_NNN.jpg, its JPEG bytes as stored; with\n"
+     "--bmp as frame_NNN.bmp, the decoded image exactly as the viewer holds it.\n",
+     RunUnpack},
+    {"verify",
+     "usage: k360 verify FILE.360\n"
+     "Loads the container as the viewer does. Exits 0 only when every frame\n"
+     "decodes without a warning; otherwise says which frame failed and why.\n",
+     RunVerify},
+};
+
+const char kToolUsage[] =
+    "usage: k360 COMMAND [ARGS]\n"
+    "Makes, checks and takes apart .360 turntable containers.\n"
+    "\n"
+    "commands:\n"
+    "  pack -o OUT.360 INPUT...   JPEG files or folders into a container\n"
+    "  info FILE.360              the frames and what the viewer will hold\n"
+    "  unpack FILE.360 DIR        the frames as files (--bmp: as decoded)\n"
+    "  verify FILE.360            exit 0 only when every frame decodes cleanly\n"
+    "\n"
+    "k360 COMMAND --help tells more. Exit status: 0 done, 1 a failed input,\n"
+    "2 wrong usage.\n";
+
+bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+
+int UsageError(const std::string& command, const std::string& text) {
+  std::fprintf(stderr, "k360%s%s: %s\nTry 'k360%s%s --help'.\n", command.empty() ? "" : " ",
+               command.c_str(), text.c_str(), command.empty() ? "" : " ", command.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "k360: %s\n", text.c_str());
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  SetApplicationTitle("k360");
+  SetDialogSink(ToolDialogSink);
+  if (argc < 2) return UsageError("", "no command given");
+  if (IsHelp(argv[1])) {
+    std::fputs(kToolUsage, stdout);
+    return 0;
+  }
+  for (const TCommand& command : kCommands) {
+    if (std::strcmp(argv[1], command.Name) != 0) continue;
+    TArgs args(argv + 2, argv + argc);
+    for (const std::string& a : args) {
+      if (IsHelp(a.c_str())) {
+        std::fputs(command.Usage, stdout);
+        return 0;
+      }
+    }
+    try {
+      return command.Run(args);
+    } catch (const EUsage& e) {
+      return UsageError(command.Name, e.what());
+    } catch (const EAbort&) {
+      return 1;  // the store has said why
+    } catch (const Exception& e) {
+      return Fail(e.Message());
+    } catch (const std::bad_alloc&) {
+      return Fail("Out of memory");
+    }
+  }
+  return UsageError("", std::string("unknown command '") + argv[1] + "'");
+}

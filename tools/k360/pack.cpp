@@ -1,0 +1,122 @@
+// k360 pack: JPEG files into a .360 container, each checked first.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "bitmap.h"
+#include "commands.h"
+#include "container360.h"
+#include "exceptions.h"
+#include "natural_order.h"
+#include "replacing_file.h"
+#include "stream360.h"
+#include "tool_dialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsJPEGName(const fs::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == ".jpg" || ext == ".jpeg";
+}
+
+// The frames in order: files as given, a folder's JPEG files in natural order.
+std::vector<std::string> ExpandInputs(const TArgs& inputs) {
+  std::vector<std::string> files;
+  for (const std::string& input : inputs) {
+    std::error_code error;
+    if (!fs::is_directory(input, error)) {
+      files.push_back(input);
+      continue;
+    }
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(input)) {
+      if (entry.is_regular_file(error) && IsJPEGName(entry.path()))
+        names.push_back(entry.path().filename().string());
+    }
+    if (names.empty()) throw Exception(input + ": no .jpg or .jpeg files in this folder");
+    std::sort(names.begin(), names.end(), NaturalLess);
+    for (const std::string& name : names) files.push_back((fs::path(input) / name).string());
+  }
+  return files;
+}
+
+struct TPackOptions {
+  std::string Output;
+  TArgs Inputs;
+};
+
+TPackOptions ParsePack(const TArgs& args) {
+  TPackOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o") {
+      if (i + 1 >= args.size()) throw EUsage("-o needs a file name");
+      options.Output = args[++i];
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw EUsage("unknown option " + a);
+    } else {
+      options.Inputs.push_back(a);
+    }
+  }
+  if (options.Output.empty()) throw EUsage("no output: give -o OUT.360");
+  if (options.Inputs.empty()) throw EUsage("no input frames");
+  return options;
+}
+
+}  // namespace
+
+int RunPack(const TArgs& args) {
+  TPackOptions options = ParsePack(args);
+  std::vector<std::string> files;
+  try {
+    files = ExpandInputs(options.Inputs);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  if (files.size() >= std::size_t(kContainerCountLimit))
+    return Fail("too many frames for one container");
+
+  // Each frame is decoded by the store's own decoder, one at a time, and
+  // written as soon as it passes; a failure drops the temporary file.
+  TBitmap360 store(nullptr);
+  TWarningCollector warnings;
+  TPicture picture;
+  TReplacingFile output(options.Output);
+  WriteFrameCount(output.Stream(), std::int32_t(files.size()));
+  int width = 0, height = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    TMemoryStream datastream;
+    std::error_code error;
+    auto size = fs::file_size(file, error);
+    if (!error && size > std::uintmax_t(std::numeric_limits<std::int32_t>::max()))
+      return Fail(file + ": too large for a frame of a container");
+    try {
+      datastream.LoadFromFile(file);
+      store.ReplaceFrame(datastream, true, 0);
+    } catch (const Exception& e) {
+      return Fail(file + ": " + e.Message());
+    }
+    std::vector<std::string> seen = warnings.Take();
+    if (!seen.empty()) return Fail(file + ": " + seen.front());
+    store.CopyCurrentTo(picture);
+    int w = picture.Width(), h = picture.Height();
+    if (i == 0) {
+      width = w;
+      height = h;
+    } else if (w != width || h != height) {
+      return Fail(file + ": " + std::to_string(w) + "x" + std::to_string(h) +
+                  ", but the frames before it are " + std::to_string(width) + "x" +
+                  std::to_string(height));
+    }
+    WriteFrameRecord(output.Stream(), datastream.Memory(), datastream.Size());
+  }
+  output.Commit();
+  std::printf("%s: %zu frames, %dx%d\n", options.Output.c_str(), files.size(), width, height);
+  return 0;
+}

@@ -1,0 +1,25 @@
+// Loading a container through the store as the viewer does, keeping what the
+// tool needs to say about each frame.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "stream360.h"
+
+struct TStoreLoad {
+  bool Opened = true;                               // false: the store's own message was shown
+  std::vector<std::vector<std::string>> Warnings;   // per frame loaded, and the failing one
+  std::string Failure;                              // empty when the load succeeded
+  std::string FailureWhere;                         // "frame count" or "frame N"
+  bool Succeeded() const { return Opened && Failure.empty(); }
+};
+
+// Loads the file into the store. onFrame, when given, runs after each frame is
+// stored, with its index. Nothing escapes but std::bad_alloc.
+TStoreLoad LoadThroughStore(TBitmap360& store, const std::string& fileName,
+                            const std::function<void(int)>& onFrame = {});
+
+// "frame 7"
+std::string FrameName(int index);

@@ -1,0 +1,90 @@
+// k360 unpack: a container's frames as files, JPEG bytes as stored or the
+// BMP images the store holds.
+#include <cstdio>
+#include <filesystem>
+
+#include "commands.h"
+#include "container360.h"
+#include "exceptions.h"
+#include "store_load.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FrameFileName(std::size_t index, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%03zu.%s", index, extension);
+  return name;
+}
+
+void WriteFrameFile(const fs::path& path, const std::uint8_t* data, std::int64_t size) {
+  TFileStream file(path.string(), TFileMode::fmCreate);
+  file.WriteBuffer(data, size);
+}
+
+void MakeFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!fs::is_directory(folder))
+    throw EFCreateError("Cannot create folder \"" + folder.string() + "\". " + error.message());
+}
+
+int UnpackJPEG(const std::string& fileName, const fs::path& folder) {
+  TMemoryStream image;
+  image.LoadFromFile(fileName);
+  std::int32_t count = 0;
+  try {
+    count = ReadFrameCount(image);
+  } catch (const Exception& e) {
+    return Fail("frame count: " + e.Message());
+  }
+  std::vector<TFrameRecord> records;
+  try {
+    ReadFrameRecords(image, count, records);
+  } catch (const Exception& e) {
+    // Nothing is written from a container that cannot be read to its end.
+    return Fail(FrameName(int(records.size())) + ": " + e.Message());
+  }
+  MakeFolder(folder);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    WriteFrameFile(folder / FrameFileName(i, "jpg"), image.Memory() + records[i].Offset,
+                   records[i].Length);
+  std::printf("%s: %zu frames to %s\n", fileName.c_str(), records.size(), folder.c_str());
+  return 0;
+}
+
+int UnpackBMP(const std::string& fileName, const fs::path& folder) {
+  TBitmap360 store(nullptr);
+  TStoreLoad load = LoadThroughStore(store, fileName);
+  if (!load.Opened) return 1;
+  if (!load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);
+  for (std::size_t i = 0; i < load.Warnings.size(); ++i)
+    for (const std::string& warning : load.Warnings[i])
+      std::fprintf(stderr, "k360: %s: warning: %s\n", FrameName(int(i)).c_str(), warning.c_str());
+  MakeFolder(folder);
+  for (int i = 0; i < store.Count(); ++i) {
+    TMemoryStream* frame = store.Frame(i);
+    WriteFrameFile(folder / FrameFileName(std::size_t(i), "bmp"), frame->Memory(), frame->Size());
+  }
+  std::printf("%s: %d frames to %s\n", fileName.c_str(), store.Count(), folder.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int RunUnpack(const TArgs& args) {
+  TArgs positional;
+  bool bmp = false;
+  for (const std::string& a : args) {
+    if (a == "--bmp") {
+      bmp = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw EUsage("unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2) throw EUsage("give a container and a folder: unpack FILE.360 DIR");
+  return bmp ? UnpackBMP(positional[0], positional[1]) : UnpackJPEG(positional[0], positional[1]);
+}

@@ -1,0 +1,26 @@
+// k360 verify: the container loads as the viewer loads it, every frame
+// without a warning.
+#include <cstdio>
+
+#include "commands.h"
+#include "store_load.h"
+
+int RunVerify(const TArgs& args) {
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    throw EUsage("give one container: verify FILE.360");
+  const std::string& fileName = args[0];
+  TBitmap360 store(nullptr);
+  TStoreLoad load = LoadThroughStore(store, fileName);
+  if (!load.Opened) return 1;
+  bool clean = load.Succeeded();
+  for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
+    for (const std::string& warning : load.Warnings[i]) {
+      std::fprintf(stderr, "k360: %s: %s\n", FrameName(int(i)).c_str(), warning.c_str());
+      clean = false;
+    }
+  }
+  if (!load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);
+  if (!clean) return 1;
+  std::printf("%s: %d frames, all decode cleanly\n", fileName.c_str(), store.Count());
+  return 0;
+}
