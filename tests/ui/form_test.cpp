@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWidget>
 
 #include <memory>
@@ -146,6 +149,19 @@ TEST_F(FormFixture, HintOfTheControlUnderThePointer) {
   EXPECT_EQ(form->HintAt(70, 30, area), "Cerrar");
   EXPECT_EQ(form->HintAt(20, 20, area), "Abajo");
   EXPECT_EQ(form->HintAt(5, 5, area), "");
+}
+
+TEST_F(FormFixture, TheWindowShowsTheHintAsATooltip) {
+  upper->SetHint("Cerrar");
+  upper->SetShowHint(true);
+  QWidget* w = form->Widget();
+  QHelpEvent over(QEvent::ToolTip, QPoint(70, 30), w->mapToGlobal(QPoint(70, 30)));
+  QApplication::sendEvent(w, &over);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "Cerrar");
+  QHelpEvent elsewhere(QEvent::ToolTip, QPoint(20, 20), w->mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(w, &elsewhere);
+  EXPECT_TRUE(ProcessUntil([] { return !QToolTip::isVisible(); }));  // no hint there: it goes
 }
 
 TEST_F(FormFixture, PointerFollowsTheCursorTable) {
