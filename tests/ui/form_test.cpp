@@ -136,6 +136,15 @@ TEST_F(FormFixture, LeftButtonIsCapturedByTheControlPressed) {
                                            "lower: own down", "lower: event down 1 10,10", "upper: event move 10,10"}));
 }
 
+TEST_F(FormFixture, ACaptureWhoseReleaseWasLostEnds) {
+  SendPress(*form, 20, 20);  // the release never comes
+  SendPress(*form, 70, 30);  // the next left press goes where it is
+  EXPECT_EQ(form->CaptureControl(), upper);
+  SendMove(*form, 20, 20, Qt::NoButton);  // moving with no button held ends it too
+  EXPECT_EQ(form->CaptureControl(), nullptr);
+  EXPECT_EQ(log.back(), "lower: event move 10,10");
+}
+
 TEST_F(FormFixture, HintOfTheControlUnderThePointer) {
   upper->SetHint("Cerrar");
   lower->SetHint("Abajo");
