@@ -140,6 +140,7 @@ TEST_F(ViewerFixture, DragTurnsOneFramePerFivePixels) {
       {"back past frame 0", 36, 0, 100, {95}, {{35, 95}}},
       {"forty back", 36, 0, 100, {-100}, {{32, -100}}},
       {"outside the control", 36, 10, 3, {-4, 250}, {{9, -4}, {23, 250}}},
+      {"an anchor at -1 is a position like any other", 36, 10, 4, {-1, -6}, {{9, -1}, {8, -6}}},
       {"one frame", 1, 0, 100, {105, 90}, {{0, 105}, {0, 90}}},
       {"two frames back", 2, 0, 100, {95}, {{1, 95}}},
       {"two frames on", 2, 0, 100, {105}, {{1, 105}}},
