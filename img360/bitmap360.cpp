@@ -1,3 +1,4 @@
+#include <exception>
 #include <new>
 
 #include "bitmap.h"
@@ -14,10 +15,7 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
   TMemoryStream datastream;
   try {
     image.LoadFromFile(fileName);
-  } catch (const Exception&) {
-    ShowMessage("No se pudo abrir el fichero: \r\r" + fileName);
-    throw EAbort();
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // missing, unreadable, or too big for memory
     ShowMessage("No se pudo abrir el fichero: \r\r" + fileName);
     throw EAbort();
   }
@@ -30,12 +28,19 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     throw EOutOfMemory();
   }
   for (std::int32_t i = 0; i < count; ++i) {
+    // The entry exists before anything of its record is read, so whatever
+    // fails leaves the failing frame empty and those after it absent.
     auto& frame = FFrames[std::size_t(i)];
     frame = std::make_unique<TMemoryStream>();
     ReadFrameData(image, ReadFrameLength(image), datastream);
     DecodeInto(datastream, *frame);
     SetCurrent(i);
-    if (OnImageLoaded) OnImageLoaded(this);
+    if (OnImageLoaded) {
+      OnImageLoaded(this);
+      // A handler must not change the frame list; if one did, stop before
+      // touching entries that are gone.
+      if (Count() != count) throw EInvalidOperation("Frame list changed while loading");
+    }
   }
 }
 

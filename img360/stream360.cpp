@@ -1,15 +1,18 @@
 #include "stream360.h"
 
 #include "exceptions.h"
+#include "jpeg_compressor.h"
 #include "jpeg_decompressor.h"
 
 TStream360::TStream360(TComponent* owner)
     : FDecompressor(std::make_unique<TJPEGFileDecompressor>(owner)),
+      FCompressor(std::make_unique<TJPEGFileCompressor>(owner)),
       FPicture(std::make_unique<TPicture>()) {}
 
 TStream360::~TStream360() {
   Clear();
   FDecompressor.reset();
+  FCompressor.reset();
   FPicture.reset();
 }
 

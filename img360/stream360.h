@@ -14,6 +14,7 @@
 #include "types.h"
 
 class TJPEGFileDecompressor;
+class TJPEGFileCompressor;
 
 // One entry per frame; an entry without a stream is one a failed load never
 // reached.
@@ -60,8 +61,9 @@ class TStream360 : public TObject {
   TMemoryStreamArray FFrames;
   std::int32_t FIndex = 0;
   std::unique_ptr<TJPEGFileDecompressor> FDecompressor;
+  std::unique_ptr<TJPEGFileCompressor> FCompressor;  // of the codec family; no operation here uses it
   std::unique_ptr<TPicture> FPicture;                // scratch: each decoded or reloaded frame
-  std::int32_t FIntSize = 4;
+  std::int32_t FIntSize = 4;  // width of the container's integers (kContainerIntSize)
 };
 
 // The store the system uses: frames from .360 containers or single streams.

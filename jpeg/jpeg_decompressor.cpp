@@ -1,6 +1,7 @@
 #include "jpeg_decompressor.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <jerror.h>
@@ -125,11 +126,13 @@ std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToDIB() {
   const std::int64_t stride = DIBStride(width, 8 * bytesPerPixel);
   if (stride * height + CoefficientBytes(info) > kMaxJPEGImageBytes) throw EOutOfMemory();
 
-  // Rows are decoded straight into the bitmap's own zero-filled pixels.
+  // Rows are decoded straight into the bitmap's own pixels; every byte is
+  // written, so they are not cleared first.
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
-  if (gray) bitmap->SetPalette(GrayColourTable());
-  bitmap->SetSize(width, height);
+  bitmap->NewImageForWriting(width, height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
+                             gray ? GrayColourTable() : std::vector<TRGBQuad>{});
+  const std::size_t used = std::size_t(width) * std::size_t(bytesPerPixel);
+  const std::size_t padding = std::size_t(stride) - used;
   std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(width) * 4 : 0);
 
   LibraryCall([&] { jpeg_start_decompress(&info); });
@@ -141,7 +144,8 @@ std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToDIB() {
     LibraryCall([&] { jpeg_read_scanlines(&info, &target, 1); });
     if (cmyk) CMYKToBGR(cmykRow.data(), row, info.output_width);
     if (gray)
-      for (std::int64_t i = 0; i < width; ++i) row[i] >>= 2;
+      for (std::size_t i = 0; i < used; ++i) row[i] >>= 2;
+    if (padding) std::memset(row + used, 0, padding);
     row -= stride;
     CheckStopRequest();
   }

@@ -153,6 +153,15 @@ TEST(StoreLoad, EntriesLeftByAFailedLoadActAsEmptyFrames) {
   EXPECT_EQ(picture.Width(), 16);
 }
 
+TEST(StoreLoad, AHandlerThatEmptiesTheStoreStopsTheLoadCleanly) {
+  TempDir dir;
+  WriteFileBytes(dir / "c.360", ContainerBytes(3, Frames(3)));
+  TBitmap360 store(nullptr);
+  store.OnImageLoaded = [&](TObject*) { store.Clear(); };
+  EXPECT_THROW(store.LoadFromFile((dir / "c.360").string()), EInvalidOperation);
+  EXPECT_EQ(store.Count(), 0);
+}
+
 TEST(StoreLoad, AnotherLoadReplacesEverything) {
   TBitmap360 store(nullptr);
   Load(store, ContainerBytes(3, Frames(3)));

@@ -57,7 +57,7 @@ TEST(Store, ComponentsAreOwnedWithTheOwnerAndLeaveItsListWithTheStore) {
   TComponent owner(nullptr);
   {
     TBitmap360 store(&owner);
-    EXPECT_GE(owner.ComponentCount(), 1);
+    EXPECT_EQ(owner.ComponentCount(), 2) << "the decompressor and the compressor";
   }
   EXPECT_EQ(owner.ComponentCount(), 0);
 }
