@@ -138,15 +138,16 @@ std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToDIB() {
   LibraryCall([&] { jpeg_start_decompress(&info); });
   // Progressive images are read whole while starting, with progress reports.
   CheckStopRequest();
-  std::uint8_t* row = bitmap->Bits() + std::size_t(stride) * std::size_t(height - 1);
+  std::uint8_t* const bits = bitmap->Bits();
   while (info.output_scanline < info.output_height) {
+    // Bottom-up: the image's top row is the last in memory.
+    std::uint8_t* row = bits + std::size_t(stride) * (std::size_t(height) - 1 - info.output_scanline);
     JSAMPROW target = cmyk ? cmykRow.data() : row;
     LibraryCall([&] { jpeg_read_scanlines(&info, &target, 1); });
     if (cmyk) CMYKToBGR(cmykRow.data(), row, info.output_width);
     if (gray)
       for (std::size_t i = 0; i < used; ++i) row[i] >>= 2;
     if (padding) std::memset(row + used, 0, padding);
-    row -= stride;
     CheckStopRequest();
   }
   FinalProgressReport();
