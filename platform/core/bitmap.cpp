@@ -36,7 +36,7 @@ std::int64_t DIBStride(int width, int bitsPerPixel) { return (std::int64_t(width
 bool IsIndexed(TPixelFormat format) { return BitsPerPixel(format) <= 8; }
 
 std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat format,
-                                             std::vector<TRGBQuad> palette) {
+                                             std::vector<TRGBQuad> palette, bool cleared) {
   if (width < 0 || height < 0) throw EInvalidGraphic("Invalid bitmap size");
   std::int64_t stride = DIBStride(width, BitsPerPixel(format));
   if (stride > INT_MAX || (height > 0 && stride > kMaxPixelBytes / height)) throw EOutOfMemory();
@@ -48,7 +48,10 @@ std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat
     image->Format = format;
     image->Palette = std::move(palette);
     image->Stride = int(stride);
-    image->Bits.assign(std::size_t(stride * height), 0);
+    if (cleared)
+      image->Bits.assign(std::size_t(stride * height), 0);
+    else
+      image->Bits.resize(std::size_t(stride * height));
     return image;
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
@@ -90,6 +93,17 @@ int TBitmap::Height() const { return FImage->Height; }
 void TBitmap::SetWidth(int width) { SetSize(width, Height()); }
 void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
 
+void TBitmap::NewImageForWriting(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette) {
+  TBitmapImage& old = *FImage;
+  if (FImage.use_count() == 1 && old.Width == width && old.Height == height && old.Format == format) {
+    if (IsIndexed(format) && palette.empty()) palette = DefaultPalette(format);
+    old.Palette = std::move(palette);
+  } else {
+    FImage = NewBitmapImage(width, height, format, std::move(palette), false);
+  }
+  Changed();
+}
+
 void TBitmap::SetSize(int width, int height) {
   if (width == Width() && height == Height()) return;
   const TBitmapImage& old = *FImage;
@@ -102,22 +116,6 @@ void TBitmap::SetSize(int width, int height) {
     ClearRowPadding(image->Row(y), keptWidth, BitsPerPixel(old.Format), image->Stride);
   }
   FImage = std::move(image);
-  Changed();
-}
-
-void TBitmap::Recreate(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette) {
-  const int bits = BitsPerPixel(format);
-  if (IsIndexed(format) && palette.size() > (std::size_t(1) << bits))
-    throw EInvalidGraphic("Palette has more colours than the pixel format can index");
-  TBitmapImage& old = *FImage;
-  if (FImage.use_count() == 1 && old.Width == width && old.Height == height && old.Format == format) {
-    if (IsIndexed(format) && palette.empty()) palette = DefaultPalette(format);
-    old.Palette = std::move(palette);
-    if (std::int64_t(width) * bits != std::int64_t(old.Stride) * 8)
-      for (int y = 0; y < height; ++y) ClearRowPadding(old.Row(y), width, bits, old.Stride);
-  } else {
-    FImage = NewBitmapImage(width, height, format, std::move(palette));
-  }
   Changed();
 }
 

@@ -48,12 +48,13 @@ class TBitmap : public TGraphic {
   void SetHeight(int height);
   void SetSize(int width, int height);
 
-  // Makes the bitmap width x height in the format with the palette (an
-  // indexed format without one takes the default table), for a writer that
-  // then sets every pixel: pixel storage that only this bitmap holds and
-  // that has that size and format is kept with the pixels it has (row
-  // padding cleared); otherwise the pixels are zeros. Sizes as for SetSize.
-  void Recreate(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette);
+  // Replaces the image by one of the size and format (with the palette, for
+  // an indexed one) whose pixel bytes are left as the memory held them: for a
+  // writer that fills every byte of every row, padding included, before the
+  // bitmap is used. Pixel storage that only this bitmap holds and that has
+  // that size and format is kept and written over, not replaced. Fails as
+  // SetSize does, leaving the bitmap as it was.
+  void NewImageForWriting(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette);
   // Swaps the images of the two bitmaps; both fire OnChange.
   void Exchange(TBitmap& other);
 

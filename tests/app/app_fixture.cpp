@@ -5,6 +5,7 @@
 
 #include "application.h"
 #include "controls.h"
+#include "cool_button.h"
 #include "frm_about_u1.h"
 #include "kelvaro360_u1.h"
 #include "test_files.h"
@@ -12,6 +13,7 @@
 void AppTest::StartApplication(const std::string& platform) {
   ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
   Application->Initialize();
+  FDialogs.emplace();
   Application->SetTitle("Orvanta 360");
   Application->CreateForm(frmMain);
   FStarted = true;
@@ -21,6 +23,7 @@ void AppTest::SetUp() { RemoveDataFile(); }
 
 void AppTest::TearDown() {
   if (FStarted) Application->Finalize();
+  FDialogs.reset();
   RemoveDataFile();
 }
 

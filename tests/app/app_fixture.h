@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class AppTest : public ::testing::Test {
   // Which progress cells (1 .. 36) are lit, as a list of cell numbers.
   static std::vector<int> LitCells();
 
-  RecordingDialogs Dialogs;
+  // Recorded from the application's start on (it installs the message boxes).
+  std::optional<RecordingDialogs> FDialogs;
+  std::vector<TDialogRequest>& Shown() { return FDialogs->Shown; }
   bool FStarted = false;
 };

@@ -181,10 +181,12 @@ TEST_P(StripTest, LightsOneCellPerFrameOrTheLoadsShareBeyond36) {
     for (int cell = 1; cell <= last; ++cell) expected.push_back(cell);
     EXPECT_EQ(seen[std::size_t(k)], expected);
   }
-  if (frames > 0) EXPECT_EQ(seen.back().back(), std::min(frames, 36)) << "the last frame fills the strip";
+  if (frames > 0) {
+    EXPECT_EQ(seen.back().back(), std::min(frames, 36)) << "the last frame fills the strip";
+  }
   for (int i = 0; i < kProgressCells; ++i) EXPECT_FALSE(frmMain->Controls(ProgBarBase + i)->Visible());
   EXPECT_EQ(frmMain->Controls(ProgBarBase)->Top(), 551) << "cell 0 never lights";
-  EXPECT_THAT(Dialogs.Shown, IsEmpty());
+  EXPECT_THAT(Shown(), IsEmpty());
   EXPECT_FALSE(FirstActivation);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
   EXPECT_FALSE(frmMain->btManual->Enabled());
@@ -231,18 +233,17 @@ TEST_F(AppTest, LoadsOnlyOnceWhateverActivatesTheWindowAgain) {
   Dispatch([] { frmMain->FormActivate(frmMain); });
   EXPECT_EQ(loaded, 3);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto) << "the credits window leaves the mode alone";
-  EXPECT_THAT(Dialogs.Shown, IsEmpty());
+  EXPECT_THAT(Shown(), IsEmpty());
 }
 
 TEST_F(AppTest, MissingFileShowsTheStoresMessageOnceAndLeavesAnIdleWindow) {
   StartApplication();
-  frmMain->Show();
+  frmMain->Show();  // its activation loads
   Application->ProcessMessages();
-  Dispatch([] { frmMain->FormActivate(frmMain); });
-  ASSERT_EQ(Dialogs.Shown.size(), 1u);
-  EXPECT_EQ(Dialogs.Shown[0].Kind, TDialogKind::Plain);
-  EXPECT_EQ(Dialogs.Shown[0].Caption, "Orvanta 360");
-  EXPECT_EQ(Dialogs.Shown[0].Text, "No se pudo abrir el fichero: \r\r" + DataFile().string());
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].Kind, TDialogKind::Plain);
+  EXPECT_EQ(Shown()[0].Caption, "Orvanta 360");
+  EXPECT_EQ(Shown()[0].Text, "No se pudo abrir el fichero: \r\r" + DataFile().string());
   EXPECT_TRUE(FirstActivation);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmIdle);
   EXPECT_EQ(Image360->FrameCount(), 0);
@@ -255,7 +256,7 @@ TEST_F(AppTest, MissingFileShowsTheStoresMessageOnceAndLeavesAnIdleWindow) {
   EXPECT_FALSE(AboutWindow->Visible());
   Dispatch([] { frmMain->btExit->Click(); });
   EXPECT_TRUE(Application->Terminated());
-  EXPECT_EQ(Dialogs.Shown.size(), 1u);
+  EXPECT_EQ(Shown().size(), 1u);
 }
 
 TEST_F(AppTest, CorruptFrameShowsTheErrorBoxAndKeepsTheCellsLitSoFar) {
@@ -265,11 +266,11 @@ TEST_F(AppTest, CorruptFrameShowsTheErrorBoxAndKeepsTheCellsLitSoFar) {
   WriteDataFile(MakeContainer(frames));
   Dispatch([] { frmMain->FormActivate(frmMain); });
 
-  ASSERT_EQ(Dialogs.Shown.size(), 1u);
-  EXPECT_EQ(Dialogs.Shown[0].Kind, TDialogKind::Error);
-  EXPECT_EQ(Dialogs.Shown[0].Caption, "Orvanta 360");
-  EXPECT_THAT(Dialogs.Shown[0].Text, ::testing::HasSubstr("Not a JPEG file"));
-  EXPECT_EQ(Dialogs.Shown[0].Text.back(), '.');
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].Kind, TDialogKind::Error);
+  EXPECT_EQ(Shown()[0].Caption, "Orvanta 360");
+  EXPECT_THAT(Shown()[0].Text, ::testing::HasSubstr("Not a JPEG file"));
+  EXPECT_EQ(Shown()[0].Text.back(), '.');
   EXPECT_THAT(LitCells(), ElementsAre(1, 2, 3));
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(frmMain->Controls(ProgBarBase + i)->Visible());
   EXPECT_TRUE(FirstActivation);

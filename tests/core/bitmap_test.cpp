@@ -99,68 +99,52 @@ TEST(BitmapOfEachFormat, AssignSharesThePixelsUntilOneWrites) {
   }
 }
 
-bool AllZero(const TBitmap& bitmap) {
-  for (int y = 0; y < bitmap.Height(); ++y)
-    for (int i = 0; i < bitmap.Stride(); ++i)
-      if (bitmap.ScanLine(y)[i] != 0) return false;
-  return true;
-}
-
-// Recreate writes into the old pixels only when no other bitmap sees them.
-void RecreateKeepsOnlyStorageNoOneElseHolds(TPixelFormat format) {
-  const int bits = BitsPerPixel(format);
+// NewImageForWriting writes over the old pixels only when no other bitmap
+// sees them.
+void NewImageForWritingKeepsOnlyStorageNoOneElseHolds(TPixelFormat format) {
   const std::vector<TRGBQuad> palette = PatternBitmap(format, 5, 3)->Palette();
   auto original = PatternBitmap(format, 5, 3);
 
   TBitmap shared;
   shared.Assign(*original);
-  shared.Recreate(5, 3, format, palette);
+  shared.NewImageForWriting(5, 3, format, palette);
   const TBitmap& view = shared;
   EXPECT_NE(view.Bits(), static_cast<const TBitmap&>(*original).Bits());
-  EXPECT_TRUE(SameImage(*PatternBitmap(format, 5, 3), *original)) << "the other holder keeps its pixels";
-  EXPECT_TRUE(AllZero(shared)) << "fresh pixels are zeros";
   EXPECT_EQ(shared.Palette(), palette);
+  EXPECT_TRUE(SameImage(*PatternBitmap(format, 5, 3), *original)) << "the other holder keeps its pixels";
 
-  // Unshared and of the same shape: the same block, padding cleared.
-  std::uint8_t* bits0 = original->Bits();
-  for (int y = 0; y < 3; ++y) original->ScanLine(y)[original->Stride() - 1] |= 0x01;
-  original->Recreate(5, 3, format, palette);
-  EXPECT_EQ(original->Bits(), bits0);
-  for (int y = 0; y < 3; ++y) {
-    std::int64_t usedBits = 5 * std::int64_t(bits);
-    if (usedBits < original->Stride() * 8) {
-      EXPECT_EQ(original->ScanLine(y)[original->Stride() - 1] & 0x01, 0) << "padding of row " << y;
-    }
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(original->Pixel(x, y), PatternBitmap(format, 5, 3)->Pixel(x, y));
-  }
+  // Unshared and of the same shape: the same block.
+  std::uint8_t* bits = original->Bits();
+  original->NewImageForWriting(5, 3, format, palette);
+  EXPECT_EQ(original->Bits(), bits);
+  EXPECT_TRUE(SameImage(*PatternBitmap(format, 5, 3), *original));
 
-  // Another shape: new, zeroed pixels.
-  original->Recreate(4, 3, format, palette);
+  original->NewImageForWriting(4, 3, format, palette);
   EXPECT_EQ(original->Width(), 4);
-  EXPECT_TRUE(AllZero(*original));
+  EXPECT_EQ(original->Stride(), DIBStride(4, BitsPerPixel(format)));
 }
 
-TEST(BitmapOfEachFormat, RecreateKeepsOnlyStorageNoOneElseHolds) {
+TEST(BitmapOfEachFormat, NewImageForWritingKeepsOnlyStorageNoOneElseHolds) {
   for (TPixelFormat format : kAllFormats) {
     SCOPED_TRACE(FormatName(format));
-    RecreateKeepsOnlyStorageNoOneElseHolds(format);
+    NewImageForWritingKeepsOnlyStorageNoOneElseHolds(format);
   }
 }
 
-TEST(Bitmap, RecreateTakesThePaletteOrRefusesIt) {
+TEST(Bitmap, NewImageForWritingTakesThePalette) {
   TBitmap bitmap;
   int changes = 0;
   bitmap.OnChange = [&](TObject*) { ++changes; };
-  bitmap.Recreate(3, 2, TPixelFormat::pf4bit, {});
+  bitmap.NewImageForWriting(3, 2, TPixelFormat::pf4bit, {});
   EXPECT_EQ(bitmap.Palette().size(), 16u) << "the default table";
-  bitmap.Recreate(3, 2, TPixelFormat::pf4bit, {{1, 2, 3, 0}, {4, 5, 6, 0}});
+  bitmap.NewImageForWriting(3, 2, TPixelFormat::pf4bit, {{1, 2, 3, 0}, {4, 5, 6, 0}});
   EXPECT_EQ(bitmap.Palette().size(), 2u);
-  EXPECT_EQ(changes, 2);
-  EXPECT_THROW(bitmap.Recreate(3, 2, TPixelFormat::pf1bit, std::vector<TRGBQuad>(3)), EInvalidGraphic);
-  EXPECT_THROW(bitmap.Recreate(-1, 2, TPixelFormat::pf24bit, {}), EInvalidGraphic);
-  EXPECT_THROW(bitmap.Recreate(100000, 100000, TPixelFormat::pf24bit, {}), EOutOfMemory);
-  EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf4bit);
-  EXPECT_EQ(bitmap.Palette().size(), 2u) << "a refusal changes nothing";
+  bitmap.NewImageForWriting(3, 2, TPixelFormat::pf4bit, {});
+  EXPECT_EQ(bitmap.Palette().size(), 16u) << "kept storage takes the default table too";
+  EXPECT_EQ(changes, 3);
+  EXPECT_THROW(bitmap.NewImageForWriting(-1, 2, TPixelFormat::pf24bit, {}), EInvalidGraphic);
+  EXPECT_THROW(bitmap.NewImageForWriting(100000, 100000, TPixelFormat::pf24bit, {}), EOutOfMemory);
+  EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf4bit) << "a refusal changes nothing";
 }
 
 TEST(Bitmap, ExchangeSwapsImagesAndSharersKeepTheirs) {
@@ -175,7 +159,7 @@ TEST(Bitmap, ExchangeSwapsImagesAndSharersKeepTheirs) {
   EXPECT_TRUE(SameImage(*PatternBitmap(TPixelFormat::pf8bit, 4, 5), *a));
   EXPECT_TRUE(SameImage(*PatternBitmap(TPixelFormat::pf24bit, 3, 2), *b));
   // b now holds the pixels the sharer sees: reshaping b must not touch them.
-  b->Recreate(3, 2, TPixelFormat::pf24bit, {});
+  b->NewImageForWriting(3, 2, TPixelFormat::pf24bit, {});
   b->ScanLine(0)[0] ^= 0xFF;
   EXPECT_TRUE(SameImage(*PatternBitmap(TPixelFormat::pf24bit, 3, 2), sharer));
 }

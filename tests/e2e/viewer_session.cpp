@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "bitmap.h"
-#include "bitmap360.h"
+#include "stream360.h"
 #include "graphics.h"
 #include "resources.h"
 #include "shape_record.h"

@@ -36,7 +36,8 @@ struct XDriver::Impl {
   Atom NetWmName = 0;
   Atom Utf8String = 0;
 
-  std::string Title(Window w) {
+  // The UTF-8 _NET_WM_NAME; Qt adds the application's name to it.
+  std::string NetTitle(Window w) {
     Atom type;
     int format;
     unsigned long count, after;
@@ -47,21 +48,36 @@ struct XDriver::Impl {
         data) {
       title.assign(reinterpret_cast<char*>(data), count);
       XFree(data);
-      return title;
     }
+    return title;
+  }
+
+  // WM_NAME, which is Latin-1, as UTF-8: the window's own title.
+  std::string PlainTitle(Window w) {
     char* name = nullptr;
+    std::string title;
     if (XFetchName(Dpy, w, &name) && name) {
-      title = name;
+      for (const char* p = name; *p; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+          title += char(c);
+        } else {
+          title += char(0xC0 | (c >> 6));
+          title += char(0x80 | (c & 0x3F));
+        }
+      }
       XFree(name);
     }
     return title;
   }
 
+  bool HasTitle(Window w, const std::string& title) { return PlainTitle(w) == title || NetTitle(w) == title; }
+
   void Collect(Window w, const std::string& title, std::vector<XWindowId>& found) {
     XWindowAttributes attributes;
     if (w != Root) {
       if (!XGetWindowAttributes(Dpy, w, &attributes) || attributes.map_state != IsViewable) return;
-      if (Title(w) == title) found.push_back(w);
+      if (HasTitle(w, title)) found.push_back(w);
     }
     Window root, parent, *children = nullptr;
     unsigned int count = 0;

@@ -38,7 +38,7 @@ class XDriver {
   int ScreenHeight() const;
 
   // Every mapped top-level window (any depth under the root) whose title is
-  // exactly `title` (the UTF-8 _NET_WM_NAME, else WM_NAME).
+  // exactly `title`: its WM_NAME, or its whole _NET_WM_NAME.
   std::vector<XWindowId> FindWindows(const std::string& title);
   // Polls until a mapped window with that title exists; nullopt after timeout.
   std::optional<XWindowId> WaitForWindow(const std::string& title,
