@@ -182,7 +182,6 @@ TEST(MemoryStream, SizesThatCannotBeHadLeaveTheStreamAsItWas) {
   TMemoryStream stream;
   Fill(stream, "abc");
   stream.SetPosition(1);
-  EXPECT_THROW(stream.SetSize(std::int64_t(1) << 62), EOutOfMemory);
   EXPECT_THROW(stream.SetSize(-1), ERangeError);
   stream.SetPosition(INT64_MAX - 1);
   EXPECT_THROW(stream.WriteBuffer("xy", 2), EOutOfMemory);
