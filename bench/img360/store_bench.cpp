@@ -88,10 +88,11 @@ BENCHMARK(BM_StoreLoadFromFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_NextCopyCurrentTo)->Unit(benchmark::kMicrosecond);
 
-// Besides decoding, the store puts every frame into memory of its own that it
-// keeps, first touched as the frame is written; the reference reuses one
-// buffer. Where a page fault is dear (virtual machines) that touching weighs
-// more than the decoding.
+// Besides decoding, the store copies every frame once into memory of its own
+// that it keeps, fresh from the kernel (which clears it first); the reference
+// reuses one buffer. The frames' memory comes in huge pages where the kernel
+// gives them, else the page faults of that fresh memory weigh more than the
+// decoding wherever a fault is dear (virtual machines).
 KELVARO_RATIO("BM_StoreLoadFromFile", "BM_PlainLibjpegDecode", 1.20);
 
 }  // namespace
