@@ -38,8 +38,9 @@ class TJPEGDecompressor : public TJPEGBase {
   // Decodes the image whose header has been read into a new bitmap.
   std::unique_ptr<TBitmap> DecompressToBitmap();
   // The same into the target, which keeps its pixel storage when only it
-  // holds storage of the decoded size and layout (TBitmap::NewImageForWriting). On
-  // failure the target's pixels are unspecified.
+  // holds storage of the decoded size and layout (see
+  // TBitmap::NewImageForWriting). On failure the target's pixels are
+  // unspecified.
   void DecompressToBitmap(TBitmap& target);
 
   J_DCT_METHOD DCTMethod() const { return FDCTMethod; }
