@@ -174,11 +174,12 @@ TEST(Viewer, DraggingTheSkinOrADisabledButtonMovesTheWindow) {
     SCOPED_TRACE(grip.X);
     TRect before = viewer.Frame();
     TPoint from = viewer.At(grip.X, grip.Y);
-    x.Drag(from, {from.X + 60, from.Y + 40});
+    x.Drag(from, {from.X + 60, from.Y + 40}, 5, true);
     bool moved = false;
     for (int i = 0; i < 250 && !moved; ++i, XDriver::Pause())
       moved = viewer.Frame() == TRect{before.Left + 60, before.Top + 40, before.Right + 60, before.Bottom + 40};
-    EXPECT_TRUE(moved);
+    EXPECT_TRUE(moved) << "from " << before.Left << "," << before.Top << " to " << viewer.Frame().Left << ","
+                       << viewer.Frame().Top;
   }
   // The credits follow the window.
   viewer.ClickAt(656, 24);
