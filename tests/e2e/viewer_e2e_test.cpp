@@ -80,7 +80,8 @@ TEST(Viewer, StripLightsCellAfterCellWhileTheFramesLoad) {
     TScreenImage row = x.Capture({strip.X, strip.Y, strip.X + 16 * 37, strip.Y + 30});
     std::vector<int> lit = LitCellsIn(row);
     ASSERT_TRUE(IsPrefixFromCell1(lit)) << "cells light in order from cell 1, and cell 0 never";
-    ASSERT_GE(lit.size(), previous.size()) << "a lit cell stays lit until the load ends";
+    const bool ended = previous.size() == 36 && lit.empty();  // the strip hidden after the last frame
+    ASSERT_TRUE(lit.size() >= previous.size() || ended) << "a lit cell stays lit until the load ends";
     if (!lit.empty() && lit.size() < 36) partial = true;
     previous = lit;
     if (x.Capture(viewer.ViewerArea()) == sample[0]) break;
