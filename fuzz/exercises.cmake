@@ -20,6 +20,10 @@ if(TARGET kjpeg)
   set(_jpeg ${_fuzz}/jpeg_inputs.cpp ${_fuzz}/jpeg_decoder_reader.cpp)
   _kelvaro_exercise(fuzz_jpeg_decoder ExerciseDecoderDefault SOURCES ${_jpeg} LIBS kjpeg)
   _kelvaro_exercise(fuzz_jpeg_gray ExerciseDecoderGray SOURCES ${_jpeg} LIBS kjpeg)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/jpeg/jpeg_bitmap.cpp)
+    _kelvaro_exercise(fuzz_jpeg_picture ExerciseJPEGPicture
+      SOURCES ${_fuzz}/jpeg_inputs.cpp ${_fuzz}/jpeg_picture_reader.cpp LIBS kjpeg)
+  endif()
 endif()
 if(TARGET kimg360)
   _kelvaro_exercise(fuzz_store ExerciseStoreReader

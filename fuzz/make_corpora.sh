@@ -96,7 +96,8 @@ cursor() {  # cursor <file> <side> <hot x> <hot y>
 cursor "$out/cursor/hand32.cur" 32 9 4
 cursor "$out/cursor/small5.cur" 5 0 4
 
-# Our own cursors and window shapes, where the assets exist.
+# Our own assets: cursors, window shapes, and the smaller bitmaps.
 for f in "$root"/resources/*.cur; do [[ -e "$f" ]] && cp "$f" "$out/cursor/"; done
-for f in "$root"/app/assets/*.mask2 "$root"/app/assets/*mask*; do [[ -e "$f" ]] && cp "$f" "$out/shape/"; done
+for f in "$root"/app/assets/*_shape.bin; do [[ -e "$f" ]] && cp "$f" "$out/shape/"; done
+find "$root/app/assets" -name '*.bmp' -size -40k -exec cp {} "$b/" \; 2>/dev/null || true
 exit 0

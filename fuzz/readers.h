@@ -31,6 +31,8 @@ void ExerciseBitmapReader(const std::uint8_t* data, std::size_t size);
 // with grayscale output.
 void ExerciseDecoderDefault(const std::uint8_t* data, std::size_t size);
 void ExerciseDecoderGray(const std::uint8_t* data, std::size_t size);
+// TJPEGBitmap::LoadFromStream.
+void ExerciseJPEGPicture(const std::uint8_t* data, std::size_t size);
 // TBitmap360::LoadFromFile on a container written for the purpose.
 void ExerciseStoreReader(const std::uint8_t* data, std::size_t size);
 // The .cur reader of the cursor table.

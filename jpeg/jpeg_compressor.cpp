@@ -120,17 +120,17 @@ void TJPEGCompressor::CompressDIB(const TDIB& dib) {
 void TJPEGCompressor::CompressRows(const TDIB& dib) {
   const std::size_t stride = std::size_t(DIBStride(dib.Width, dib.BitsPerPixel));
   std::vector<JSAMPLE> expanded(dib.BitsPerPixel == 24 ? 0 : std::size_t(dib.Width + 4) * 3);
-  // The last row in memory is the image's top row. The library only reads
-  // the rows it is given.
-  auto row = const_cast<std::uint8_t*>(dib.Bits.data()) + stride * std::size_t(dib.Height - 1);
   while (FCompressInfo.next_scanline < FCompressInfo.image_height) {
+    // The last row in memory is the image's top row. The library only reads
+    // the rows it is given.
+    auto row = const_cast<std::uint8_t*>(dib.Bits.data()) +
+               stride * (std::size_t(dib.Height) - 1 - FCompressInfo.next_scanline);
     JSAMPROW source = row;
     if (!expanded.empty()) {
       ExpandRow(dib, row, expanded.data());
       source = expanded.data();
     }
     LibraryCall([&] { jpeg_write_scanlines(&FCompressInfo, &source, 1); });
-    row -= stride;
     CheckStopRequest();
   }
 }

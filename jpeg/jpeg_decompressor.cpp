@@ -1,6 +1,7 @@
 #include "jpeg_decompressor.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <jerror.h>
@@ -125,24 +126,28 @@ std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToDIB() {
   const std::int64_t stride = DIBStride(width, 8 * bytesPerPixel);
   if (stride * height + CoefficientBytes(info) > kMaxJPEGImageBytes) throw EOutOfMemory();
 
-  // Rows are decoded straight into the bitmap's own zero-filled pixels.
+  // Rows are decoded straight into the bitmap's own pixels; every byte is
+  // written, so they are not cleared first.
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
-  if (gray) bitmap->SetPalette(GrayColourTable());
-  bitmap->SetSize(width, height);
+  bitmap->NewImageForWriting(width, height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
+                             gray ? GrayColourTable() : std::vector<TRGBQuad>{});
+  const std::size_t used = std::size_t(width) * std::size_t(bytesPerPixel);
+  const std::size_t padding = std::size_t(stride) - used;
   std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(width) * 4 : 0);
 
   LibraryCall([&] { jpeg_start_decompress(&info); });
   // Progressive images are read whole while starting, with progress reports.
   CheckStopRequest();
-  std::uint8_t* row = bitmap->Bits() + std::size_t(stride) * std::size_t(height - 1);
+  std::uint8_t* const bits = bitmap->Bits();
   while (info.output_scanline < info.output_height) {
+    // Bottom-up: the image's top row is the last in memory.
+    std::uint8_t* row = bits + std::size_t(stride) * (std::size_t(height) - 1 - info.output_scanline);
     JSAMPROW target = cmyk ? cmykRow.data() : row;
     LibraryCall([&] { jpeg_read_scanlines(&info, &target, 1); });
     if (cmyk) CMYKToBGR(cmykRow.data(), row, info.output_width);
     if (gray)
-      for (std::int64_t i = 0; i < width; ++i) row[i] >>= 2;
-    row -= stride;
+      for (std::size_t i = 0; i < used; ++i) row[i] >>= 2;
+    if (padding) std::memset(row + used, 0, padding);
     CheckStopRequest();
   }
   FinalProgressReport();

@@ -88,6 +88,10 @@ BENCHMARK(BM_StoreLoadFromFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_NextCopyCurrentTo)->Unit(benchmark::kMicrosecond);
 
+// Besides decoding, the store puts every frame into memory of its own that it
+// keeps, first touched as the frame is written; the reference reuses one
+// buffer. Where a page fault is dear (virtual machines) that touching weighs
+// more than the decoding.
 KELVARO_RATIO("BM_StoreLoadFromFile", "BM_PlainLibjpegDecode", 1.20);
 
 }  // namespace

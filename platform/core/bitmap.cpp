@@ -36,7 +36,7 @@ std::int64_t DIBStride(int width, int bitsPerPixel) { return (std::int64_t(width
 bool IsIndexed(TPixelFormat format) { return BitsPerPixel(format) <= 8; }
 
 std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat format,
-                                             std::vector<TRGBQuad> palette) {
+                                             std::vector<TRGBQuad> palette, bool cleared) {
   if (width < 0 || height < 0) throw EInvalidGraphic("Invalid bitmap size");
   std::int64_t stride = DIBStride(width, BitsPerPixel(format));
   if (stride > INT_MAX || (height > 0 && stride > kMaxPixelBytes / height)) throw EOutOfMemory();
@@ -48,7 +48,10 @@ std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat
     image->Format = format;
     image->Palette = std::move(palette);
     image->Stride = int(stride);
-    image->Bits.assign(std::size_t(stride * height), 0);
+    if (cleared)
+      image->Bits.assign(std::size_t(stride * height), 0);
+    else
+      image->Bits.resize(std::size_t(stride * height));
     return image;
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
@@ -89,6 +92,11 @@ int TBitmap::Width() const { return FImage->Width; }
 int TBitmap::Height() const { return FImage->Height; }
 void TBitmap::SetWidth(int width) { SetSize(width, Height()); }
 void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
+
+void TBitmap::NewImageForWriting(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette) {
+  FImage = NewBitmapImage(width, height, format, std::move(palette), false);
+  Changed();
+}
 
 void TBitmap::SetSize(int width, int height) {
   if (width == Width() && height == Height()) return;

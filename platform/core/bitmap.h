@@ -48,6 +48,12 @@ class TBitmap : public TGraphic {
   void SetHeight(int height);
   void SetSize(int width, int height);
 
+  // Replaces the image by one of the size and format (with the palette, for
+  // an indexed one) whose pixel bytes are left as the memory held them: for a
+  // writer that fills every byte of every row, padding included, before the
+  // bitmap is used. Fails as SetSize does, leaving the bitmap as it was.
+  void NewImageForWriting(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette);
+
   TPixelFormat PixelFormat() const;
   // Converts the pixels to the new format (through the palette for indexed
   // ones). An indexed target keeps the palette the bitmap has when it fits,

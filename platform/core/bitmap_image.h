@@ -3,9 +3,29 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "bitmap.h"
+
+// Leaves new elements as they are in memory unless a value is given, so that
+// a pixel block about to be written in full is not cleared first.
+template <class T>
+struct TUnclearedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUnclearedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 struct TBitmapImage {
   int Width = 0;
@@ -14,7 +34,7 @@ struct TBitmapImage {
   // Indexed formats always carry 1 to 2^bits entries; deeper ones may carry any.
   std::vector<TRGBQuad> Palette;
   int Stride = 0;
-  std::vector<std::uint8_t> Bits;  // bottom row first
+  std::vector<std::uint8_t, TUnclearedAllocator<std::uint8_t>> Bits;  // bottom row first
 
   // Row y counted from the top.
   std::uint8_t* Row(int y) { return Bits.data() + std::size_t(Height - 1 - y) * std::size_t(Stride); }
@@ -27,10 +47,13 @@ constexpr std::int64_t kMaxPixelBytes = 0x7FFFFFFF;
 
 bool IsIndexed(TPixelFormat format);
 
-// A zero-filled image. Negative sizes raise EInvalidGraphic; a pixel block
-// above kMaxPixelBytes, or one that cannot be allocated, EOutOfMemory. An
-// indexed format without a palette gets DefaultPalette.
-std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette);
+// A zero-filled image, or with `cleared` false one whose pixel bytes are
+// whatever the memory held, for a writer that fills every byte. Negative sizes
+// raise EInvalidGraphic; a pixel block above kMaxPixelBytes, or one that
+// cannot be allocated, EOutOfMemory. An indexed format without a palette gets
+// DefaultPalette.
+std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette,
+                                             bool cleared = true);
 // A private copy of an image, EOutOfMemory when it cannot be had.
 std::shared_ptr<TBitmapImage> CopyBitmapImage(const TBitmapImage& image);
 

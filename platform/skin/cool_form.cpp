@@ -54,15 +54,11 @@ TPoint TCoolForm::ScreenPoint(int x, int y) const {
 
 void TCoolForm::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TImage::MouseDown(button, shift, x, y);
-  if (button != TMouseButton::mbLeft || !Parent() || FEndingPress) return;
+  if (button != TMouseButton::mbLeft || !Parent()) return;
   QWindow* window = Parent()->Widget()->windowHandle();
   if (window && window->startSystemMove()) {
-    // The window system has the pointer now and may never send the release:
-    // end the press here, so the next press goes where it belongs.
-    FEndingPress = true;
-    const TPoint at{Left() + x, Top() + y};
-    Parent()->HandleMouseUp(TMouseButton::mbLeft, shift, at.X, at.Y);
-    FEndingPress = false;
+    // The window system has the pointer now and may never send the release.
+    Parent()->ReleaseCapture();
     return;
   }
   FFollowing = true;
@@ -72,6 +68,7 @@ void TCoolForm::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
 
 void TCoolForm::MouseMove(TShiftState shift, int x, int y) {
   TImage::MouseMove(shift, x, y);
+  if (!(shift & ssLeft)) FFollowing = false;  // the release went elsewhere
   if (!FFollowing || !Parent()) return;
   const TPoint now = ScreenPoint(x, y);
   Parent()->SetLeft(FFormAt.X + now.X - FPressAt.X);
@@ -80,9 +77,5 @@ void TCoolForm::MouseMove(TShiftState shift, int x, int y) {
 
 void TCoolForm::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == TMouseButton::mbLeft) FFollowing = false;
-  if (!FEndingPress) TImage::MouseUp(button, shift, x, y);
-}
-
-void TCoolForm::Click() {
-  if (!FEndingPress) TImage::Click();
+  TImage::MouseUp(button, shift, x, y);
 }

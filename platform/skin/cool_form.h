@@ -33,7 +33,6 @@ class TCoolForm : public TImage {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  void Click() override;
 
   // Whether the window follows the pointer by itself (where the window
   // system cannot move it); for tests.
@@ -52,7 +51,6 @@ class TCoolForm : public TImage {
   TWindowShape FShape;
   bool FDraggable = true;
   bool FFollowing = false;
-  bool FEndingPress = false;
   TPoint FPressAt;     // screen point of the press
   TPoint FFormAt;      // the window's position then
 };

@@ -67,10 +67,7 @@ bool TApplication::Initialized() const { return QApplication::instance() != null
 
 const std::string& TApplication::Title() const { return ApplicationTitle(); }
 
-void TApplication::SetTitle(std::string title) {
-  if (QApplication::instance()) QApplication::setApplicationDisplayName(QString::fromStdString(title));
-  SetApplicationTitle(std::move(title));
-}
+void TApplication::SetTitle(std::string title) { SetApplicationTitle(std::move(title)); }
 
 void TApplication::FormCreated(TForm* form) {
   if (!FMainForm) FMainForm = form;

@@ -216,7 +216,10 @@ void TForm::PaintClient(QPainter& painter, const TRect& clip) {
 void TForm::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   FMousePos = TPoint{x, y};
   FMouseInside = true;
-  TControl* target = FCaptureControl ? FCaptureControl : ControlAtPos(x, y);
+  // A left press always starts afresh: a capture still set lost its release
+  // (to a window move, say).
+  TControl* target = FCaptureControl && button != TMouseButton::mbLeft ? FCaptureControl : ControlAtPos(x, y);
+  if (button == TMouseButton::mbLeft) ReleaseCapture();
   if (!target) return;
   if (button == TMouseButton::mbLeft) {
     FCaptureControl = target;
@@ -229,6 +232,7 @@ void TForm::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y
 void TForm::HandleMouseMove(TShiftState shift, int x, int y) {
   FMousePos = TPoint{x, y};
   FMouseInside = true;
+  if (!(shift & ssLeft)) ReleaseCapture();  // the release went elsewhere
   SetHover(ControlAtPos(x, y, true));
   TControl* target = FCaptureControl ? FCaptureControl : ControlAtPos(x, y);
   UpdateCursor();
@@ -254,6 +258,11 @@ void TForm::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) 
     if (std::find(FControls.begin(), FControls.end(), target) == FControls.end()) return;
   }
   target->MouseUp(button, shift, lx, ly);
+}
+
+void TForm::ReleaseCapture() {
+  FCaptureControl = nullptr;
+  FPressedControl = nullptr;
 }
 
 void TForm::HandleMouseLeave() {

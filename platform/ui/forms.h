@@ -95,6 +95,9 @@ class TForm : public TComponent {
 
   // The control holding the mouse captured, if any.
   TControl* CaptureControl() const { return FCaptureControl; }
+  // Ends a capture whose release will not come (the window system took the
+  // mouse, as for a window move).
+  void ReleaseCapture();
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnActivate;

@@ -157,28 +157,22 @@ bool DrawBitmapDirect(QPainter& painter, const TBitmap& bitmap, const TRect& par
   const int dy = int(transform.dy());
   if (dx != transform.dx() || dy != transform.dy()) return false;
 
-  // Where pixels may go, in device coordinates.
-  QRect allowed = image->rect();
-  if (painter.hasClipping()) {
-    QRegion clip = painter.clipRegion();
-    if (clip.rectCount() > 1) return false;
-    allowed &= clip.boundingRect().translated(dx, dy);
-  }
+  // Where pixels may go, in device coordinates: any number of rectangles.
+  QRegion allowed(image->rect());
+  if (painter.hasClipping()) allowed &= painter.clipRegion().translated(dx, dy);
   QRegion system = engine->systemClip();
-  if (!system.isEmpty()) {
-    if (system.rectCount() > 1) return false;
-    allowed &= system.boundingRect();
-  }
+  if (!system.isEmpty()) allowed &= system;
   QRect partRect(part.Left, part.Top, part.Width(), part.Height());
   partRect &= QRect(0, 0, bitmap.Width(), bitmap.Height());
   // The bitmap's pixel (px, py) goes to device (x + dx + px, y + dy + py).
   const int offsetX = x + dx;
   const int offsetY = y + dy;
-  QRect dest = partRect.translated(offsetX, offsetY) & allowed;
-  if (dest.isEmpty()) return true;
-  TRect source{dest.left() - offsetX, dest.top() - offsetY, dest.right() + 1 - offsetX, dest.bottom() + 1 - offsetY};
-  std::uint8_t* first = image->scanLine(dest.top()) + std::size_t(dest.left()) * 4;
-  ConvertRows(bitmap, source, first, image->bytesPerLine());
+  for (const QRect& dest : allowed & partRect.translated(offsetX, offsetY)) {
+    TRect source{dest.left() - offsetX, dest.top() - offsetY, dest.right() + 1 - offsetX,
+                 dest.bottom() + 1 - offsetY};
+    std::uint8_t* first = image->scanLine(dest.top()) + std::size_t(dest.left()) * 4;
+    ConvertRows(bitmap, source, first, image->bytesPerLine());
+  }
   return true;
 }
 

@@ -17,8 +17,8 @@ void BitmapToQImage(const TBitmap& bitmap, const TRect& part, QImage& target);
 
 // Draws a part of a bitmap (bitmap coordinates) placed with the bitmap's
 // top-left corner at x, y of the painter, writing the pixels straight into the image the painter paints on, when it
-// can: a 32-bit image, a translation at most, rectangular clipping. Returns
-// false, having drawn nothing, when it cannot.
+// can: a 32-bit image and a translation at most. Returns false, having drawn
+// nothing, when it cannot.
 bool DrawBitmapDirect(QPainter& painter, const TBitmap& bitmap, const TRect& part, int x, int y);
 
 inline QImage BitmapToQImage(const TBitmap& bitmap) {

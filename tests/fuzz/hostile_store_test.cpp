@@ -2,6 +2,7 @@
 #include "exceptions.h"
 #include "hostile_table.h"
 #include "jpeg_inputs.h"
+#include "recording_dialogs.h"
 #include "stream360.h"
 #include "test_files.h"
 
@@ -25,8 +26,9 @@ Bytes Container(std::int32_t count, const std::vector<Frame>& frames) {
 Frame Whole(const Bytes& data) { return {data, std::int32_t(data.size())}; }
 
 // What the store made of the container: its message, the frames it loaded
-// (OnImageLoaded) and its count.
+// (OnImageLoaded) and its count, and the warnings it showed.
 std::string Load(const Bytes& container) {
+  RecordingDialogs dialogs;
   TempDir dir;
   WriteFileBytes(dir / "hostile.360", container);
   TBitmap360 store(nullptr);
@@ -38,7 +40,9 @@ std::string Load(const Bytes& container) {
   } catch (const Exception& e) {
     outcome = "refused: " + e.Message();
   }
-  return outcome + "; " + std::to_string(loaded) + " of " + std::to_string(store.Count()) + " frames";
+  outcome += "; " + std::to_string(loaded) + " of " + std::to_string(store.Count()) + " frames";
+  for (const TDialogRequest& shown : dialogs.Shown) outcome += "; shown: " + shown.Text;
+  return outcome;
 }
 
 TEST(HostileInput, Containers) {
@@ -60,7 +64,7 @@ TEST(HostileInput, Containers) {
          bytes.resize(bytes.size() - 10);
          return Load(bytes);
        },
-       "refused: Stream read error; 2 of 3 frames"},
+       "refused: Stream read error; 2 of 3 frames; shown: Premature end of JPEG file"},
       {"a frame declaring 65500 x 65500", [&] {
          Bytes huge = frame;
          for (std::size_t i = 0; i + 9 <= huge.size(); ++i)

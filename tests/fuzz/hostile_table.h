@@ -32,6 +32,8 @@ inline void RunHostileTable(const std::vector<HostileCase>& cases) {
     ASSERT_TRUE(run.Finished) << "the reader crashed";
     EXPECT_EQ(run.Outcome, c.expected);
     EXPECT_LT(run.PeakKiB - before, kHostileMemoryBoundKiB) << "peak " << run.PeakKiB << " KiB";
+    // Readable with --gtest_output=json: the peak of each case.
+    ::testing::Test::RecordProperty("peak KiB: " + c.name, std::to_string(run.PeakKiB));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 
@@ -28,8 +29,14 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) 
   return files;
 }
 
-void ReplayEach(const TReaderExercise& exercise, const std::filesystem::path& folder) {
+// The real files are tried up to this size, as the fuzz targets take them;
+// the codec's own tests decode the large ones.
+constexpr std::uintmax_t kLargestRealFile = 40 * 1024;
+
+void ReplayEach(const TReaderExercise& exercise, const std::filesystem::path& folder,
+                std::uintmax_t largest = UINTMAX_MAX) {
   for (const auto& file : FilesIn(folder)) {
+    if (std::filesystem::file_size(file) > largest) continue;
     SCOPED_TRACE(exercise.Target + " on " + file.filename().string());
     std::vector<std::uint8_t> bytes = ReadFileBytes(file);
     EXPECT_NO_THROW(exercise.Run(bytes.data(), bytes.size()));
@@ -53,7 +60,7 @@ TEST(FuzzRegressions, EveryKeptFolderBelongsToATarget) {
 TEST(FuzzRegressions, RealFilesOfEachKindAreReadOrRefusedCleanly) {
   RecordingDialogs dialogs;
   for (const TReaderExercise& exercise : ReaderExercises())
-    if (!exercise.TestDataFolder.empty()) ReplayEach(exercise, TestData(exercise.TestDataFolder));
+    if (!exercise.TestDataFolder.empty()) ReplayEach(exercise, TestData(exercise.TestDataFolder), kLargestRealFile);
 }
 
 }  // namespace

@@ -43,15 +43,6 @@ Bytes WithSize(Bytes jpeg, int width, int height) {
   return jpeg;
 }
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "(nothing raised)";
-}
-
 std::uint32_t U32At(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
 
 TEST(DecoderLayout, ColourRowsAreBlueGreenRedPaddedBottomUp) {
@@ -254,6 +245,21 @@ TEST(DecoderMarkers, ApplicationMarkersOneToThirteenAndFifteen) {
   EXPECT_EQ(exif, "Exif");
 }
 
+// The library skips what it does not read of its own markers (APP0, APP14):
+// within the block read, and beyond it by moving the stream on.
+TEST(DecoderSource, SkipsWithinAndBeyondTheBlock) {
+  Bytes plain = FileBytes("ljt_testorig.jpg");
+  TJPEGFileDecompressor decompressor(nullptr);
+  std::unique_ptr<TBitmap> expected = decompressor.DecompressStream(*StreamOf(plain));
+  for (std::size_t length : {std::size_t(100), std::size_t(10000)}) {
+    Bytes jpeg = WithSegments(plain, Segment(0xEE, "NotAdobe" + std::string(length, 'x')));
+    std::unique_ptr<TBitmap> decoded = decompressor.DecompressStream(*StreamOf(jpeg));
+    EXPECT_EQ(decompressor.Warnings(), 0) << length;
+    EXPECT_EQ(std::memcmp(decoded->Bits(), expected->Bits(), std::size_t(expected->Stride() * expected->Height())), 0)
+        << length;
+  }
+}
+
 TEST(DecoderMessages, TraceLevelShowsTraceTextAndEveryWarningFromThree) {
   Bytes jpeg = FileBytes("ljt_testorig.jpg");
   jpeg.resize(3000);
@@ -295,6 +301,7 @@ TEST(DecoderFailures, EveryStopLeavesTheComponentReady) {
   Bytes commented = WithSegments(good, Segment(0xFE, "abc"));
   Bytes marked = WithSegments(good, Segment(0xE1, "Exif"));
   Bytes bmp{'B', 'M', 0, 0, 0, 0};
+  Bytes progressive = FileBytes("ljt_testimgp.jpg");
   struct Case {
     const char* name;
     const Bytes& stream;
@@ -305,6 +312,13 @@ TEST(DecoderFailures, EveryStopLeavesTheComponentReady) {
        [](TJPEGFileDecompressor& d) {
          d.OnProgressReport = [&d](TObject*) {
            if (d.PercentDone() >= 50) d.AbortJPEG();
+         };
+       },
+       "User Interrupt"},
+      {"stop while a progressive image is read", progressive,
+       [](TJPEGFileDecompressor& d) {
+         d.OnProgressReport = [&d](TObject*) {
+           if (d.PercentDone() >= 20) d.AbortJPEG();
          };
        },
        "User Interrupt"},

@@ -20,15 +20,6 @@ Bytes Compress(TJPEGStreamCompressor& compressor, const TBitmap& bitmap) {
   return Bytes(stream.Memory(), stream.Memory() + stream.Size());
 }
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "(nothing raised)";
-}
-
 bool Contains(const std::vector<int>& markers, int marker) {
   return std::find(markers.begin(), markers.end(), marker) != markers.end();
 }

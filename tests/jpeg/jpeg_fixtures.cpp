@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "exceptions.h"
 #include "jpeg_decompressor.h"
 #include "pnm_image.h"
 
@@ -44,6 +45,15 @@ std::unique_ptr<TBitmap> DjpegBitmap(const TempDir& dir, const std::filesystem::
   stream.LoadFromFile(out.string());
   bitmap->LoadFromStream(stream);
   return bitmap;
+}
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "(nothing raised)";
 }
 
 std::unique_ptr<TMemoryStream> StreamOf(const std::filesystem::path& file) {

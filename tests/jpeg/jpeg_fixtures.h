@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <string>
@@ -28,6 +29,9 @@ std::filesystem::path MakeJPEG(const TempDir& dir, const std::string& name, int 
 // djpeg -bmp with the options, read by our BMP reader.
 std::unique_ptr<TBitmap> DjpegBitmap(const TempDir& dir, const std::filesystem::path& jpeg,
                                      const std::string& options = "");
+
+// The message of the Exception the action raises, or "(nothing raised)".
+std::string MessageOf(const std::function<void()>& action);
 
 std::unique_ptr<TMemoryStream> StreamOf(const std::filesystem::path& file);
 std::unique_ptr<TMemoryStream> StreamOf(const std::vector<std::uint8_t>& bytes);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWidget>
 
 #include <memory>
@@ -133,6 +136,15 @@ TEST_F(FormFixture, LeftButtonIsCapturedByTheControlPressed) {
                                            "lower: own down", "lower: event down 1 10,10", "upper: event move 10,10"}));
 }
 
+TEST_F(FormFixture, ACaptureWhoseReleaseWasLostEnds) {
+  SendPress(*form, 20, 20);  // the release never comes
+  SendPress(*form, 70, 30);  // the next left press goes where it is
+  EXPECT_EQ(form->CaptureControl(), upper);
+  SendMove(*form, 20, 20, Qt::NoButton);  // moving with no button held ends it too
+  EXPECT_EQ(form->CaptureControl(), nullptr);
+  EXPECT_EQ(log.back(), "lower: event move 10,10");
+}
+
 TEST_F(FormFixture, HintOfTheControlUnderThePointer) {
   upper->SetHint("Cerrar");
   lower->SetHint("Abajo");
@@ -146,6 +158,19 @@ TEST_F(FormFixture, HintOfTheControlUnderThePointer) {
   EXPECT_EQ(form->HintAt(70, 30, area), "Cerrar");
   EXPECT_EQ(form->HintAt(20, 20, area), "Abajo");
   EXPECT_EQ(form->HintAt(5, 5, area), "");
+}
+
+TEST_F(FormFixture, TheWindowShowsTheHintAsATooltip) {
+  upper->SetHint("Cerrar");
+  upper->SetShowHint(true);
+  QWidget* w = form->Widget();
+  QHelpEvent over(QEvent::ToolTip, QPoint(70, 30), w->mapToGlobal(QPoint(70, 30)));
+  QApplication::sendEvent(w, &over);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "Cerrar");
+  QHelpEvent elsewhere(QEvent::ToolTip, QPoint(20, 20), w->mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(w, &elsewhere);
+  EXPECT_TRUE(ProcessUntil([] { return !QToolTip::isVisible(); }));  // no hint there: it goes
 }
 
 TEST_F(FormFixture, PointerFollowsTheCursorTable) {

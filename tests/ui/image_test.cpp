@@ -93,13 +93,24 @@ TEST(DrawBitmapDirect, WritesOnlyInsideTheClipAtTheTranslation) {
         EXPECT_EQ(target.pixel(x, y), qRgb(RedOf(c), GreenOf(c), BlueOf(c))) << x << "," << y;
       }
   }
+  // A clip of several rectangles: each is filled, nothing between them.
+  QImage banded(10, 6, QImage::Format_RGB32);
+  banded.fill(Qt::black);
+  {
+    QPainter painter(&banded);
+    painter.setClipRegion(QRegion(0, 0, 2, 1) + QRegion(3, 1, 1, 1));
+    ASSERT_TRUE(DrawBitmapDirect(painter, *sample, TRect{0, 0, 4, 2}, 0, 0));
+  }
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      bool drawn = (y == 0 && x < 2) || (y == 1 && x == 3);
+      TColor c = drawn ? sample->Pixel(x, y) : 0;
+      EXPECT_EQ(banded.pixel(x, y), qRgb(RedOf(c), GreenOf(c), BlueOf(c))) << x << "," << y;
+    }
   // Anything else is left to the painter's own drawing.
   QImage scaled(10, 6, QImage::Format_RGB32);
   QPainter painter(&scaled);
   painter.scale(2, 2);
-  EXPECT_FALSE(DrawBitmapDirect(painter, *sample, TRect{0, 0, 4, 2}, 0, 0));
-  painter.resetTransform();
-  painter.setClipRegion(QRegion(0, 0, 2, 2) + QRegion(5, 5, 2, 2));
   EXPECT_FALSE(DrawBitmapDirect(painter, *sample, TRect{0, 0, 4, 2}, 0, 0));
   painter.end();
   QImage indexed(10, 6, QImage::Format_Indexed8);

@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "exceptions.h"
+#include "forms.h"
 #include "recording_dialogs.h"
 #include "timer.h"
 #include "ui_support.h"
@@ -54,6 +55,18 @@ TEST(Timer, ARaisingTickIsReportedAndTheTimerRunsOn) {
   ASSERT_EQ(dialogs.Shown.size(), 1u);
   EXPECT_EQ(dialogs.Shown[0].Text, "Range check error.");
   EXPECT_TRUE(timer.Running());
+}
+
+TEST(Timer, TicksGoOnWhileAModalFormIsOpen) {
+  TForm dialog(nullptr);
+  TTimer timer(nullptr);
+  int ticks = 0;
+  timer.SetInterval(1);
+  timer.SetOnTimer([&](TObject*) {
+    if (++ticks == 3) dialog.Close();
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_EQ(ticks, 3);
 }
 
 TEST(Timer, OneThatCannotBeArmedRaises) {

@@ -11,7 +11,7 @@
 #include "application.h"
 #include "bitmap.h"
 #include "containers.h"
-#include "cursor_files.h"
+#include "cursor_file.h"
 #include "exceptions.h"
 #include "forms.h"
 #include "image360.h"
@@ -22,14 +22,6 @@
 #include "ui_support.h"
 
 namespace {
-
-// Stand-ins for the program's hand cursors, with their hot spots.
-const std::vector<std::uint8_t> kOpenHand = StandInCursorFile(15, 15);
-const std::vector<std::uint8_t> kClosedHand = StandInCursorFile(0, 0);
-const TResourceRegistration kOpenHandResource("CRSMANOABIERTA", kOpenHand.data(),
-                                              kOpenHand.data() + kOpenHand.size());
-const TResourceRegistration kClosedHandResource("CRSMANOCERRADA", kClosedHand.data(),
-                                                kClosedHand.data() + kClosedHand.size());
 
 constexpr int kViewerLeft = 50;
 constexpr int kViewerTop = 10;
@@ -98,8 +90,28 @@ TEST_F(ViewerFixture, AfterConstruction) {
   EXPECT_FALSE(viewer->Dragging());
   EXPECT_EQ(viewer->FrameCount(), 0);
   EXPECT_EQ(viewer->FrameIndex(), -1);
+  // The program's own hand cursors.
+  EXPECT_EQ(Screen->Cursors(crOpenHand).shape(), Qt::BitmapCursor);
   EXPECT_EQ(Screen->Cursors(crOpenHand).hotSpot(), QPoint(15, 15));
   EXPECT_EQ(Screen->Cursors(crClosedHand).hotSpot(), QPoint(0, 0));
+}
+
+TEST(HandCursors, ThirtyTwoPixelsOneBitWithAShape) {
+  for (const char* name : {"CRSMANOABIERTA", "CRSMANOCERRADA"}) {
+    TCursorImage image = ReadCursorFile(FindResource(name));
+    EXPECT_EQ(image.Width, 32) << name;
+    EXPECT_EQ(image.Height, 32) << name;
+    // Black and white, some of it opaque and some transparent.
+    int opaque = 0, white = 0;
+    for (std::size_t i = 0; i < image.AndMask.size(); ++i) {
+      opaque += image.AndMask[i] == 0;
+      white += image.AndMask[i] == 0 && image.Colors[image.XorMask[i]] == 0xFFFFFF;
+    }
+    EXPECT_GT(opaque, 50) << name;
+    EXPECT_LT(opaque, 32 * 32) << name;
+    EXPECT_GT(white, 0) << name;
+    EXPECT_LT(white, opaque) << name;  // a black outline round the white
+  }
 }
 
 TEST_F(ViewerFixture, FreeingTheViewerTakesItsComponentsOffTheOwner) {
@@ -128,6 +140,7 @@ TEST_F(ViewerFixture, DragTurnsOneFramePerFivePixels) {
       {"back past frame 0", 36, 0, 100, {95}, {{35, 95}}},
       {"forty back", 36, 0, 100, {-100}, {{32, -100}}},
       {"outside the control", 36, 10, 3, {-4, 250}, {{9, -4}, {23, 250}}},
+      {"an anchor at -1 is a position like any other", 36, 10, 4, {-1, -6}, {{9, -1}, {8, -6}}},
       {"one frame", 1, 0, 100, {105, 90}, {{0, 105}, {0, 90}}},
       {"two frames back", 2, 0, 100, {95}, {{1, 95}}},
       {"two frames on", 2, 0, 100, {105}, {{1, 105}}},

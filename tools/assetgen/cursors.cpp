@@ -101,11 +101,15 @@ QImage OpenHand() {
 QImage ClosedHand() {
   QPainterPath fist;
   fist.setFillRule(Qt::WindingFill);
-  fist.addRoundedRect(QRectF(9, 12, 14, 13), 4, 4);
-  for (int i = 0; i < 4; ++i) fist.addRoundedRect(QRectF(9 + 3.5 * i, 10, 3.5, 5), 1.5, 1.5);
-  fist.addRoundedRect(QRectF(6.5, 15, 5, 4), 2, 2);  // thumb across
+  fist.addRoundedRect(QRectF(8, 12, 16, 13), 4, 4);
+  for (int i = 0; i < 4; ++i) fist.addRoundedRect(QRectF(8 + 4 * i, 9, 4, 7), 2, 2);  // knuckles
+  fist.addRoundedRect(QRectF(5, 14, 7, 5), 2.5, 2.5);  // thumb folded across
   QImage image = Canvas(32);
   Outline(image, fist.simplified());
+  QPainter p(&image);
+  p.setPen(QPen(Qt::black, 1));
+  for (int i = 1; i < 4; ++i) p.drawLine(8 + 4 * i, 11, 8 + 4 * i, 14);  // between the fingers
+  p.drawLine(12, 18, 15, 18);  // the thumb's tip
   return image;
 }
 
