@@ -331,6 +331,7 @@ struct CentringCase {
   int ScreenWidth, ScreenHeight;
   TPoint Expected;
 };
+void PrintTo(const CentringCase& c, std::ostream* os) { *os << c.ScreenWidth << 'x' << c.ScreenHeight; }
 
 class CentringTest : public AppTest, public ::testing::WithParamInterface<CentringCase> {};
 
