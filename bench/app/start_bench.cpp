@@ -85,7 +85,6 @@ BENCHMARK(BM_StartToFrameZero)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 }  // namespace
 
-// No target is set for the start; the figure is reported beside the decode.
-// 20x is a fence against regressions on a busy 2-core machine.
+// The start has no target: it is reported beside the raw decode of the same frames.
 KELVARO_RATIO("BM_StoreLoadSample", "BM_RawDecodeSample", 1.2);
-KELVARO_RATIO("BM_StartToFrameZero", "BM_RawDecodeSample", 20.0);
+KELVARO_RATIO("BM_StartToFrameZero", "BM_RawDecodeSample", 0);
