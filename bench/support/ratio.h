@@ -5,7 +5,7 @@
 //   KELVARO_RATIO("BM_ShowCurrent", "BM_PaintPrepared", 2.0);
 //
 // After all benchmarks ran, the program prints subject/reference of the mean
-// real time per iteration, and the target beside it.
+// real time per iteration, and the target beside it (none when it is 0).
 #include <string>
 
 namespace kbench {

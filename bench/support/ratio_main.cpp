@@ -62,8 +62,12 @@ int main(int argc, char** argv) {
     const double subject = kbench::Find(reporter.seconds_per_iteration, ratio.subject);
     const double reference = kbench::Find(reporter.seconds_per_iteration, ratio.reference);
     if (subject < 0 || reference <= 0) continue;  // filtered out of this run
-    std::printf("ratio %s / %s = %.3fx (target at most %.2fx)\n", ratio.subject.c_str(),
-                ratio.reference.c_str(), subject / reference, ratio.target);
+    std::printf("ratio %s / %s = %.3fx", ratio.subject.c_str(), ratio.reference.c_str(),
+                subject / reference);
+    if (ratio.target > 0)
+      std::printf(" (target at most %.2fx)\n", ratio.target);
+    else
+      std::printf(" (reported, no target)\n");
   }
   return 0;
 }

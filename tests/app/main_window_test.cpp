@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QIcon>
 #include <QRegion>
 #include <QWidget>
 
@@ -108,6 +109,10 @@ TEST_F(AppTest, FormCreateSetsHintsDisablesTheModesAndHidesTheCreditsWindow) {
   EXPECT_EQ(Image360->Mode(), TViewMode::vmIdle);
   EXPECT_EQ(Image360->FrameCount(), 0);
   ASSERT_NE(AboutWindow, nullptr);
+  for (TForm* form : {static_cast<TForm*>(frmMain), static_cast<TForm*>(AboutWindow)}) {
+    auto sizes = form->Widget()->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32))) << "the icon on " << form->Caption();
+  }
   EXPECT_EQ(AboutWindow->Owner(), frmMain);
   EXPECT_FALSE(AboutWindow->Visible());
 }
@@ -326,6 +331,7 @@ struct CentringCase {
   int ScreenWidth, ScreenHeight;
   TPoint Expected;
 };
+void PrintTo(const CentringCase& c, std::ostream* os) { *os << c.ScreenWidth << 'x' << c.ScreenHeight; }
 
 class CentringTest : public AppTest, public ::testing::WithParamInterface<CentringCase> {};
 

@@ -80,7 +80,8 @@ TEST(Viewer, StripLightsCellAfterCellWhileTheFramesLoad) {
     TScreenImage row = x.Capture({strip.X, strip.Y, strip.X + 16 * 37, strip.Y + 30});
     std::vector<int> lit = LitCellsIn(row);
     ASSERT_TRUE(IsPrefixFromCell1(lit)) << "cells light in order from cell 1, and cell 0 never";
-    ASSERT_GE(lit.size(), previous.size()) << "a lit cell stays lit until the load ends";
+    const bool ended = previous.size() == 36 && lit.empty();  // the strip hidden after the last frame
+    ASSERT_TRUE(lit.size() >= previous.size() || ended) << "a lit cell stays lit until the load ends";
     if (!lit.empty() && lit.size() < 36) partial = true;
     previous = lit;
     if (x.Capture(viewer.ViewerArea()) == sample[0]) break;
@@ -174,11 +175,12 @@ TEST(Viewer, DraggingTheSkinOrADisabledButtonMovesTheWindow) {
     SCOPED_TRACE(grip.X);
     TRect before = viewer.Frame();
     TPoint from = viewer.At(grip.X, grip.Y);
-    x.Drag(from, {from.X + 60, from.Y + 40});
+    x.Drag(from, {from.X + 60, from.Y + 40}, 5, true);
     bool moved = false;
     for (int i = 0; i < 250 && !moved; ++i, XDriver::Pause())
       moved = viewer.Frame() == TRect{before.Left + 60, before.Top + 40, before.Right + 60, before.Bottom + 40};
-    EXPECT_TRUE(moved);
+    EXPECT_TRUE(moved) << "from " << before.Left << "," << before.Top << " to " << viewer.Frame().Left << ","
+                       << viewer.Frame().Top;
   }
   // The credits follow the window.
   viewer.ClickAt(656, 24);

@@ -204,14 +204,16 @@ void XDriver::Click(int x, int y) {
   ReleaseButton();
 }
 
-void XDriver::Drag(TPoint from, TPoint to, int step) {
+void XDriver::Drag(TPoint from, TPoint to, int step, bool paced) {
   MovePointer(from.X, from.Y);
   PressButton();
+  if (paced) Pause();
   TPoint at = from;
   while (at != to) {
     auto toward = [step](int a, int b) { return a < b ? std::min(a + step, b) : std::max(a - step, b); };
     at = {toward(at.X, to.X), toward(at.Y, to.Y)};
     MovePointer(at.X, at.Y);
+    if (paced) Pause();
   }
   ReleaseButton();
 }

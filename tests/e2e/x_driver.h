@@ -75,8 +75,9 @@ class XDriver {
   void PressButton(int button = 1);
   void ReleaseButton(int button = 1);
   void Click(int x, int y);
-  // Press at from, move in steps of at most `step` pixels to `to`, release.
-  void Drag(TPoint from, TPoint to, int step = 5);
+  // Press at from, move in steps of at most `step` pixels to `to`, release;
+  // with a pause after the press and after each step, as a hand would.
+  void Drag(TPoint from, TPoint to, int step = 5, bool paced = false);
   void PressKey(const std::string& keysym);
 
   // The pointer image the server shows now.

@@ -17,6 +17,7 @@ struct ReferenceCase {
   J_DCT_METHOD dct = JDCT_ISLOW;
   bool fancy = true;
 };
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
 
 const ReferenceCase kCases[] = {
     {"baseline420", 64, 48, "-quality 85", "", ""},

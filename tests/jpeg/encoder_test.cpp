@@ -43,6 +43,7 @@ struct CjpegCase {
   const char* cjpeg;
   std::function<void(TJPEGStreamCompressor&)> settings;
 };
+void PrintTo(const CjpegCase& c, std::ostream* os) { *os << c.name; }
 
 class SameAsCjpeg : public ::testing::TestWithParam<CjpegCase> {};
 
