@@ -27,6 +27,7 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }
+  std::int64_t held = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     // The entry exists before anything of its record is read, so whatever
     // fails leaves the failing frame empty and those after it absent.
@@ -34,6 +35,11 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     frame = NewFrameStream();
     ReadFrameData(image, ReadFrameLength(image), datastream);
     DecodeInto(datastream, *frame);
+    held += frame->Size();
+    if (held > FLoadBudget) {
+      frame = NewFrameStream();
+      throw EOutOfMemory();
+    }
     SetCurrent(i);
     if (OnImageLoaded) {
       OnImageLoaded(this);

@@ -100,7 +100,17 @@ class TBitmap360 : public TStream360 {
   // the failing frame as it was and leaves it current.
   void ResizeFrames(int width, int height) override;
 
+  // The most bytes of decoded frames one load may hold. A container of small
+  // frames that each declare a large image would otherwise grow without
+  // bound; past the budget the load fails with "Out of memory" like any
+  // other failing frame. The default is what a 32-bit process could address.
+  static constexpr std::int64_t kDefaultLoadBudget = std::int64_t(2) << 30;
+  std::int64_t LoadBudget() const { return FLoadBudget; }
+  void SetLoadBudget(std::int64_t bytes) { FLoadBudget = bytes; }
+
  private:
+  std::int64_t FLoadBudget = kDefaultLoadBudget;
+
   // The frame's BMP file image from the source, read from its first byte.
   std::unique_ptr<TMemoryStream> MakeFrame(TStream& source, bool decode);
   void DecodeInto(TStream& datastream, TMemoryStream& frame);

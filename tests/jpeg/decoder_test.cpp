@@ -166,8 +166,11 @@ TEST(DecoderPicture, RepeatedDecodesNeverChangeEarlierResults) {
   // Only every other result is still held: the decoder may reuse the rest.
   for (std::size_t k = 0; k < held.size(); k += 2) held[k].second.reset();
   for (std::size_t i : {1, 2, 0}) decompressor.DecompressToPicture(&picture, *StreamOf(sources[i].jpeg));
-  for (const auto& [i, bitmap] : held)
-    if (bitmap) EXPECT_TRUE(SameAsDjpeg(*bitmap, *sources[i].reference)) << "source " << i;
+  for (const auto& [i, bitmap] : held) {
+    if (bitmap) {
+      EXPECT_TRUE(SameAsDjpeg(*bitmap, *sources[i].reference)) << "source " << i;
+    }
+  }
 
   RecordingDialogs dialogs;
   EXPECT_ANY_THROW(decompressor.DecompressToPicture(&picture, *StreamOf(Bytes{0xFF, 0xD8, 0xFF, 0xC4, 0x00})));
