@@ -175,7 +175,9 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
   bool standard = !bitFields || (bits == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ||
                   (bits == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);
   TPixelFormat format = standard ? FormatOfBits(bits) : bits == 16 ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
-  auto image = NewBitmapImage(width, height, format, std::move(palette));
+  // The standard layouts read every byte of the pixel block from the file, so
+  // it need not be cleared first (this runs for every frame the viewer shows).
+  auto image = NewBitmapImage(width, height, format, std::move(palette), /*cleared=*/!standard);
 
   stream.Seek(start + pixelOffset, TSeekOrigin::soBeginning);
   if (standard) {
