@@ -2,12 +2,22 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include <jerror.h>
 
 #include "dialogs.h"
 #include "exceptions.h"
 #include "jpeg_bitmap.h"
+
+std::vector<std::uint8_t> NewTransferBuffer(int size) {
+  if (size < 1) throw ERangeError();
+  try {
+    return std::vector<std::uint8_t>(std::size_t(size));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+}
 
 TJPEGBase::TJPEGBase(TComponent* owner) : TComponent(owner) {
   // Also links the JPEG picture class into every program that uses a component.

@@ -1,6 +1,5 @@
 #include "jpeg_compressor.h"
 
-#include <new>
 
 #include "exceptions.h"
 
@@ -165,13 +164,7 @@ TJPEGStreamCompressor::~TJPEGStreamCompressor() {
 void TJPEGStreamCompressor::SetBufferSize(int size) {
   if (!FBuffer.empty() && Destination().free_in_buffer != std::size_t(FBufferSize))
     throw Exception("Cannot change buffer size while buffer is in use");
-  if (size < 1) throw ERangeError();
-  try {
-    FBuffer.assign(std::size_t(size), 0);
-    FBuffer.shrink_to_fit();
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  FBuffer = NewTransferBuffer(size);
   FBufferSize = size;
   InitDestination();
 }

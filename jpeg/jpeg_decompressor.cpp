@@ -239,13 +239,7 @@ TJPEGStreamDecompressor::~TJPEGStreamDecompressor() {
 void TJPEGStreamDecompressor::SetBufferSize(int size) {
   if (!FBuffer.empty() && Source().bytes_in_buffer != 0)
     throw Exception("Cannot change buffer size while buffer is in use");
-  if (size < 1) throw ERangeError();
-  try {
-    FBuffer.assign(std::size_t(size), 0);
-    FBuffer.shrink_to_fit();
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  FBuffer = NewTransferBuffer(size);
   FBufferSize = size;
 }
 
