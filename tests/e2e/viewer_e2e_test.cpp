@@ -68,8 +68,10 @@ TEST(Viewer, StartsCentredInItsShapeAndShowsFrameZeroWithTheOpenHand) {
 }
 
 TEST(Viewer, StripLightsCellAfterCellWhileTheFramesLoad) {
-  // 144 frames: the strip lights in proportion, one cell per 4 frames.
-  ProgramCopy copy(SampleContainer(144));
+  // 576 frames: the strip lights in proportion, one cell per 16 frames. The
+  // load must outlast finding the window and a few captures, or the strip is
+  // never seen part lit.
+  ProgramCopy copy(SampleContainer(576));
   XDriver x;
   ViewerSession viewer(x, copy.Program());
   const ReferenceFrames& sample = Sample();
