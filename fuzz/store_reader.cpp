@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
+#include "bitmap360.h"
 #include "exceptions.h"
 #include "fuzz_check.h"
 #include "jpeg_inputs.h"
 #include "readers.h"
-#include "stream360.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "bitmap360.h"
+
 #include <exception>
 #include <new>
 
@@ -7,7 +9,6 @@
 #include "exceptions.h"
 #include "gdi.h"
 #include "jpeg_decompressor.h"
-#include "stream360.h"
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "bitmap360.h"
 #include "image.h"
-#include "stream360.h"
 #include "timer.h"
 
 enum TViewMode : std::uint8_t { vmAuto = 0, vmManual = 1, vmIdle = 2 };

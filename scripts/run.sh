@@ -6,10 +6,6 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh
 
-if [[ ! -x build/bin/kelvaro360 ]]; then
-  echo "run: everything is built, but the viewer (build/bin/kelvaro360) is not there yet." >&2
-  exit 1
-fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "run: no display; start it from a desktop session, or under xvfb-run." >&2
   exit 1

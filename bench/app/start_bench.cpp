@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "bitmap360.h"
 #include "child_process.h"
 #include "ratio.h"
 #include "sample_containers.h"
-#include "stream360.h"
 #include "viewer_session.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "bitmap360.h"
 #include "ratio.h"
-#include "stream360.h"
 #include "synthetic_frames.h"
 
 namespace {

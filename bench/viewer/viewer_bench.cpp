@@ -13,6 +13,7 @@
 #include "application.h"
 #include "bitmap.h"
 #include "forms.h"
+#include "heap_policy.h"
 #include "image360.h"
 #include "ratio.h"
 #include "streams.h"
@@ -60,6 +61,7 @@ void ShowOnScreen(TForm& form) {
 struct QtStarted {
   QtStarted() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    KeepFrameBlocksInHeap();  // as the program does
     Application->Initialize();
   }
 };

@@ -7,6 +7,7 @@
 
 #include "bitmap_image.h"
 #include "bmp_file.h"
+#include "canvas.h"
 #include "exceptions.h"
 #include "palette.h"
 #include "pixels.h"

@@ -1,4 +1,4 @@
-// The device-independent bitmap and the canvas that draws onto it.
+// The device-independent bitmap.
 //
 // Pixels are held as a Windows DIB: rows bottom-up, each padded to 4 bytes;
 // 1, 4 and 8 bits index the palette; 16 bits are 5-5-5; 24 bits are
@@ -111,22 +111,4 @@ class TBitmap : public TGraphic {
 
   std::shared_ptr<TBitmapImage> FImage;  // shared between copies until one writes
   std::unique_ptr<TCanvas> FCanvas;
-};
-
-class TCanvas : public TObject {
- public:
-  explicit TCanvas(TBitmap& target) : FTarget(target) {}
-
-  // Draws the graphic with its top-left corner at x, y, clipped to the target,
-  // converting to the target's pixel format (the nearest palette entry for
-  // indexed targets). Only bitmaps can be drawn; other graphics raise
-  // EInvalidGraphic. Each drawing call, clipped away or not, fires the
-  // target's OnChange.
-  void Draw(int x, int y, const TGraphic& graphic);
-  void FillRect(const TRect& rect, TColor color);
-  TColor Pixel(int x, int y) const { return FTarget.Pixel(x, y); }
-  void SetPixel(int x, int y, TColor color);
-
- private:
-  TBitmap& FTarget;
 };

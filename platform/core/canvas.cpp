@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bitmap.h"  // TCanvas
+#include "canvas.h"
 #include "bitmap_image.h"
 #include "exceptions.h"
 #include "pixels.h"

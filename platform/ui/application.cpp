@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "dialogs.h"
 #include "exceptions.h"
 #include "message_boxes.h"
@@ -45,13 +41,6 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (FQt) return;
-#ifdef __GLIBC__
-  // Every frame shown takes a pixel block of about a megabyte and frees the
-  // one before; left to its defaults the C library hands such blocks back to
-  // the system and faults them in again, page by page, on every frame.
-  mallopt(M_MMAP_THRESHOLD, 16 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
   if (!QApplication::instance()) {
     gProgramName = std::filesystem::path(ExeName()).filename().string();
     if (gProgramName.empty()) gProgramName = "kelvaro360";

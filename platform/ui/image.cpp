@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "canvas.h"
 #include "exceptions.h"
 #include "qt_bitmap.h"
 

@@ -6,8 +6,8 @@
 #include "application.h"
 #include "controls.h"
 #include "cool_button.h"
-#include "frm_about_u1.h"
-#include "kelvaro360_u1.h"
+#include "credits_window.h"
+#include "main_window.h"
 #include "test_files.h"
 
 void AppTest::StartApplication(const std::string& platform) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmap_samples.h"
+#include "canvas.h"
 #include "exceptions.h"
 
 namespace {

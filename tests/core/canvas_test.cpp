@@ -4,6 +4,7 @@
 
 #include "bitmap.h"
 #include "bitmap_samples.h"
+#include "canvas.h"
 #include "exceptions.h"
 
 namespace {

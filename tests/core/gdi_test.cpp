@@ -1,3 +1,4 @@
+#include "canvas.h"
 #include "gdi.h"
 
 #include <gtest/gtest.h>

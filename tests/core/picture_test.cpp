@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 #include "bitmap_samples.h"
+#include "canvas.h"
 #include "exceptions.h"
 #include "test_files.h"
 

@@ -1,3 +1,4 @@
+#include "bitmap360.h"
 #include "viewer_session.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <stdexcept>
 
 #include "bitmap.h"
-#include "stream360.h"
 #include "graphics.h"
 #include "resources.h"
 #include "shape_record.h"

@@ -1,9 +1,9 @@
 // Hostile .360 containers (see hostile_table.h).
+#include "bitmap360.h"
 #include "exceptions.h"
 #include "hostile_table.h"
 #include "jpeg_inputs.h"
 #include "recording_dialogs.h"
-#include "stream360.h"
 #include "test_files.h"
 
 namespace {

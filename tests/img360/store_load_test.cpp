@@ -4,13 +4,13 @@
 
 #include <functional>
 
+#include "bitmap360.h"
 #include "bitmap_samples.h"
 #include "containers.h"
 #include "exceptions.h"
 #include "jpeg_decompressor.h"
 #include "pnm_image.h"
 #include "recording_dialogs.h"
-#include "stream360.h"
 #include "test_files.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <functional>
 
+#include "bitmap360.h"
 #include "bitmap_samples.h"
 #include "containers.h"
 #include "exceptions.h"
 #include "recording_dialogs.h"
-#include "stream360.h"
 #include "test_files.h"
 
 namespace {

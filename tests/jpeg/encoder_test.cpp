@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "canvas.h"
 #include "exceptions.h"
 #include "jpeg_compressor.h"
 #include "jpeg_fixtures.h"

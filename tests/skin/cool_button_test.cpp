@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bitmap.h"
+#include "canvas.h"
 #include "cool_button.h"
 #include "forms.h"
 #include "ui_support.h"

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "asset_names.h"
+#include "canvas.h"
 #include "cool_button.h"
 #include "cool_form.h"
 #include "exceptions.h"

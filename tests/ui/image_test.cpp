@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "bitmap.h"
+#include "canvas.h"
 #include "exceptions.h"
 #include "forms.h"
 #include "image.h"

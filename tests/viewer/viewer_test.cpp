@@ -10,6 +10,7 @@
 
 #include "application.h"
 #include "bitmap.h"
+#include "canvas.h"
 #include "containers.h"
 #include "cursor_file.h"
 #include "exceptions.h"

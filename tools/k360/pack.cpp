@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "bitmap.h"
+#include "bitmap360.h"
 #include "commands.h"
 #include "container360.h"
 #include "exceptions.h"
 #include "natural_order.h"
 #include "replacing_file.h"
-#include "stream360.h"
 #include "tool_dialogs.h"
 
 namespace fs = std::filesystem;

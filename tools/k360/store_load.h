@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stream360.h"
+#include "bitmap360.h"
 
 struct TStoreLoad {
   bool Opened = true;                               // false: the store's own message was shown

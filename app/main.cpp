@@ -1,8 +1,10 @@
 // Kelvaro 360: the program's main block.
 #include "application.h"
-#include "kelvaro360_u1.h"
+#include "heap_policy.h"
+#include "main_window.h"
 
 int main() {
+  KeepFrameBlocksInHeap();
   Application->Initialize();
   Application->SetTitle("Orvanta 360");
   Application->CreateForm(frmMain);

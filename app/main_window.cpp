@@ -1,13 +1,14 @@
-#include "kelvaro360_u1.h"
+#include "main_window.h"
 
 #include <filesystem>
 
 #include "app_assets.h"
 #include "application.h"
 #include "asset_names.h"
+#include "canvas.h"
 #include "cool_button.h"
 #include "cool_form.h"
-#include "frm_about_u1.h"
+#include "credits_window.h"
 #include "image.h"
 #include "image360.h"
 #include "screen.h"

@@ -1,4 +1,4 @@
-#include "frm_about_u1.h"
+#include "credits_window.h"
 
 #include "app_assets.h"
 #include "asset_names.h"

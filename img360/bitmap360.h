@@ -1,0 +1,60 @@
+// The frame store the system uses: frames from .360 containers or single
+// streams, decoded once and held as BMP file images.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "stream360.h"
+
+// The store the system uses: frames from .360 containers or single streams.
+class TBitmap360 : public TStream360 {
+ public:
+  using TStream360::TStream360;
+
+  // Replaces the whole content by the frames of a .360 container, firing
+  // OnImageLoaded after each; the last frame is left current. A file that
+  // cannot be read into memory shows "No se pudo abrir el fichero: " CR CR
+  // name in the plain message box and raises EAbort, the store empty. Any
+  // other failure passes on with the frames loaded so far kept, the failing
+  // entry empty and those after it absent.
+  void LoadFromFile(const std::string& fileName) override;
+  // Replaces a frame from the source (a JPEG datastream when decode is true,
+  // else a BMP file image stored as it is). An index at or beyond Count
+  // appends instead; a negative one raises EListError. A failure keeps the
+  // old frame.
+  void ReplaceFrame(TStream& source, bool decode, int index) override;
+  // Appends a frame from the source and makes it current; a failure adds
+  // nothing and keeps the index.
+  void AddFrame(TStream& source, bool decode) override;
+  // Loads the current frame into the picture's bitmap; an empty entry gives
+  // an empty 0 x 0 bitmap; an empty store leaves the picture as it was.
+  void CopyCurrentTo(TPicture& picture) override;
+  // Rescales every frame (halftone), firing OnImageResized after each; the
+  // last frame is left current. An empty entry stays empty. A failure keeps
+  // the failing frame as it was and leaves it current.
+  void ResizeFrames(int width, int height) override;
+
+  // The most bytes of decoded frames one load may hold. A container of small
+  // frames that each declare a large image would otherwise grow without
+  // bound; past the budget the load fails with "Out of memory" like any
+  // other failing frame. The default is what a 32-bit process could address.
+  static constexpr std::int64_t kDefaultLoadBudget = std::int64_t(2) << 30;
+  std::int64_t LoadBudget() const { return FLoadBudget; }
+  void SetLoadBudget(std::int64_t bytes) { FLoadBudget = bytes; }
+
+ private:
+  std::int64_t FLoadBudget = kDefaultLoadBudget;
+
+  // The frame's BMP file image from the source, read from its first byte.
+  std::unique_ptr<TMemoryStream> MakeFrame(TStream& source, bool decode);
+  void DecodeInto(TStream& datastream, TMemoryStream& frame);
+};
+
+// A new bitmap of width x height holding the source rectangle (left, top,
+// right, bottom) of the source, stretched with halftone; it takes the source's
+// palette. StretchBitmap stretches the whole source.
+std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,
+                                           int left, int top, int right, int bottom);
+std::unique_ptr<TBitmap> StretchBitmap(const TBitmap& source, int width, int height);
