@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
 
 #include "fuzz_check.h"
@@ -19,6 +20,9 @@
 void FuzzFailure(const char* file, int line, const char* what) {
   throw std::logic_error(std::string(file) + ":" + std::to_string(line) + ": check failed: " + what);
 }
+
+// Test names show the target rather than the bytes of the row.
+void PrintTo(const TReaderExercise& exercise, std::ostream* out) { *out << exercise.Target; }
 
 namespace {
 
@@ -48,6 +52,15 @@ void ReplayEach(const TReaderExercise& exercise, const std::filesystem::path& fo
   }
 }
 
+std::vector<TReaderExercise> WithRealFiles() {
+  std::vector<TReaderExercise> exercises;
+  for (const TReaderExercise& exercise : ReaderExercises())
+    if (!exercise.RealFiles.empty()) exercises.push_back(exercise);
+  return exercises;
+}
+
+std::string TargetName(const ::testing::TestParamInfo<TReaderExercise>& info) { return info.param.Target; }
+
 class FuzzReplay : public ::testing::TestWithParam<TReaderExercise> {};
 
 TEST_P(FuzzReplay, KeptCorpusIsReadOrRefusedCleanly) { ReplayEach(GetParam(), kKeptCorpus / GetParam().Target); }
@@ -56,13 +69,15 @@ TEST_P(FuzzReplay, KeptFindingsAreReadOrRefusedCleanly) {
   ReplayEach(GetParam(), TestData("fuzz/" + GetParam().Target));
 }
 
-TEST_P(FuzzReplay, RealFilesOfItsKindAreReadOrRefusedCleanly) {
-  if (GetParam().RealFiles.empty()) GTEST_SKIP() << "no real files of this kind";
+INSTANTIATE_TEST_SUITE_P(EveryTarget, FuzzReplay, ::testing::ValuesIn(ReaderExercises()), TargetName);
+
+class RealFileReplay : public ::testing::TestWithParam<TReaderExercise> {};
+
+TEST_P(RealFileReplay, RealFilesOfItsKindAreReadOrRefusedCleanly) {
   ReplayEach(GetParam(), TestData(GetParam().RealFiles), kLargestRealFile);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTarget, FuzzReplay, ::testing::ValuesIn(ReaderExercises()),
-                         [](const auto& info) { return info.param.Target; });
+INSTANTIATE_TEST_SUITE_P(TargetsWithRealFiles, RealFileReplay, ::testing::ValuesIn(WithRealFiles()), TargetName);
 
 // A folder named after no row would never be replayed: a renamed or removed
 // target takes its inputs along.
