@@ -38,5 +38,3 @@ void ExerciseBitmapReader(const std::uint8_t* data, std::size_t size) {
   for (int y = 0; y < bitmap.Height(); ++y)
     for (int x = 0; x < bitmap.Width(); x += 1 + bitmap.Width() / 16) FUZZ_CHECK(again.Pixel(x, y) == bitmap.Pixel(x, y));
 }
-
-static const TExerciseRegistration registration({"fuzz_bitmap", ExerciseBitmapReader, ""});

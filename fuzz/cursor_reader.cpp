@@ -18,5 +18,3 @@ void ExerciseCursorReader(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < pixels; ++i) FUZZ_CHECK(image.AndMask[i] <= 1 && image.XorMask[i] <= 1);
   FUZZ_CHECK(image.HotX >= 0 && image.HotX < image.Width && image.HotY >= 0 && image.HotY < image.Height);
 }
-
-static const TExerciseRegistration registration({"fuzz_cursor", ExerciseCursorReader, ""});

@@ -1,7 +1,5 @@
 #include "fuzz_check.h"
 
-#include "readers.h"
-
 void FillFuzzStream(TMemoryStream& stream, const std::uint8_t* data, std::size_t size) {
   stream.Clear();
   if (size) stream.WriteBuffer(data, std::int64_t(size));
@@ -18,14 +16,3 @@ std::uint32_t TouchBytes(const std::uint8_t* data, std::size_t size) {
   TouchedSum = sum;
   return sum;
 }
-
-namespace {
-std::vector<TReaderExercise>& Registry() {
-  static std::vector<TReaderExercise> exercises;
-  return exercises;
-}
-}  // namespace
-
-TExerciseRegistration::TExerciseRegistration(TReaderExercise exercise) { Registry().push_back(std::move(exercise)); }
-
-const std::vector<TReaderExercise>& ReaderExercises() { return Registry(); }

@@ -1,5 +1,5 @@
 // The libFuzzer entry of one target; KELVARO_FUZZ_EXERCISE names its reader
-// exercise (readers.h).
+// exercise, as the target's row in targets.txt does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,7 +7,8 @@
 
 #include "dialogs.h"
 #include "fuzz_check.h"
-#include "readers.h"
+
+void KELVARO_FUZZ_EXERCISE(const std::uint8_t* data, std::size_t size);
 
 void FuzzFailure(const char* file, int line, const char* what) {
   std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);

@@ -42,6 +42,3 @@ void ExerciseDecoder(const std::uint8_t* data, std::size_t size, bool gray) {
 
 void ExerciseDecoderDefault(const std::uint8_t* data, std::size_t size) { ExerciseDecoder(data, size, false); }
 void ExerciseDecoderGray(const std::uint8_t* data, std::size_t size) { ExerciseDecoder(data, size, true); }
-
-static const TExerciseRegistration defaults({"fuzz_jpeg_decoder", ExerciseDecoderDefault, "jpeg"});
-static const TExerciseRegistration grayscale({"fuzz_jpeg_gray", ExerciseDecoderGray, "jpeg"});

@@ -24,5 +24,3 @@ void ExerciseJPEGPicture(const std::uint8_t* data, std::size_t size) {
   picture.LoadFromStream(stream);
   FUZZ_CHECK(picture.Width() == kKnownWidth && picture.Height() == kKnownHeight);
 }
-
-static const TExerciseRegistration registration({"fuzz_jpeg_picture", ExerciseJPEGPicture, "jpeg"});

@@ -2,8 +2,11 @@
 // reader, accepts a clean refusal (an Exception of the class library) and
 // checks that the reader's object is still whole and usable afterwards. Any
 // other outcome is a finding: the fuzzer stops and keeps the input, and the
-// ordinary suite, which replays the kept inputs (tests/data/fuzz/<target>/),
-// fails on it.
+// ordinary suite, which replays the kept inputs, fails on it.
+//
+// An exercise is a function of TExerciseFunction's type in a file of its
+// own (fuzz/*_reader.cpp); its row in fuzz/targets.txt names it and makes
+// both the fuzz target and its place in the replay test.
 #pragma once
 
 #include <cstddef>
@@ -14,28 +17,11 @@
 using TExerciseFunction = void (*)(const std::uint8_t* data, std::size_t size);
 
 struct TReaderExercise {
-  std::string Target;          // the fuzz target, fuzz_<reader>
+  std::string Target;     // the fuzz target, fuzz_<reader>
   TExerciseFunction Run;
-  std::string TestDataFolder;  // real files of the kind under tests/data/, or ""
+  std::string RealFiles;  // a folder of real files of the kind under tests/data/, or ""
 };
 
-// Each exercise file registers its exercises at start-up.
-struct TExerciseRegistration {
-  explicit TExerciseRegistration(TReaderExercise exercise);
-};
+// Every row of fuzz/targets.txt, in its order (defined by a source that CMake
+// makes from the table).
 const std::vector<TReaderExercise>& ReaderExercises();
-
-// TBitmap::LoadFromStream.
-void ExerciseBitmapReader(const std::uint8_t* data, std::size_t size);
-// TJPEGFileDecompressor::DecompressToPicture with the default settings, and
-// with grayscale output.
-void ExerciseDecoderDefault(const std::uint8_t* data, std::size_t size);
-void ExerciseDecoderGray(const std::uint8_t* data, std::size_t size);
-// TJPEGBitmap::LoadFromStream.
-void ExerciseJPEGPicture(const std::uint8_t* data, std::size_t size);
-// TBitmap360::LoadFromFile on a container written for the purpose.
-void ExerciseStoreReader(const std::uint8_t* data, std::size_t size);
-// The .cur reader of the cursor table.
-void ExerciseCursorReader(const std::uint8_t* data, std::size_t size);
-// The window shape record reader (Mask2).
-void ExerciseShapeReader(const std::uint8_t* data, std::size_t size);

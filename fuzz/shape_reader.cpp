@@ -21,5 +21,3 @@ void ExerciseShapeReader(const std::uint8_t* data, std::size_t size) {
   TWindowShape again = ReadShapeRecord(record);
   FUZZ_CHECK(again.Rects == shape.Rects);
 }
-
-static const TExerciseRegistration registration({"fuzz_shape", ExerciseShapeReader, ""});

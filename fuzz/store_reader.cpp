@@ -59,5 +59,3 @@ void ExerciseStoreReader(const std::uint8_t* data, std::size_t size) {
   store.Clear();
   FUZZ_CHECK(store.Count() == 0);
 }
-
-static const TExerciseRegistration registration({"fuzz_store", ExerciseStoreReader, ""});
