@@ -49,6 +49,16 @@ TCursorHandle LoadCursorResource(std::string_view name) {
   }
 }
 
+int TScreen::Left() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().left() : 0;
+}
+
+int TScreen::Top() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().top() : 0;
+}
+
 int TScreen::Width() const {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry().width() : 0;
