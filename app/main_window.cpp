@@ -69,8 +69,8 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate(TObject*) {
-  SetLeft((Screen->Width() - Width()) / 2);
-  SetTop((Screen->Height() - Height()) / 2);
+  SetLeft(Screen->Left() + (Screen->Width() - Width()) / 2);
+  SetTop(Screen->Top() + (Screen->Height() - Height()) / 2);
 
   Image360 = new TImage360(this);
   Image360->SetName("Image360");

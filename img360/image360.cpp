@@ -72,6 +72,10 @@ void TImage360::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
 }
 
 void TImage360::MouseMove(TShiftState shift, int x, int y) {
+  // No button held: the release that ends this drag went elsewhere (a right
+  // or middle button let go outside the viewer, or a release the window
+  // system kept), so the drag ends here rather than turn under a free pointer.
+  if (FDragging && !(shift & (ssLeft | ssRight | ssMiddle))) EndDrag();
   // An empty store has no frame to turn to: the move is ignored.
   if (FMode == vmManual && FDragging && FStore->Count() > 0) {
     // Truncating division: the remainder is dropped once the anchor moves.
@@ -87,10 +91,14 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TImage360::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  EndDrag();
+  TImage::MouseUp(button, shift, x, y);
+}
+
+void TImage360::EndDrag() {
   FDragging = false;
   if (FMode == vmManual) {
     SetCursor(crOpenHand);
     Repaint();
   }
-  TImage::MouseUp(button, shift, x, y);
 }

@@ -61,6 +61,10 @@ class TImage360 : public TImage {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
  private:
+  // Any release, or a move that shows the release was lost: back to the open
+  // hand in manual mode.
+  void EndDrag();
+
   TViewMode FMode = vmIdle;
   std::unique_ptr<TBitmap360> FStore;
   std::unique_ptr<TTimer> FTimer;

@@ -37,6 +37,12 @@ QCursor CursorOf(const TCursorImage& image) {
   return QCursor(QBitmap::fromImage(bitmap), QBitmap::fromImage(mask), image.HotX, image.HotY);
 }
 
+// Empty when there is no screen at all.
+QRect PrimaryGeometry() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect();
+}
+
 }  // namespace
 
 TCursorHandle LoadCursorResource(std::string_view name) {
@@ -49,15 +55,10 @@ TCursorHandle LoadCursorResource(std::string_view name) {
   }
 }
 
-int TScreen::Width() const {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().width() : 0;
-}
-
-int TScreen::Height() const {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().height() : 0;
-}
+int TScreen::Left() const { return PrimaryGeometry().left(); }
+int TScreen::Top() const { return PrimaryGeometry().top(); }
+int TScreen::Width() const { return PrimaryGeometry().width(); }
+int TScreen::Height() const { return PrimaryGeometry().height(); }
 
 QCursor TScreen::Cursors(TCursor index) const {
   auto it = FCursors.find(index);

@@ -18,7 +18,10 @@ TCursorHandle LoadCursorResource(std::string_view name);
 
 class TScreen {
  public:
-  // Of the primary screen, in pixels.
+  // Of the primary screen, in pixels; Left and Top are its place on the
+  // desktop, which is not 0, 0 when another screen lies left of or above it.
+  int Left() const;
+  int Top() const;
   int Width() const;
   int Height() const;
 

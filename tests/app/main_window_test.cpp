@@ -8,6 +8,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "app_fixture.h"
 #include "asset_names.h"
 #include "application.h"
@@ -330,8 +332,15 @@ TEST_F(AppTest, CreditsOpenAtTheirOffsetWhereverTheMainWindowIs) {
 struct CentringCase {
   int ScreenWidth, ScreenHeight;
   TPoint Expected;
+  TPoint ScreenOrigin = {0, 0};  // where the primary screen lies on the desktop
 };
-void PrintTo(const CentringCase& c, std::ostream* os) { *os << c.ScreenWidth << 'x' << c.ScreenHeight; }
+std::string CentringName(const CentringCase& c) {
+  std::string name = std::to_string(c.ScreenWidth) + "x" + std::to_string(c.ScreenHeight);
+  if (c.ScreenOrigin.X != 0 || c.ScreenOrigin.Y != 0)
+    name += "At" + std::to_string(c.ScreenOrigin.X) + "_" + std::to_string(c.ScreenOrigin.Y);
+  return name;
+}
+void PrintTo(const CentringCase& c, std::ostream* os) { *os << CentringName(c); }
 
 class CentringTest : public AppTest, public ::testing::WithParamInterface<CentringCase> {};
 
@@ -339,7 +348,8 @@ TEST_P(CentringTest, CentresTruncatingTowardZero) {
   const auto& c = GetParam();
   TempDir dir;
   const auto config = dir / "screen.json";
-  const std::string json = "{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":" + std::to_string(c.ScreenWidth) +
+  const std::string json = "{\"screens\":[{\"name\":\"s\",\"x\":" + std::to_string(c.ScreenOrigin.X) +
+                           ",\"y\":" + std::to_string(c.ScreenOrigin.Y) + ",\"width\":" + std::to_string(c.ScreenWidth) +
                            ",\"height\":" + std::to_string(c.ScreenHeight) +
                            ",\"logicalDpiX\":96,\"logicalDpiY\":96}]}";
   WriteFileBytes(config, {json.begin(), json.end()});
@@ -350,10 +360,13 @@ TEST_P(CentringTest, CentresTruncatingTowardZero) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, CentringTest,
                          ::testing::Values(CentringCase{1280, 1024, {267, 238}}, CentringCase{745, 547, {0, 0}},
-                                           CentringCase{640, 480, {-53, -34}}),
+                                           CentringCase{640, 480, {-53, -34}},
+                                           CentringCase{1280, 1024, {1024 + 267, 100 + 238}, {1024, 100}},
+                                           CentringCase{745, 547, {-745, 0}, {-745, 0}}),
                          [](const auto& info) {
-                           return std::to_string(info.param.ScreenWidth) + "x" +
-                                  std::to_string(info.param.ScreenHeight);
+                           std::string name = CentringName(info.param);
+                           std::replace(name.begin(), name.end(), '-', 'm');  // a test name takes no minus
+                           return name;
                          });
 
 TEST_F(AppTest, PressesGoToTheSkinWhereAButtonIsDisabled) {

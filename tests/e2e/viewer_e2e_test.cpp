@@ -1,5 +1,6 @@
 // The real program under Xvfb, driven by real pointer input and checked by
 // screenshots and the X server's own view of its windows.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -234,4 +235,132 @@ TEST(Viewer, CorruptFrameGivesTheErrorBoxWithTheCellsLitSoFar) {
   EXPECT_EQ(lit(), (std::vector<int>{1, 2, 3}));
   viewer.ClickAt(716, 24);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+TEST(Viewer, ARightOrMiddleButtonLetGoOutsideTheViewerEndsItsDrag) {
+  XDriver x;
+  ViewerSession viewer(x);
+  const ReferenceFrames& sample = Sample();
+  ASSERT_TRUE(viewer.WaitForViewer(sample[0]));
+  for (int button : {3, 2}) {
+    SCOPED_TRACE(button);
+    TPoint from = viewer.At(200, 250);
+    x.MovePointer(from.X, from.Y);
+    x.PressButton(button);
+    ASSERT_TRUE(WaitForCursor(x, 0, 0)) << "the closed hand while the button is held";
+    TPoint skin = viewer.At(400, 25);  // outside the viewer: the release goes to the skin
+    x.MovePointer(skin.X, skin.Y);
+    x.ReleaseButton(button);
+    // Back over the viewer with no button held: the open hand, and no turning.
+    x.MovePointer(from.X, from.Y);
+    for (int dx = 5; dx <= 50; dx += 5) x.MovePointer(from.X + dx, from.Y);
+    EXPECT_TRUE(WaitForCursor(x, 15, 15)) << "the open hand again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sample.Find(x.Capture(viewer.ViewerArea())), 0);
+  }
+  viewer.ClickAt(716, 24);
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+namespace {
+
+// The part of the viewer that the credits window leaves uncovered: it opens
+// 248 pixels right of the main window's left edge, 169 right of the viewer's.
+constexpr int kUncoveredWidth = 248 - 79;
+
+TRect UncoveredViewer(ViewerSession& viewer) {
+  TRect area = viewer.ViewerArea();
+  return {area.Left, area.Top, area.Left + kUncoveredWidth, area.Bottom};
+}
+
+// The frame whose uncovered part the image shows, or -1.
+int FindUncovered(const TScreenImage& image) {
+  const ReferenceFrames& sample = Sample();
+  for (int k = 0; k < sample.Count(); ++k)
+    if (sample[k].Crop(0, 0, kUncoveredWidth, 480) == image) return k;
+  return -1;
+}
+
+TPoint OpenCredits(XDriver& x, ViewerSession& viewer) {
+  viewer.ClickAt(656, 24);  // btAbout
+  auto credits = x.WaitForWindow(kCreditsTitle);
+  if (!credits) return {-1, -1};
+  TRect c = x.Geometry(*credits);
+  return {c.Left, c.Top};
+}
+
+void CloseCredits(XDriver& x, TPoint credits) {
+  x.Click(credits.X + 265 + 12, credits.Y + 14 + 12);  // their btExit
+  EXPECT_TRUE(x.WaitForNoWindow(kCreditsTitle));
+}
+
+}  // namespace
+
+TEST(Credits, TheMainWindowTakesNoInputWhileTheyAreOpen) {
+  XDriver x;
+  ViewerSession viewer(x);
+  const ReferenceFrames& sample = Sample();
+  ASSERT_TRUE(viewer.WaitForViewer(sample[0]));
+  TPoint credits = OpenCredits(x, viewer);
+  ASSERT_NE(credits.X, -1);
+  viewer.ClickAt(57, 480);  // btAuto: would start the turning
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(FindUncovered(x.Capture(UncoveredViewer(viewer))), 0) << "still frame 0";
+  CloseCredits(x, credits);
+
+  // Still manual mode: the open hand, and no turning.
+  TPoint centre = viewer.At(400, 285);
+  x.MovePointer(centre.X, centre.Y);
+  EXPECT_TRUE(WaitForCursor(x, 15, 15));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(sample.Find(x.Capture(viewer.ViewerArea())), 0);
+
+  // The same click with the credits closed does start it.
+  viewer.ClickAt(57, 480);
+  EXPECT_TRUE(x.WaitForImage(viewer.ViewerArea(), [&](const TScreenImage& image) { return !(image == sample[0]); }));
+  viewer.ClickAt(716, 24);
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+TEST(Credits, AutomaticTurningGoesOnWhileTheyAreOpen) {
+  XDriver x;
+  ViewerSession viewer(x);
+  ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
+  viewer.ClickAt(57, 480);  // btAuto
+  TPoint credits = OpenCredits(x, viewer);
+  ASSERT_NE(credits.X, -1);
+  std::vector<int> seen;
+  auto turning = x.WaitForImage(UncoveredViewer(viewer), [&](const TScreenImage& image) {
+    int k = FindUncovered(image);
+    if (k >= 0 && (seen.empty() || seen.back() != k)) seen.push_back(k);
+    return seen.size() >= 5;
+  });
+  EXPECT_TRUE(turning) << "frames seen while the credits were open: " << seen.size();
+  EXPECT_FALSE(x.FindWindows(kCreditsTitle).empty()) << "the credits stayed open meanwhile";
+  CloseCredits(x, credits);
+  viewer.ClickAt(716, 24);
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+TEST(MainWindow, ACloseRequestFromTheWindowSystemEndsTheProgram) {
+  XDriver x;
+  ViewerSession viewer(x);
+  ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
+  x.RequestClose(viewer.Window);
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+  EXPECT_TRUE(x.WaitForNoWindow(kMainTitle));
+}
+
+TEST(MainWindow, OnAWaylandDesktopWithXWaylandItStartsOnX11WherePlacingWorks) {
+  // No plugin chosen, a Wayland session with an X11 display beside it: the
+  // program asks for X11 itself, so Qt never tries Wayland (which would
+  // leave the window where the compositor puts it), and comes up centred.
+  XDriver x;
+  ViewerSession viewer(x, ProgramPath(),
+                       {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=kelvaro-no-such-wayland", "XDG_SESSION_TYPE=wayland"});
+  EXPECT_EQ(viewer.Frame(), (TRect{267, 238, 267 + 746, 238 + 548}));
+  ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
+  viewer.ClickAt(716, 24);
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+  EXPECT_THAT(viewer.Process.StandardError(), ::testing::Not(::testing::HasSubstr("wayland")));
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "bitmap.h"
 #include "graphics.h"
@@ -77,8 +78,8 @@ std::vector<std::vector<std::pair<int, int>>> RegionRows(std::vector<TRect> rect
   return rows;
 }
 
-ViewerSession::ViewerSession(XDriver& x, const std::filesystem::path& program)
-    : X(x), Process(program, {}, {"QT_QPA_PLATFORM=xcb"}) {
+ViewerSession::ViewerSession(XDriver& x, const std::filesystem::path& program, std::vector<std::string> environment)
+    : X(x), Process(program, {}, std::move(environment)) {
   auto window = X.WaitForWindow(kMainTitle);
   if (!window) throw std::runtime_error("the main window did not appear");
   Window = *window;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "child_process.h"
@@ -41,8 +42,10 @@ std::vector<std::vector<std::pair<int, int>>> RegionRows(std::vector<TRect> rect
 
 class ViewerSession {
  public:
-  // Starts the program found at `program` (by default the built one).
-  explicit ViewerSession(XDriver& x, const std::filesystem::path& program = ProgramPath());
+  // Starts the program found at `program` (by default the built one) on the
+  // X11 plugin, or with the given environment entries over the test's own.
+  explicit ViewerSession(XDriver& x, const std::filesystem::path& program = ProgramPath(),
+                         std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb"});
 
   XDriver& X;
   ChildProcess Process;

@@ -226,6 +226,18 @@ void XDriver::PressKey(const std::string& keysym) {
   XSync(FImpl->Dpy, False);
 }
 
+void XDriver::RequestClose(XWindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(FImpl->Dpy, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(FImpl->Dpy, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(FImpl->Dpy, window, False, NoEventMask, &event);
+  XSync(FImpl->Dpy, False);
+}
+
 XDriver::TCursorImage XDriver::Cursor() {
   TCursorImage out;
   XFixesCursorImage* image = XFixesGetCursorImage(FImpl->Dpy);

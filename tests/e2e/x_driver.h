@@ -80,6 +80,10 @@ class XDriver {
   void Drag(TPoint from, TPoint to, int step = 5, bool paced = false);
   void PressKey(const std::string& keysym);
 
+  // What a window manager sends when the user closes a window: a
+  // WM_DELETE_WINDOW message of the WM_PROTOCOLS kind.
+  void RequestClose(XWindowId window);
+
   // The pointer image the server shows now.
   struct TCursorImage {
     int Width = 0;

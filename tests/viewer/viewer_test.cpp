@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,6 +249,74 @@ TEST_F(ViewerFixture, AReleaseWithoutAPressAndMovesWithoutAButton) {
   EXPECT_FALSE(viewer->Dragging());
   EXPECT_EQ(viewer->Cursor(), crOpenHand);
   EXPECT_GT(viewer->Paints, paints);
+}
+
+// A release that never reaches the viewer: the right or middle button let go
+// outside it (only the left button is captured), or a left release that the
+// window system keeps. The next move without a button ends the drag.
+struct LostReleaseCase {
+  const char* what;
+  Qt::MouseButton button;
+  bool releasedOutside;
+};
+void PrintTo(const LostReleaseCase& c, std::ostream* os) { *os << c.what; }
+
+class LostReleaseTest : public ViewerFixture, public ::testing::WithParamInterface<LostReleaseCase> {};
+
+TEST_P(LostReleaseTest, AMoveWithNoButtonHeldEndsTheDrag) {
+  const LostReleaseCase& c = GetParam();
+  AddFrames(36);
+  viewer->Store().SetCurrent(10);
+  viewer->SetMode(vmManual);
+  Press(30, c.button);
+  if (c.releasedOutside) Release(-40, c.button);  // over the form, not the viewer
+  ASSERT_TRUE(viewer->Dragging());
+  ASSERT_EQ(form->Widget()->cursor().hotSpot(), QPoint(0, 0));  // the closed hand
+
+  int paints = viewer->Paints;
+  Move(90, Qt::NoButton);
+  EXPECT_FALSE(viewer->Dragging());
+  EXPECT_EQ(viewer->FrameIndex(), 10);
+  EXPECT_TRUE(log.empty()) << "no frame shown";
+  EXPECT_EQ(viewer->Cursor(), crOpenHand);
+  EXPECT_EQ(form->Widget()->cursor().hotSpot(), QPoint(15, 15));  // the open hand at once
+  EXPECT_GT(viewer->Paints, paints);
+  Move(150, Qt::NoButton);
+  EXPECT_EQ(viewer->FrameIndex(), 10);
+
+  // The next drag turns as ever.
+  Press(100);
+  Move(110);
+  EXPECT_EQ(viewer->FrameIndex(), 12);
+  Release(110);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, LostReleaseTest,
+                         ::testing::Values(LostReleaseCase{"RightReleasedOutside", Qt::RightButton, true},
+                                           LostReleaseCase{"MiddleReleasedOutside", Qt::MiddleButton, true},
+                                           LostReleaseCase{"LeftReleaseKept", Qt::LeftButton, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ViewerFixture, AMoveWithNoButtonEndsADragInEveryModeAndAHeldButtonKeepsIt) {
+  AddFrames(3);
+  for (TViewMode mode : {vmAuto, vmIdle}) {
+    viewer->SetMode(mode);
+    Press(40, Qt::RightButton);
+    Move(60, Qt::RightButton);
+    EXPECT_TRUE(viewer->Dragging());
+    Move(80, Qt::NoButton);
+    EXPECT_FALSE(viewer->Dragging());
+    EXPECT_EQ(viewer->Cursor(), crDefault);
+  }
+  // Manual mode, the right button held outside the viewer and back: still a drag.
+  viewer->SetMode(vmManual);
+  viewer->Store().SetCurrent(0);
+  Press(40, Qt::RightButton);
+  Move(-40, Qt::RightButton);
+  Move(45, Qt::RightButton);
+  EXPECT_TRUE(viewer->Dragging());
+  EXPECT_EQ(viewer->FrameIndex(), 1);
+  Release(45, Qt::RightButton);
 }
 
 TEST_F(ViewerFixture, ShowFirstOnlyWhenIdle) {
