@@ -5,6 +5,7 @@
 #include "app_assets.h"
 #include "application.h"
 #include "asset_names.h"
+#include "bundled_sample.h"
 #include "canvas.h"
 #include "cool_button.h"
 #include "cool_form.h"
@@ -117,7 +118,7 @@ void TfrmMain::FormActivate(TObject*) {
   if (!FirstActivation) return;
   Repaint();
   const std::filesystem::path folder = std::filesystem::path(Application->ExeName()).parent_path();
-  AbrirFichero((folder / "panorama.360").string());
+  AbrirFichero(BundledSamplePath(folder).string());
   FirstActivation = false;
 }
 

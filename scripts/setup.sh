@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxext-dev
   clang libclang-rt-14-dev time
+  libpng-dev
+  dpkg-dev file desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 
 missing=()

@@ -6,6 +6,7 @@
 
 #include "bitmap_samples.h"
 #include "containers.h"
+#include "k360_run.h"
 #include "pnm_image.h"
 #include "test_files.h"
 
@@ -13,30 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-TRun K360(const std::string& args) {
-  TempDir dir;
-  TRun run;
-  run.Status = RunCommand(ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " " + args + " 2>" +
-                              ShellQuote((dir / "err").string()),
-                          &run.Out);
-  TBytes err = ReadFileBytes(dir / "err");
-  run.Err.assign(err.begin(), err.end());
-  return run;
-}
-
 // Without its last bytes.
 TBytes Cut(TBytes bytes, std::size_t drop) {
   bytes.resize(bytes.size() - drop);
   return bytes;
 }
-
-std::string Q(const fs::path& path) { return ShellQuote(path.string()); }
 
 const char* const kBikeFrames[] = {"frame_008.jpg", "frame_009.jpg", "frame_010.jpg"};
 
@@ -167,7 +149,6 @@ TEST(K360Pack, FailedPacksLeaveNothingBehind) {
     const char* inputs;
     const char* says;
   } cases[] = {
-      {"a.jpg odd.jpg", "odd.jpg: 40x30, but the frames before it are 480x327"},
       {"a.jpg text.jpg", "text.jpg: Not a JPEG file: starts with 0x68 0x65"},
       {"a.jpg cut.jpg", "cut.jpg: Premature end of JPEG file"},
       {"a.jpg missing.jpg", "missing.jpg"},

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cursors.h"
+#include "desktop_icons.h"
 #include "exceptions.h"
 #include "glyphs.h"
 #include "raster.h"
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     SaveBytes(CursorFile(OpenHand(), 15, 15), resources / "open_hand.cur");
     SaveBytes(CursorFile(ClosedHand(), 0, 0), resources / "closed_hand.cur");
     SaveBytes(IconFile(ProgramIcon(16), ProgramIcon(32)), resources / "kelvaro360.ico");
+    SaveDesktopIcons(resources / "kelvaro360.ico", root / "packaging" / "icons" / "hicolor", "org.kelvaro.Kelvaro360");
 
     if (argc == 4) Preview(assets, resources, argv[3]);
   } catch (const std::exception& e) {

@@ -18,12 +18,25 @@ struct TCommand {
 
 const TCommand kCommands[] = {
     {"pack",
-     "usage: k360 pack -o OUT.360 INPUT...\n"
-     "Packs JPEG frames into a .360 container, in the order given. A folder adds\n"
-     "its .jpg and .jpeg files in natural order (frame_2 before frame_10). The\n"
-     "JPEG bytes are stored as they are. Every frame must decode without a\n"
-     "warning and all must have one size. OUT.360 is written only when every\n"
-     "frame has passed.\n",
+     "usage: k360 pack -o OUT.360 INPUT... [--quality Q] [--fit WxH]\n"
+     "Packs image files into a .360 container, in the order given: JPEG, PNG and\n"
+     "BMP, told apart by their content. A folder adds its .jpg, .jpeg, .png and\n"
+     ".bmp files in natural order (frame_2 before frame_10).\n"
+     "\n"
+     "JPEG files are stored byte for byte as they are. PNG and BMP images are\n"
+     "encoded with the project's JPEG compressor at quality Q. Transparent PNG\n"
+     "pixels are laid on the viewer's background colour; 16-bit and palette PNG\n"
+     "images are read as 8-bit colour.\n"
+     "\n"
+     "  --quality Q   JPEG quality, 1 to 100 (default 90); given, JPEG files are\n"
+     "                encoded again too\n"
+     "  --fit WxH     scales every frame to fit W x H pixels, its aspect kept,\n"
+     "                each pixel the average of the area it covers (never\n"
+     "                enlarged), and encodes it again\n"
+     "\n"
+     "Every frame must decode without a warning. Frames of different sizes are\n"
+     "packed, with a warning. OUT.360 is written only when every frame has\n"
+     "passed; a failure leaves no file behind.\n",
      RunPack},
     {"info",
      "usage: k360 info FILE.360\n"
@@ -41,6 +54,13 @@ const TCommand kCommands[] = {
      "Loads the container as the viewer does. Exits 0 only when every frame\n"
      "decodes without a warning; otherwise says which frame failed and why.\n",
      RunVerify},
+    {"thumbnail",
+     "usage: k360 thumbnail [-s SIZE] IN.360 OUT.png\n"
+     "Writes frame 0 of the container as a PNG picture that fits SIZE x SIZE\n"
+     "pixels (default 256), its aspect kept, never enlarged: the freedesktop\n"
+     "thumbnailer contract. A container whose frame 0 does not decode cleanly\n"
+     "gives no picture.\n",
+     RunThumbnail},
 };
 
 const char kToolUsage[] =
@@ -48,10 +68,11 @@ const char kToolUsage[] =
     "Makes, checks and takes apart .360 turntable containers.\n"
     "\n"
     "commands:\n"
-    "  pack -o OUT.360 INPUT...   JPEG files or folders into a container\n"
+    "  pack -o OUT.360 INPUT...   JPEG, PNG, BMP files or folders into a container\n"
     "  info FILE.360              the frames and what the viewer will hold\n"
     "  unpack FILE.360 DIR        the frames as files (--bmp: as decoded)\n"
     "  verify FILE.360            exit 0 only when every frame decodes cleanly\n"
+    "  thumbnail IN.360 OUT.png   frame 0 as a small PNG picture (-s SIZE)\n"
     "\n"
     "k360 COMMAND --help tells more. Exit status: 0 done, 1 a failed input,\n"
     "2 wrong usage.\n";

@@ -1,0 +1,17 @@
+#include "k360_run.h"
+
+#include "containers.h"
+#include "test_files.h"
+
+TRun K360(const std::string& args) {
+  TempDir dir;
+  TRun run;
+  run.Status = RunCommand(ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " " + args + " 2>" +
+                              ShellQuote((dir / "err").string()),
+                          &run.Out);
+  TBytes err = ReadFileBytes(dir / "err");
+  run.Err.assign(err.begin(), err.end());
+  return run;
+}
+
+std::string Q(const std::filesystem::path& path) { return ShellQuote(path.string()); }

@@ -1,0 +1,17 @@
+// The k360 program run as a user runs it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// k360 with the arguments (already quoted for the shell).
+TRun K360(const std::string& args);
+
+// Quoted for the shell.
+std::string Q(const std::filesystem::path& path);

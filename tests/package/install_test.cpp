@@ -1,0 +1,128 @@
+// `cmake --install` into a fresh prefix: the tree a desktop expects, checked
+// with the freedesktop tools where the machine has them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "installed_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kAppId[] = "org.kelvaro.Kelvaro360";
+const char kMimeType[] = "application/x-kelvaro360";
+const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+std::vector<std::string> ExpectedFiles() {
+  std::vector<std::string> files = {
+      "bin/k360",
+      "bin/kelvaro360",
+      "share/applications/" + std::string(kAppId) + ".desktop",
+      "share/kelvaro360/panorama.360",
+      "share/man/man1/k360.1.gz",
+      "share/man/man1/kelvaro360.1.gz",
+      "share/mime/packages/" + std::string(kAppId) + ".xml",
+      "share/thumbnailers/" + std::string(kAppId) + ".thumbnailer",
+  };
+  for (int size : kIconSizes) {
+    const std::string s = std::to_string(size);
+    files.push_back("share/icons/hicolor/" + s + "x" + s + "/apps/" + kAppId + ".png");
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Width and height from a PNG file's header.
+std::pair<int, int> PNGSize(const fs::path& file) {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+  if (bytes.size() < 24) return {0, 0};
+  auto be32 = [&](std::size_t at) { return int(bytes[at]) << 24 | int(bytes[at + 1]) << 16 | int(bytes[at + 2]) << 8 | bytes[at + 3]; };
+  return {be32(16), be32(20)};
+}
+
+TEST(Install, PutsEveryFileWhereADesktopLooks) {
+  TInstalledTree tree;
+  EXPECT_EQ(FilesUnder(tree.Prefix()), ExpectedFiles());
+  for (const char* program : {"bin/k360", "bin/kelvaro360"})
+    EXPECT_NE(fs::status(tree / program).permissions() & fs::perms::others_exec, fs::perms::none) << program;
+  for (int size : kIconSizes) {
+    const std::string s = std::to_string(size);
+    EXPECT_EQ(PNGSize(tree / ("share/icons/hicolor/" + s + "x" + s + "/apps/" + kAppId + ".png")),
+              std::make_pair(size, size));
+  }
+  EXPECT_EQ(ReadFileBytes(tree / "share/kelvaro360/panorama.360"),
+            ReadFileBytes(fs::path(KELVARO_BIN_DIR) / "panorama.360"));
+}
+
+TEST(Install, TheDesktopEntryValidatesAndOpensFilesFitted) {
+  TInstalledTree tree;
+  const fs::path entry = tree / ("share/applications/" + std::string(kAppId) + ".desktop");
+  EXPECT_EQ(EntryValue(entry, "Exec"), "kelvaro360 --fit %F");
+  EXPECT_EQ(EntryValue(entry, "MimeType"), std::string(kMimeType) + ";");
+  EXPECT_EQ(EntryValue(entry, "Icon"), kAppId);
+  if (!HaveProgram("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
+  const TCommandResult validate = RunWithOutput("desktop-file-validate " + ShellQuote(entry.string()));
+  EXPECT_EQ(validate.Status, 0);
+  EXPECT_EQ(validate.Output, "") << "no warning, no hint";
+}
+
+TEST(Install, TheFileManagersKnowA360File) {
+  TInstalledTree tree;
+  if (!HaveProgram("update-mime-database")) GTEST_SKIP() << "shared-mime-info is not installed";
+  const TCommandResult update = RunWithOutput("update-mime-database " + ShellQuote((tree / "share/mime").string()));
+  ASSERT_EQ(update.Status, 0) << update.Output;
+  EXPECT_TRUE(fs::exists(tree / "share/mime/application/x-kelvaro360.xml"));
+  if (!HaveProgram("xdg-mime") || !HaveProgram("mimetype"))
+    GTEST_SKIP() << "xdg-mime with the shared-mime-info reader (libfile-mimeinfo-perl) is not installed";
+  TempDir files;
+  WriteFileBytes(files / "Red Shoe.360", {1, 0, 0, 0});
+  WriteFileBytes(files / "LOUD.360", {1, 0, 0, 0});
+  // Only the installed database, and no desktop's own lookup.
+  const std::string env = "env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID"
+                          " XDG_DATA_HOME=" + ShellQuote((files / "home").string()) +
+                          " XDG_DATA_DIRS=" + ShellQuote((tree / "share").string()) + " ";
+  for (const char* name : {"Red Shoe.360", "LOUD.360"}) {
+    SCOPED_TRACE(name);
+    const TCommandResult query = RunWithOutput(env + "xdg-mime query filetype " + ShellQuote((files / name).string()));
+    EXPECT_EQ(query.Status, 0);
+    EXPECT_EQ(query.Output, std::string(kMimeType) + "\n");
+  }
+  const TCommandResult describe = RunWithOutput(env + "mimetype --brief --describe " + ShellQuote((files / "LOUD.360").string()));
+  EXPECT_EQ(describe.Output, "Kelvaro 360 turntable spin\n");
+}
+
+// The thumbnailer entry's command run as a file manager runs it: PATH, size, input, output.
+TEST(Install, TheThumbnailerEntryDrawsAThumbnail) {
+  TInstalledTree tree;
+  const fs::path entry = tree / ("share/thumbnailers/" + std::string(kAppId) + ".thumbnailer");
+  EXPECT_EQ(EntryValue(entry, "MimeType"), std::string(kMimeType) + ";");
+  EXPECT_EQ(EntryValue(entry, "TryExec"), "k360");
+  std::string command = EntryValue(entry, "Exec");
+  ASSERT_EQ(command, "k360 thumbnail -s %s %i %o");
+  TempDir out;
+  const std::pair<const char*, std::string> fields[] = {
+      {"%s", "128"},
+      {"%i", ShellQuote((tree / "share/kelvaro360/panorama.360").string())},
+      {"%o", ShellQuote((out / "thumbnail.png").string())}};
+  for (const auto& [field, value] : fields) command.replace(command.find(field), 2, value);
+  const TCommandResult run = RunWithOutput("PATH=" + ShellQuote((tree / "bin").string()) + " " + command);
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_EQ(PNGSize(out / "thumbnail.png"), std::make_pair(128, 96));
+}
+
+TEST(Install, TheManualPagesRenderWithoutWarnings) {
+  TInstalledTree tree;
+  if (!HaveProgram("man")) GTEST_SKIP() << "man is not installed";
+  for (const char* page : {"k360.1.gz", "kelvaro360.1.gz"}) {
+    SCOPED_TRACE(page);
+    const fs::path file = tree / (std::string("share/man/man1/") + page);
+    const TCommandResult warnings =
+        RunWithOutput("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + ShellQuote(file.string()) + " 2>&1 >/dev/null");
+    EXPECT_EQ(warnings.Output, "");
+    const TCommandResult text = RunWithOutput("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + ShellQuote(file.string()));
+    EXPECT_NE(text.Output.find("SYNOPSIS"), std::string::npos) << text.Output;
+  }
+}
+
+}  // namespace

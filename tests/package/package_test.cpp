@@ -1,0 +1,57 @@
+// `cpack -G DEB` in the build folder: a package of the installed tree under
+// /usr whose dependencies dpkg-shlibdeps computed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "installed_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DebianPackage, HoldsTheInstalledTreeUnderUsrWithComputedDependencies) {
+  if (!HaveProgram("dpkg-deb") || !HaveProgram("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-dev is not installed";
+  TempDir out;
+  const TCommandResult cpack = RunWithOutput("cd " + ShellQuote(KELVARO_BUILD_DIR) + " && cpack -G DEB -B " +
+                                   ShellQuote(out.Path().string()));
+  ASSERT_EQ(cpack.Status, 0) << cpack.Output;
+  std::vector<fs::path> debs;
+  for (const auto& entry : fs::directory_iterator(out.Path()))
+    if (entry.path().extension() == ".deb") debs.push_back(entry.path());
+  ASSERT_EQ(debs.size(), 1u) << cpack.Output;
+  EXPECT_EQ(debs[0].filename().string().rfind("kelvaro360_", 0), 0u) << debs[0];
+
+  const TCommandResult info = RunWithOutput("dpkg-deb -I " + ShellQuote(debs[0].string()));
+  ASSERT_EQ(info.Status, 0) << info.Output;
+  EXPECT_NE(info.Output.find(" Package: kelvaro360\n"), std::string::npos) << info.Output;
+  EXPECT_NE(info.Output.find(" Section: graphics\n"), std::string::npos) << info.Output;
+  const TCommandResult depends = RunWithOutput("dpkg-deb -f " + ShellQuote(debs[0].string()) + " Depends");
+  // What the programs link against, each with the version dpkg-shlibdeps found.
+  for (const char* library : {"libc6 (>=", "libjpeg62-turbo (>=", "libpng16-16 (>=", "libqt6widgets6 (>=",
+                              "libqt6gui6 (>=", "libstdc++6 (>="}) {
+    EXPECT_NE(depends.Output.find(library), std::string::npos) << library << " in " << depends.Output;
+  }
+
+  // The same files as a plain install, under /usr.
+  TInstalledTree tree;
+  const TCommandResult extract = RunWithOutput("dpkg-deb -x " + ShellQuote(debs[0].string()) + " " +
+                                     ShellQuote((out / "root").string()));
+  ASSERT_EQ(extract.Status, 0) << extract.Output;
+  EXPECT_EQ(FilesUnder(out / "root/usr"), FilesUnder(tree.Prefix()));
+  EXPECT_EQ(FilesUnder(out / "root"), [&] {
+    std::vector<std::string> files;
+    for (const std::string& file : FilesUnder(tree.Prefix())) files.push_back("usr/" + file);
+    return files;
+  }()) << "nothing outside /usr";
+  const TCommandResult contents = RunWithOutput("dpkg-deb -c " + ShellQuote(debs[0].string()));
+  EXPECT_NE(contents.Output.find("-rwxr-xr-x root/root"), std::string::npos) << contents.Output;
+  EXPECT_NE(contents.Output.find("./usr/bin/kelvaro360\n"), std::string::npos) << contents.Output;
+  EXPECT_NE(contents.Output.find("./usr/share/applications/org.kelvaro.Kelvaro360.desktop\n"), std::string::npos);
+
+  // Stripped: no debugging sections in the packaged programs.
+  const TCommandResult sections = RunWithOutput("objdump -h " + ShellQuote((out / "root/usr/bin/k360").string()));
+  EXPECT_EQ(sections.Output.find(".debug_info"), std::string::npos);
+}
+
+}  // namespace

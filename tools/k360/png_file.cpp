@@ -1,0 +1,71 @@
+#include "png_file.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "bitmap_image.h"
+#include "exceptions.h"
+
+namespace {
+
+// Frees libpng's state however the caller leaves.
+struct TPNGImage {
+  png_image Image;
+  TPNGImage() {
+    std::memset(&Image, 0, sizeof Image);
+    Image.version = PNG_IMAGE_VERSION;
+  }
+  ~TPNGImage() { png_image_free(&Image); }
+  TPNGImage(const TPNGImage&) = delete;
+  TPNGImage& operator=(const TPNGImage&) = delete;
+};
+
+EInvalidGraphic Refused(const png_image& image) {
+  return EInvalidGraphic(std::string("not a readable PNG image: ") + image.message);
+}
+
+}  // namespace
+
+bool IsPNG(const std::uint8_t* data, std::size_t size) {
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
+}
+
+void DecodePNG(const std::uint8_t* data, std::size_t size, TBitmap& target) {
+  TPNGImage png;
+  if (!png_image_begin_read_from_memory(&png.Image, data, size)) throw Refused(png.Image);
+  png.Image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  png.Image.format = PNG_FORMAT_BGR;  // a 24-bit DIB's byte order
+  const std::int64_t width = png.Image.width, height = png.Image.height;
+  if (width > 0x7FFFFFFF || height > 0x7FFFFFFF || DIBStride(int(width), 24) * height > kMaxPixelBytes)
+    throw EOutOfMemory("PNG: an image of " + std::to_string(width) + "x" + std::to_string(height) +
+                       " pixels is too large");
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+  bitmap.SetSize(int(width), int(height));
+  const png_color background = {RedOf(kFlattenColor), GreenOf(kFlattenColor), BlueOf(kFlattenColor)};
+  // A negative stride: the bottom row first, as the DIB holds them.
+  if (!png_image_finish_read(&png.Image, &background, bitmap.Bits(), -png_int_32(bitmap.Stride()), nullptr))
+    throw Refused(png.Image);
+  target.Assign(bitmap);
+}
+
+std::vector<std::uint8_t> EncodePNG(const TBitmap& source) {
+  TBitmap bitmap;
+  bitmap.Assign(source);
+  bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+  TPNGImage png;
+  png.Image.width = png_uint_32(bitmap.Width());
+  png.Image.height = png_uint_32(bitmap.Height());
+  png.Image.format = PNG_FORMAT_BGR;
+  const png_int_32 stride = -png_int_32(bitmap.Stride());
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png.Image, nullptr, &size, 0, bitmap.Bits(), stride, nullptr))
+    throw Refused(png.Image);
+  std::vector<std::uint8_t> bytes(size);
+  if (!png_image_write_to_memory(&png.Image, bytes.data(), &size, 0, bitmap.Bits(), stride, nullptr))
+    throw Refused(png.Image);
+  bytes.resize(size);
+  return bytes;
+}
