@@ -314,6 +314,9 @@ bool TJPEGStreamDecompressor::FillInputBuffer() {
 void TJPEGStreamDecompressor::SkipInputData(long count) {
   if (count <= 0) return;
   if (std::size_t(count) > Source().bytes_in_buffer) {
+    // The stream may be gone while the library goes on: a decode carried on
+    // after EndRead, or a handler's nested read that ended or failed.
+    if (!FStream) throw EReadError();
     FStream->Seek(std::int64_t(count) - std::int64_t(Source().bytes_in_buffer), TSeekOrigin::soCurrent);
     Source().bytes_in_buffer = 0;
   } else {
