@@ -29,6 +29,17 @@ void ExpandRow(const TDIB& dib, const std::uint8_t* row, JSAMPLE* out) {
   }
 }
 
+// The rows and the colour table must hold what the header declares before
+// any of them is read.
+void CheckDIBSizes(const TDIB& dib) {
+  if (dib.Width < 0 || dib.Height < 0) throw EInvalidGraphic("Invalid bitmap size");
+  const std::int64_t stride = DIBStride(dib.Width, dib.BitsPerPixel);
+  if (stride > 0 && std::int64_t(dib.Bits.size()) / stride < dib.Height)
+    throw EInvalidGraphic("The DIB holds fewer pixel bytes than its header declares");
+  if (dib.BitsPerPixel <= 8 && dib.ColorTable.size() < (std::size_t(1) << dib.BitsPerPixel))
+    throw EInvalidGraphic("The DIB's colour table is shorter than its bit depth needs");
+}
+
 }  // namespace
 
 // ---- TJPEGCompressor -------------------------------------------------------------
@@ -92,6 +103,7 @@ void TJPEGCompressor::CompressDIB(const TDIB& dib) {
     SetJPEGColorSpace(FGrayscaleOutput ? JCS_GRAYSCALE : JCS_YCbCr);
     if (dib.BitsPerPixel != 4 && dib.BitsPerPixel != 8 && dib.BitsPerPixel != 24)
       throw Exception("Unable to compress at " + std::to_string(dib.BitsPerPixel) + " bit resolution");
+    CheckDIBSizes(dib);
     if (FProgressiveJPEG) {
       LibraryCall([&] { jpeg_simple_progression(&FCompressInfo); });
     } else {
