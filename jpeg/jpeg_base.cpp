@@ -30,12 +30,6 @@ TJPEGBase::TJPEGBase(TComponent* owner) : TComponent(owner) {
 
 TJPEGBase::~TJPEGBase() { DestroyJPEGObject(); }
 
-void TJPEGBase::AttachJPEGObject(j_common_ptr info) {
-  FCommonInfo = info;
-  // Creating the object cleared its progress link.
-  info->progress = &FProgress;
-}
-
 void TJPEGBase::DestroyJPEGObject() {
   if (!FCommonInfo) return;
   j_common_ptr info = FCommonInfo;

@@ -1,7 +1,7 @@
 #include "jpeg_compressor.h"
 
-
 #include "exceptions.h"
+#include "scope_guard.h"
 
 TJPEGStreamCompressor* DefaultCompressorInstance = nullptr;
 
@@ -47,8 +47,9 @@ void CheckDIBSizes(const TDIB& dib) {
 TJPEGCompressor::TJPEGCompressor(TComponent* owner) : TJPEGBase(owner) {
   FCompressInfo.err = ErrorManager();
   FCompressInfo.client_data = static_cast<TJPEGBase*>(this);
-  LibraryCall([&] { jpeg_create_compress(&FCompressInfo); });
-  AttachJPEGObject(reinterpret_cast<j_common_ptr>(&FCompressInfo));
+  // A constructor that fails runs no destructor of its own.
+  auto destroyOnFailure = OnScopeFailure([this] { DestroyJPEGObject(); });
+  CreateJPEGObject(reinterpret_cast<j_common_ptr>(&FCompressInfo), [&] { jpeg_create_compress(&FCompressInfo); });
   // DIB rows are blue-green-red; the library reads them in that order.
   FCompressInfo.input_components = 3;
   FCompressInfo.in_color_space = JCS_EXT_BGR;

@@ -7,6 +7,7 @@
 #include <jerror.h>
 
 #include "exceptions.h"
+#include "scope_guard.h"
 
 const std::array<std::uint8_t, 64> GrayPalette = [] {
   std::array<std::uint8_t, 64> levels{};
@@ -58,8 +59,10 @@ void CMYKToBGR(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width) {
 TJPEGDecompressor::TJPEGDecompressor(TComponent* owner) : TJPEGBase(owner) {
   FDecompressInfo.err = ErrorManager();
   FDecompressInfo.client_data = static_cast<TJPEGBase*>(this);
-  LibraryCall([&] { jpeg_create_decompress(&FDecompressInfo); });
-  AttachJPEGObject(reinterpret_cast<j_common_ptr>(&FDecompressInfo));
+  // A constructor that fails runs no destructor of its own.
+  auto destroyOnFailure = OnScopeFailure([this] { DestroyJPEGObject(); });
+  CreateJPEGObject(reinterpret_cast<j_common_ptr>(&FDecompressInfo),
+                   [&] { jpeg_create_decompress(&FDecompressInfo); });
   FSource.init_source = InitSourceRoute;
   FSource.fill_input_buffer = FillInputBufferRoute;
   FSource.skip_input_data = SkipInputDataRoute;
