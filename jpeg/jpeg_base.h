@@ -22,6 +22,7 @@
 #include <jpeglib.h>
 
 #include "object.h"
+#include "scope_guard.h"
 
 using TWarningEvent = std::function<void(const std::string& warning_message)>;
 
@@ -108,12 +109,8 @@ class TJPEGBase : public TComponent {
   // Runs an operation; any failure resets the library object and goes on.
   template <class Operation>
   auto ResettingOnFailure(Operation&& operation) {
-    try {
-      return operation();
-    } catch (...) {
-      ResetJPEGObject();
-      throw;
-    }
+    auto reset = OnScopeFailure([this] { ResetJPEGObject(); });
+    return operation();
   }
 
   bool StopRequested() const { return FStopRequested; }

@@ -115,11 +115,7 @@ void TJPEGCompressor::CompressDIB(const TDIB& dib) {
     if (!FWriteAllTables) LibraryCall([&] { jpeg_suppress_tables(&FCompressInfo, TRUE); });
     // A progressive compression turns the library's optimised coding on for
     // good; the OptimizeCoding setting is put back afterwards.
-    struct TKeepOptimize {
-      boolean& flag;
-      boolean kept;
-      ~TKeepOptimize() { flag = kept; }
-    } keepOptimize{FCompressInfo.optimize_coding, FCompressInfo.optimize_coding};
+    auto keepOptimize = OnScopeExit([this, kept = FCompressInfo.optimize_coding] { FCompressInfo.optimize_coding = kept; });
     LibraryCall([&] { jpeg_start_compress(&FCompressInfo, FWriteAllTables); });
     if (!FComment.empty() && FComment.size() <= kMaxMarkerData) WriteMarker(JPEG_COM, FComment);
     if (OnWriteMarkers) OnWriteMarkers(this);
@@ -186,13 +182,8 @@ void TJPEGStreamCompressor::CompressBitmap(const TBitmap& bitmap) { CompressDIB(
 
 void TJPEGStreamCompressor::CompressBitmapToStream(const TBitmap& bitmap, TStream& stream) {
   FStream = &stream;
-  try {
-    CompressBitmap(bitmap);
-  } catch (...) {
-    FStream = nullptr;
-    throw;
-  }
-  FStream = nullptr;
+  auto forget = OnScopeExit([this] { FStream = nullptr; });
+  CompressBitmap(bitmap);
 }
 
 void TJPEGStreamCompressor::InitDestination() {
