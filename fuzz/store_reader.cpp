@@ -8,6 +8,7 @@
 #include "fuzz_check.h"
 #include "jpeg_inputs.h"
 #include "readers.h"
+#include "scope_guard.h"
 
 namespace {
 
@@ -18,15 +19,12 @@ const std::string& ContainerPath() {
   return path;
 }
 
-struct TRemoveAtExit {
-  ~TRemoveAtExit() { std::remove(ContainerPath().c_str()); }
-};
-
 }  // namespace
 
 void ExerciseStoreReader(const std::uint8_t* data, std::size_t size) {
   if (DeclaredPixels(data, size) > kFuzzPixelLimit) return;
-  static TRemoveAtExit removeAtExit;
+  // Removed when the process ends.
+  static const auto removeAtExit = OnScopeExit([] { std::remove(ContainerPath().c_str()); });
   {
     TMemoryStream file;
     FillFuzzStream(file, data, size);

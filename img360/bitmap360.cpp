@@ -82,7 +82,8 @@ void TBitmap360::ResizeFrames(int width, int height) {
   for (int i = 0; i < Count(); ++i) {
     SetCurrent(i);
     auto& frame = FFrames[std::size_t(i)];
-    if (frame && frame->Size() > 0) {
+    // An empty stream holds a 0 x 0 picture, rescaled like any other.
+    if (frame) {
       frame->SetPosition(0);
       FPicture->Bitmap().LoadFromStream(*frame);
       std::unique_ptr<TBitmap> stretched = StretchBitmap(FPicture->Bitmap(), width, height);

@@ -32,7 +32,9 @@ class TBitmap360 : public TStream360 {
   // an empty 0 x 0 bitmap; an empty store leaves the picture as it was.
   void CopyCurrentTo(TPicture& picture) override;
   // Rescales every frame (halftone), firing OnImageResized after each; the
-  // last frame is left current. An empty entry stays empty. A failure keeps
+  // last frame is left current. A frame whose stream is empty (a 0 x 0
+  // picture) becomes a black one of the new size; an entry a failed load
+  // left without a stream stays without one. A failure keeps
   // the failing frame as it was and leaves it current.
   void ResizeFrames(int width, int height) override;
 

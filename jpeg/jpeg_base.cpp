@@ -2,21 +2,17 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include <jerror.h>
 
 #include "dialogs.h"
 #include "exceptions.h"
+#include "out_of_memory.h"
 #include "jpeg_bitmap.h"
 
 std::vector<std::uint8_t> NewTransferBuffer(int size) {
   if (size < 1) throw ERangeError();
-  try {
-    return std::vector<std::uint8_t>(std::size_t(size));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  return AllocateOrFail([&] { return std::vector<std::uint8_t>(std::size_t(size)); });
 }
 
 TJPEGBase::TJPEGBase(TComponent* owner) : TComponent(owner) {
@@ -29,12 +25,6 @@ TJPEGBase::TJPEGBase(TComponent* owner) : TComponent(owner) {
 }
 
 TJPEGBase::~TJPEGBase() { DestroyJPEGObject(); }
-
-void TJPEGBase::AttachJPEGObject(j_common_ptr info) {
-  FCommonInfo = info;
-  // Creating the object cleared its progress link.
-  info->progress = &FProgress;
-}
 
 void TJPEGBase::DestroyJPEGObject() {
   if (!FCommonInfo) return;
@@ -101,11 +91,8 @@ void TJPEGBase::EmitMessage(int level) {
 
 void TJPEGBase::ProgressMonitor() {
   if (!OnProgressReport) return;
-  struct InReport {
-    bool& flag;
-    explicit InReport(bool& f) : flag(f) { flag = true; }
-    ~InReport() { flag = false; }
-  } inReport(FInProgressReport);
+  FInProgressReport = true;
+  auto reported = OnScopeExit([this] { FInProgressReport = false; });
   OnProgressReport(this);
 }
 

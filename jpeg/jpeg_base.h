@@ -22,6 +22,7 @@
 #include <jpeglib.h>
 
 #include "object.h"
+#include "scope_guard.h"
 
 using TWarningEvent = std::function<void(const std::string& warning_message)>;
 
@@ -57,11 +58,21 @@ class TJPEGBase : public TComponent {
   TWarningEvent OnWarning;
 
  protected:
-  // The library object that the subclass embeds, once created. The subclass
-  // creates it in its constructor with ErrorManager() and this as client data,
-  // then calls AttachJPEGObject; its destructor calls DestroyJPEGObject.
+  // The library object that the subclass embeds. Its constructor sets
+  // ErrorManager() and this as client data, then calls CreateJPEGObject with
+  // the object and the library's create call; its destructor, and its
+  // constructor when anything fails after that call began, call
+  // DestroyJPEGObject.
   jpeg_error_mgr* ErrorManager() { return &FError; }
-  void AttachJPEGObject(j_common_ptr info);
+  template <class Create>
+  void CreateJPEGObject(j_common_ptr info, Create&& create) {
+    // Known before the library makes it, so that an object the library made
+    // only part-way is destroyed like a whole one.
+    FCommonInfo = info;
+    LibraryCall(create);
+    // Creating the object cleared its progress link.
+    info->progress = &FProgress;
+  }
   void DestroyJPEGObject();
   j_common_ptr CommonInfo() const { return FCommonInfo; }
 
@@ -98,12 +109,8 @@ class TJPEGBase : public TComponent {
   // Runs an operation; any failure resets the library object and goes on.
   template <class Operation>
   auto ResettingOnFailure(Operation&& operation) {
-    try {
-      return operation();
-    } catch (...) {
-      ResetJPEGObject();
-      throw;
-    }
+    auto reset = OnScopeFailure([this] { ResetJPEGObject(); });
+    return operation();
   }
 
   bool StopRequested() const { return FStopRequested; }

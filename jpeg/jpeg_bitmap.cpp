@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "scope_guard.h"
+
 namespace {
 
 const TRect kNoRect{0, 0, 0, 0};
@@ -38,19 +40,13 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Opening JPEG Image");
   FSavedProgressReport = decompressor.OnProgressReport;
   decompressor.OnProgressReport = [this](TObject* sender) { DecompressProgress(sender); };
-  auto finish = [&] {
+  auto finish = OnScopeExit([&] {
     Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Decompression completed");
     decompressor.OnProgressReport = std::move(FSavedProgressReport);
     FActiveDecompressor = nullptr;
-  };
-  try {
-    std::unique_ptr<TBitmap> decoded = decompressor.DecompressStream(stream);
-    Assign(*decoded);
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  });
+  std::unique_ptr<TBitmap> decoded = decompressor.DecompressStream(stream);
+  Assign(*decoded);
 }
 
 void TJPEGBitmap::SaveToStream(TStream& stream) {
@@ -64,29 +60,18 @@ void TJPEGBitmap::SaveToStream(TStream& stream) {
   Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Compressing JPEG Image");
   FSavedProgressReport = compressor.OnProgressReport;
   compressor.OnProgressReport = [this](TObject* sender) { CompressProgress(sender); };
-  auto finish = [&] {
+  auto finish = OnScopeExit([&] {
     Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Compression completed");
     compressor.OnProgressReport = std::move(FSavedProgressReport);
     FActiveCompressor = nullptr;
-  };
-  try {
-    compressor.CompressBitmapToStream(*this, stream);
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
+  });
+  compressor.CompressBitmapToStream(*this, stream);
 }
 
 void TJPEGBitmap::SaveToFile(const std::string& fileName) {
   FSaveAsBitmap = !HasJPEGExtension(fileName);
-  try {
-    TBitmap::SaveToFile(fileName);
-  } catch (...) {
-    FSaveAsBitmap = false;
-    throw;
-  }
-  FSaveAsBitmap = false;
+  auto reset = OnScopeExit([this] { FSaveAsBitmap = false; });
+  TBitmap::SaveToFile(fileName);
 }
 
 void TJPEGBitmap::DecompressProgress(TObject* sender) {

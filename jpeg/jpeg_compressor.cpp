@@ -1,7 +1,7 @@
 #include "jpeg_compressor.h"
 
-
 #include "exceptions.h"
+#include "scope_guard.h"
 
 TJPEGStreamCompressor* DefaultCompressorInstance = nullptr;
 
@@ -29,6 +29,17 @@ void ExpandRow(const TDIB& dib, const std::uint8_t* row, JSAMPLE* out) {
   }
 }
 
+// The rows and the colour table must hold what the header declares before
+// any of them is read.
+void CheckDIBSizes(const TDIB& dib) {
+  if (dib.Width < 0 || dib.Height < 0) throw EInvalidGraphic("Invalid bitmap size");
+  const std::int64_t stride = DIBStride(dib.Width, dib.BitsPerPixel);
+  if (stride > 0 && std::int64_t(dib.Bits.size()) / stride < dib.Height)
+    throw EInvalidGraphic("The DIB holds fewer pixel bytes than its header declares");
+  if (dib.BitsPerPixel <= 8 && dib.ColorTable.size() < (std::size_t(1) << dib.BitsPerPixel))
+    throw EInvalidGraphic("The DIB's colour table is shorter than its bit depth needs");
+}
+
 }  // namespace
 
 // ---- TJPEGCompressor -------------------------------------------------------------
@@ -36,8 +47,9 @@ void ExpandRow(const TDIB& dib, const std::uint8_t* row, JSAMPLE* out) {
 TJPEGCompressor::TJPEGCompressor(TComponent* owner) : TJPEGBase(owner) {
   FCompressInfo.err = ErrorManager();
   FCompressInfo.client_data = static_cast<TJPEGBase*>(this);
-  LibraryCall([&] { jpeg_create_compress(&FCompressInfo); });
-  AttachJPEGObject(reinterpret_cast<j_common_ptr>(&FCompressInfo));
+  // A constructor that fails runs no destructor of its own.
+  auto destroyOnFailure = OnScopeFailure([this] { DestroyJPEGObject(); });
+  CreateJPEGObject(reinterpret_cast<j_common_ptr>(&FCompressInfo), [&] { jpeg_create_compress(&FCompressInfo); });
   // DIB rows are blue-green-red; the library reads them in that order.
   FCompressInfo.input_components = 3;
   FCompressInfo.in_color_space = JCS_EXT_BGR;
@@ -92,6 +104,7 @@ void TJPEGCompressor::CompressDIB(const TDIB& dib) {
     SetJPEGColorSpace(FGrayscaleOutput ? JCS_GRAYSCALE : JCS_YCbCr);
     if (dib.BitsPerPixel != 4 && dib.BitsPerPixel != 8 && dib.BitsPerPixel != 24)
       throw Exception("Unable to compress at " + std::to_string(dib.BitsPerPixel) + " bit resolution");
+    CheckDIBSizes(dib);
     if (FProgressiveJPEG) {
       LibraryCall([&] { jpeg_simple_progression(&FCompressInfo); });
     } else {
@@ -102,11 +115,7 @@ void TJPEGCompressor::CompressDIB(const TDIB& dib) {
     if (!FWriteAllTables) LibraryCall([&] { jpeg_suppress_tables(&FCompressInfo, TRUE); });
     // A progressive compression turns the library's optimised coding on for
     // good; the OptimizeCoding setting is put back afterwards.
-    struct TKeepOptimize {
-      boolean& flag;
-      boolean kept;
-      ~TKeepOptimize() { flag = kept; }
-    } keepOptimize{FCompressInfo.optimize_coding, FCompressInfo.optimize_coding};
+    auto keepOptimize = OnScopeExit([this, kept = FCompressInfo.optimize_coding] { FCompressInfo.optimize_coding = kept; });
     LibraryCall([&] { jpeg_start_compress(&FCompressInfo, FWriteAllTables); });
     if (!FComment.empty() && FComment.size() <= kMaxMarkerData) WriteMarker(JPEG_COM, FComment);
     if (OnWriteMarkers) OnWriteMarkers(this);
@@ -173,13 +182,8 @@ void TJPEGStreamCompressor::CompressBitmap(const TBitmap& bitmap) { CompressDIB(
 
 void TJPEGStreamCompressor::CompressBitmapToStream(const TBitmap& bitmap, TStream& stream) {
   FStream = &stream;
-  try {
-    CompressBitmap(bitmap);
-  } catch (...) {
-    FStream = nullptr;
-    throw;
-  }
-  FStream = nullptr;
+  auto forget = OnScopeExit([this] { FStream = nullptr; });
+  CompressBitmap(bitmap);
 }
 
 void TJPEGStreamCompressor::InitDestination() {

@@ -23,7 +23,9 @@ class TJPEGCompressor : public TJPEGBase {
   void SetJPEGColorSpace(J_COLOR_SPACE space);
 
   // Compresses a DIB: "Unable to compress at %d bit resolution" for depths
-  // other than 4, 8 and 24, before anything is written.
+  // other than 4, 8 and 24, and EInvalidGraphic for a negative size or for
+  // rows or a colour table (2^bits entries) shorter than the header
+  // declares, before anything is written.
   void CompressDIB(const TDIB& dib);
 
   // Writes a marker segment at the current point of the datastream: for

@@ -7,6 +7,8 @@
 #include <jerror.h>
 
 #include "exceptions.h"
+#include "out_of_memory.h"
+#include "scope_guard.h"
 
 const std::array<std::uint8_t, 64> GrayPalette = [] {
   std::array<std::uint8_t, 64> levels{};
@@ -58,8 +60,10 @@ void CMYKToBGR(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width) {
 TJPEGDecompressor::TJPEGDecompressor(TComponent* owner) : TJPEGBase(owner) {
   FDecompressInfo.err = ErrorManager();
   FDecompressInfo.client_data = static_cast<TJPEGBase*>(this);
-  LibraryCall([&] { jpeg_create_decompress(&FDecompressInfo); });
-  AttachJPEGObject(reinterpret_cast<j_common_ptr>(&FDecompressInfo));
+  // A constructor that fails runs no destructor of its own.
+  auto destroyOnFailure = OnScopeFailure([this] { DestroyJPEGObject(); });
+  CreateJPEGObject(reinterpret_cast<j_common_ptr>(&FDecompressInfo),
+                   [&] { jpeg_create_decompress(&FDecompressInfo); });
   FSource.init_source = InitSourceRoute;
   FSource.fill_input_buffer = FillInputBufferRoute;
   FSource.skip_input_data = SkipInputDataRoute;
@@ -130,15 +134,15 @@ void TJPEGDecompressor::DecompressToDIB(TBitmap& bitmap) {
   const int width = int(info.output_width), height = int(info.output_height);
   const int bytesPerPixel = gray ? 1 : 3;
   const std::int64_t stride = DIBStride(width, 8 * bytesPerPixel);
-  if (stride * height + CoefficientBytes(info) > kMaxJPEGImageBytes) throw EOutOfMemory();
-
-  // Rows are decoded straight into the bitmap's own pixels; every byte is
-  // written, so they are not cleared first.
-  bitmap.NewImageForWriting(width, height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
-                            gray ? GrayColourTable() : std::vector<TRGBQuad>{});
   const std::size_t used = std::size_t(width) * std::size_t(bytesPerPixel);
   const std::size_t padding = std::size_t(stride) - used;
-  std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(width) * 4 : 0);
+  // Rows are decoded straight into the bitmap's own pixels; every byte is
+  // written, so they are not cleared first.
+  auto cmykRow = AllocateOrFail(stride * height + CoefficientBytes(info), kMaxJPEGImageBytes, [&] {
+    bitmap.NewImageForWriting(width, height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
+                              gray ? GrayColourTable() : std::vector<TRGBQuad>{});
+    return std::vector<JSAMPLE>(cmyk ? std::size_t(width) * 4 : 0);
+  });
 
   LibraryCall([&] { jpeg_start_decompress(&info); });
   // Progressive images are read whole while starting, with progress reports.
@@ -245,40 +249,26 @@ void TJPEGStreamDecompressor::SetBufferSize(int size) {
 
 void TJPEGStreamDecompressor::BeginRead(TStream& stream) {
   FStream = &stream;
-  try {
-    ReadHeader();
-  } catch (...) {
-    FStream = nullptr;
-    throw;
-  }
+  auto forget = OnScopeFailure([this] { FStream = nullptr; });
+  ReadHeader();
 }
 
 void TJPEGStreamDecompressor::EndRead() { FStream = nullptr; }
 
 std::unique_ptr<TBitmap> TJPEGStreamDecompressor::DecompressStream(TStream& stream) {
   BeginRead(stream);
-  std::unique_ptr<TBitmap> bitmap;
-  try {
-    bitmap = DecompressToBitmap();
-  } catch (...) {
-    EndRead();
-    throw;
-  }
-  EndRead();
-  return bitmap;
+  auto end = OnScopeExit([this] { EndRead(); });
+  return DecompressToBitmap();
 }
 
 void TJPEGStreamDecompressor::DecompressToPicture(TPicture* picture, TStream& stream) {
   if (!picture) throw Exception("The Image Property is empty!");
   if (!FSpare) FSpare = std::make_unique<TBitmap>();
-  BeginRead(stream);
-  try {
+  {
+    BeginRead(stream);
+    auto end = OnScopeExit([this] { EndRead(); });
     DecompressToBitmap(*FSpare);
-  } catch (...) {
-    EndRead();
-    throw;
   }
-  EndRead();
   // The picture keeps its own bitmap, which takes the decoded pixels.
   TBitmap& target = picture->Bitmap();
   target.Exchange(*FSpare);
@@ -314,6 +304,9 @@ bool TJPEGStreamDecompressor::FillInputBuffer() {
 void TJPEGStreamDecompressor::SkipInputData(long count) {
   if (count <= 0) return;
   if (std::size_t(count) > Source().bytes_in_buffer) {
+    // The stream may be gone while the library goes on: a decode carried on
+    // after EndRead, or a handler's nested read that ended or failed.
+    if (!FStream) throw EReadError();
     FStream->Seek(std::int64_t(count) - std::int64_t(Source().bytes_in_buffer), TSeekOrigin::soCurrent);
     Source().bytes_in_buffer = 0;
   } else {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <new>
 
 #include "bitmap_image.h"
 #include "bmp_file.h"
 #include "canvas.h"
 #include "exceptions.h"
+#include "out_of_memory.h"
 #include "palette.h"
 #include "pixels.h"
 
@@ -40,9 +40,10 @@ std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat
                                              std::vector<TRGBQuad> palette, bool cleared) {
   if (width < 0 || height < 0) throw EInvalidGraphic("Invalid bitmap size");
   std::int64_t stride = DIBStride(width, BitsPerPixel(format));
-  if (stride > INT_MAX || (height > 0 && stride > kMaxPixelBytes / height)) throw EOutOfMemory();
-  if (IsIndexed(format) && palette.empty()) palette = DefaultPalette(format);
-  try {
+  // A row longer than INT_MAX bytes is too much whatever the height.
+  const std::int64_t bytes = stride > INT_MAX ? kMaxPixelBytes + 1 : stride * height;
+  return AllocateOrFail(bytes, kMaxPixelBytes, [&] {
+    if (IsIndexed(format) && palette.empty()) palette = DefaultPalette(format);
     auto image = std::make_shared<TBitmapImage>();
     image->Width = width;
     image->Height = height;
@@ -54,17 +55,11 @@ std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat
     else
       image->Bits.resize(std::size_t(stride * height));
     return image;
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  });
 }
 
 std::shared_ptr<TBitmapImage> CopyBitmapImage(const TBitmapImage& image) {
-  try {
-    return std::make_shared<TBitmapImage>(image);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  return AllocateOrFail([&] { return std::make_shared<TBitmapImage>(image); });
 }
 
 void ClearRowPadding(std::uint8_t* row, int width, int bitsPerPixel, int stride) {

@@ -4,10 +4,11 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "exceptions.h"
+#include "out_of_memory.h"
+#include "scope_guard.h"
 
 namespace {
 
@@ -186,12 +187,7 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
       for (int y = 0; y < height / 2; ++y)
         std::swap_ranges(image->Row(y), image->Row(y) + stride, image->Row(height - 1 - y));
   } else {
-    std::vector<std::uint8_t> raw;
-    try {
-      raw.resize(std::size_t(pixelBytes));
-    } catch (const std::bad_alloc&) {
-      throw EOutOfMemory();
-    }
+    auto raw = AllocateOrFail([&] { return std::vector<std::uint8_t>(std::size_t(pixelBytes)); });
     stream.ReadBuffer(raw.data(), pixelBytes);
     ConvertBitFields(raw.data(), stride, bits, masks, *image, topDown);
   }
@@ -210,12 +206,8 @@ std::shared_ptr<TBitmapImage> ReadBMP(TStream& stream) {
   std::int64_t start = stream.Position();
   std::int64_t left = stream.Size() - start;
   if (left <= 0) return nullptr;
-  try {
-    return ReadFrom(stream, start, left);
-  } catch (...) {
-    stream.Seek(start, TSeekOrigin::soBeginning);
-    throw;
-  }
+  auto rewind = OnScopeFailure([&] { stream.Seek(start, TSeekOrigin::soBeginning); });
+  return ReadFrom(stream, start, left);
 }
 
 void WriteBMP(const TBitmapImage& image, TStream& stream) {

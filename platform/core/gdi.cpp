@@ -3,20 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "bitmap_image.h"
 #include "exceptions.h"
+#include "out_of_memory.h"
 #include "pixels.h"
 
 namespace {
 
 // The source pixels one target pixel covers along one axis, with the length
 // of each one's part. Lengths are counted in 1/count of a source pixel, so
-// that they are exact integers and equal coverings give equal results.
-struct TSpan {
+// that they are exact integers and equal coverings give equal results. The
+// parts themselves sit in a list shared by the spans of a band.
+struct TSourceSpan {
   int First = 0;
-  std::vector<std::int64_t> Weights;
+  int Count = 0;
+  std::size_t Part = 0;    // index of the first's part in the list
   std::int64_t Total = 0;  // 0: the target pixel covers no source pixel
 };
 
@@ -25,23 +27,27 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return a / b + (a % b != 
 
 // Target pixel i of `count` covers [from + i * length / count, from + (i + 1)
 // * length / count) of the source axis; only source pixels 0 .. size - 1 take
-// part.
-std::vector<TSpan> Spans(std::int64_t from, std::int64_t length, int size, int count) {
-  std::vector<TSpan> spans(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    std::int64_t start = from * count + i * length, end = start + length;
-    std::int64_t first = std::max<std::int64_t>(0, FloorDiv(start, count));
-    std::int64_t last = std::min<std::int64_t>(size, CeilDiv(end, count));  // exclusive
-    TSpan& span = spans[std::size_t(i)];
-    span.First = int(std::min<std::int64_t>(first, size));
-    for (std::int64_t j = first; j < last; ++j) {
-      std::int64_t part = std::min(end, (j + 1) * count) - std::max(start, j * count);
-      span.Weights.push_back(part);
-      span.Total += part;
-    }
+// part. Their parts are appended to `parts`.
+TSourceSpan SourceSpan(std::int64_t from, std::int64_t length, int size, int count, int i,
+                       std::vector<std::int64_t>& parts) {
+  std::int64_t start = from * count + i * length, end = start + length;
+  std::int64_t first = std::max<std::int64_t>(0, FloorDiv(start, count));
+  std::int64_t last = std::min<std::int64_t>(size, CeilDiv(end, count));  // exclusive
+  TSourceSpan span;
+  span.First = int(std::min<std::int64_t>(first, size));
+  span.Part = parts.size();
+  for (std::int64_t j = first; j < last; ++j) {
+    std::int64_t part = std::min(end, (j + 1) * count) - std::max(start, j * count);
+    parts.push_back(part);
+    span.Total += part;
   }
-  return spans;
+  span.Count = int(parts.size() - span.Part);
+  return span;
 }
+
+// Target columns are worked in bands of this many, so that the work memory
+// is bounded by the band and the source row, whatever the target's width.
+constexpr int kBandColumns = 4096;
 
 }  // namespace
 
@@ -58,49 +64,62 @@ std::unique_ptr<TBitmap> HalftoneStretch(const TBitmap& source, int width, int h
   int left = std::max(0, sourceRect.Left), right = std::min(source.Width(), sourceRect.Right);
   if (width == 0 || height == 0 || rectWidth <= 0 || rectHeight <= 0 || top >= bottom || left >= right) return result;
 
-  std::vector<TSpan> columns = Spans(sourceRect.Left, rectWidth, source.Width(), width);
-  std::vector<TSpan> rows = Spans(sourceRect.Top, rectHeight, source.Height(), height);
-  try {
-    // Each source row averaged across first (sums of weight times level).
-    std::size_t rowLength = std::size_t(width) * 3;
-    std::vector<double> across(std::size_t(bottom - top) * rowLength);
-    std::vector<TRGBQuad> colours(std::size_t(right - left));
-    for (int y = top; y < bottom; ++y) {
-      DecodePixels(source.PixelFormat(), source.Palette(), source.ScanLine(y), left, right - left, colours.data());
-      double* out = &across[std::size_t(y - top) * rowLength];
-      for (const TSpan& span : columns) {
-        std::int64_t b = 0, g = 0, r = 0;
-        for (std::size_t k = 0; k < span.Weights.size(); ++k) {
-          const TRGBQuad& c = colours[std::size_t(span.First - left) + k];
-          b += span.Weights[k] * c.Blue;
-          g += span.Weights[k] * c.Green;
-          r += span.Weights[k] * c.Red;
+  AllocateOrFail([&] {
+    std::vector<TSourceSpan> columns;
+    std::vector<std::int64_t> columnParts, rowParts;
+    std::vector<TRGBQuad> colours;
+    std::vector<std::int64_t> down;  // the band's source columns summed down a target row's span
+    for (int bandStart = 0; bandStart < width; bandStart += kBandColumns) {
+      const int bandEnd = std::min(width, bandStart + kBandColumns);
+      columns.clear();
+      columnParts.clear();
+      int bandLeft = right, bandRight = left;  // the source columns the band covers
+      for (int x = bandStart; x < bandEnd; ++x) {
+        columns.push_back(SourceSpan(sourceRect.Left, rectWidth, source.Width(), width, x, columnParts));
+        const TSourceSpan& span = columns.back();
+        if (span.Count == 0) continue;
+        bandLeft = std::min(bandLeft, span.First);
+        bandRight = std::max(bandRight, span.First + span.Count);
+      }
+      if (bandLeft >= bandRight) continue;
+      const std::size_t bandWidth = std::size_t(bandRight - bandLeft);
+      colours.resize(bandWidth);
+      down.resize(3 * bandWidth);
+      for (int y = 0; y < height; ++y) {
+        rowParts.clear();
+        TSourceSpan rows = SourceSpan(sourceRect.Top, rectHeight, source.Height(), height, y, rowParts);
+        if (rows.Total == 0) continue;
+        // Sums of part times level down the rows, exact in integers.
+        std::fill(down.begin(), down.end(), 0);
+        for (int k = 0; k < rows.Count; ++k) {
+          DecodePixels(source.PixelFormat(), source.Palette(), source.ScanLine(rows.First + k), bandLeft,
+                       int(bandWidth), colours.data());
+          const std::int64_t part = rowParts[std::size_t(k)];
+          std::int64_t* sum = down.data();
+          for (const TRGBQuad& c : colours) {
+            *sum++ += part * c.Blue;
+            *sum++ += part * c.Green;
+            *sum++ += part * c.Red;
+          }
         }
-        *out++ = double(b);
-        *out++ = double(g);
-        *out++ = double(r);
+        // Then across, each target pixel the average over the area it covers.
+        std::uint8_t* out = result->ScanLine(y);
+        for (int x = bandStart; x < bandEnd; ++x) {
+          const TSourceSpan& span = columns[std::size_t(x - bandStart)];
+          if (span.Total == 0) continue;
+          double sum[3] = {};
+          for (int k = 0; k < span.Count; ++k) {
+            const double part = double(columnParts[span.Part + std::size_t(k)]);
+            const std::int64_t* in = &down[3 * (std::size_t(span.First - bandLeft) + std::size_t(k))];
+            for (int channel = 0; channel < 3; ++channel) sum[channel] += part * double(in[channel]);
+          }
+          const double area = double(rows.Total) * double(span.Total);
+          for (int channel = 0; channel < 3; ++channel)
+            out[4 * x + channel] = std::uint8_t(std::clamp(std::lround(sum[channel] / area), 0L, 255L));
+        }
       }
     }
-    std::vector<double> sum(rowLength);
-    for (int y = 0; y < height; ++y) {
-      const TSpan& span = rows[std::size_t(y)];
-      std::fill(sum.begin(), sum.end(), 0.0);
-      for (std::size_t k = 0; k < span.Weights.size(); ++k) {
-        const double* in = &across[(std::size_t(span.First - top) + k) * rowLength];
-        for (std::size_t i = 0; i < rowLength; ++i) sum[i] += double(span.Weights[k]) * in[i];
-      }
-      std::uint8_t* out = result->ScanLine(y);
-      for (int x = 0; x < width; ++x) {
-        double area = double(span.Total) * double(columns[std::size_t(x)].Total);
-        if (area <= 0) continue;
-        for (int channel = 0; channel < 3; ++channel)
-          out[4 * x + channel] =
-              std::uint8_t(std::clamp(std::lround(sum[3 * std::size_t(x) + std::size_t(channel)] / area), 0L, 255L));
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  });
   return result;
 }
 
@@ -111,7 +130,7 @@ TDIB ReadBitmapDIB(const TBitmap& bitmap) {
   TPixelFormat format = bitmap.PixelFormat();
   dib.BitsPerPixel = IsIndexed(format) ? BitsPerPixel(format) : 24;
   std::size_t stride = std::size_t(DIBStride(dib.Width, dib.BitsPerPixel));
-  try {
+  AllocateOrFail([&] {
     if (IsIndexed(format)) {
       dib.ColorTable = bitmap.Palette();
       dib.ColorTable.resize(std::size_t(1) << dib.BitsPerPixel);
@@ -129,8 +148,6 @@ TDIB ReadBitmapDIB(const TBitmap& bitmap) {
         EncodePixels(TPixelFormat::pf24bit, nullptr, out, 0, dib.Width, colours.data());
       }
     }
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  });
   return dib;
 }

@@ -10,22 +10,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 
 #include "exceptions.h"
+#include "out_of_memory.h"
+#include "scope_guard.h"
 
 namespace {
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
-
-// Closes a descriptor however the scope is left.
-struct FileHandle {
-  int fd;
-  ~FileHandle() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 }  // namespace
 
@@ -132,19 +125,17 @@ void TMemoryStream::SetCapacity(std::int64_t capacity) {
   if (capacity < 0) throw ERangeError();
   capacity = std::max(capacity, FSize);
   if (capacity == FCapacity) return;
-  if (capacity > kMaxBlock) throw EOutOfMemory();
   if (capacity == 0) {
     Release(FMemory);
     FMemory = nullptr;
   } else if (FHeap) {
-    auto* memory = static_cast<std::uint8_t*>(FHeap->Allocate(std::size_t(capacity)));
-    if (!memory) throw EOutOfMemory();
+    auto* memory = static_cast<std::uint8_t*>(
+        AllocateOrFail(capacity, kMaxBlock, [&] { return FHeap->Allocate(std::size_t(capacity)); }));
     if (FSize > 0) std::memcpy(memory, FMemory, std::size_t(FSize));
     Release(FMemory);
     FMemory = memory;
   } else {
-    void* memory = std::realloc(FMemory, std::size_t(capacity));
-    if (!memory) throw EOutOfMemory();
+    void* memory = AllocateOrFail(capacity, kMaxBlock, [&] { return std::realloc(FMemory, std::size_t(capacity)); });
     FMemory = static_cast<std::uint8_t*>(memory);
   }
   FCapacity = capacity;
@@ -165,21 +156,21 @@ void TMemoryStream::Clear() {
 }
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
-  FileHandle file{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0)
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
+  auto closeFile = OnScopeExit([fd] { ::close(fd); });
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     throw EFOpenError("Cannot open file \"" + fileName + "\". Not a regular file");
   // Others may read the file meanwhile, but a cooperating writer waits.
-  ::flock(file.fd, LOCK_SH | LOCK_NB);
+  ::flock(fd, LOCK_SH | LOCK_NB);
 
   // Read into a block of its own, so that a failure keeps what the stream held.
   TMemoryStream data(FHeap);
   data.SetCapacity(std::int64_t(info.st_size));
   std::int64_t done = 0;
   while (done < data.Capacity()) {
-    ssize_t n = ::read(file.fd, data.FMemory + done, std::size_t(data.Capacity() - done));
+    ssize_t n = ::read(fd, data.FMemory + done, std::size_t(data.Capacity() - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw EReadError();
     done += n;

@@ -9,6 +9,7 @@
 #include "application.h"
 #include "exceptions.h"
 #include "form_widget.h"
+#include "scope_guard.h"
 #include "screen.h"
 
 TForm::TForm(TComponent* owner) : TComponent(owner), FWidget(std::make_unique<TFormWidget>(*this)) {}
@@ -99,19 +100,14 @@ TModalResult TForm::ShowModal() {
   FModalResult = mrNone;
   FModal = true;
   FWidget->setWindowModality(Qt::ApplicationModal);
-  struct Restore {
-    TForm& Form;
-    QEventLoop& Loop;
-    ~Restore() {
-      Application->PopLoop(&Loop);
-      Form.FModalLoop = nullptr;
-      Form.Hide();
-      Form.FWidget->setWindowModality(Qt::NonModal);
-      Form.FModal = false;
-    }
-  };
   QEventLoop loop;
-  Restore restore{*this, loop};
+  auto restore = OnScopeExit([this, &loop] {
+    Application->PopLoop(&loop);
+    FModalLoop = nullptr;
+    Hide();
+    FWidget->setWindowModality(Qt::NonModal);
+    FModal = false;
+  });
   FModalLoop = &loop;
   Application->PushLoop(&loop);
   Show();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include "bitmap_samples.h"
 #include "exceptions.h"
 
@@ -93,6 +95,44 @@ TEST(HalftoneStretch, AGradientStaysMonotonic) {
         ASSERT_EQ(RedOf(here), GreenOf(here));
         ASSERT_EQ(RedOf(here), BlueOf(here));
       }
+    }
+  }
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A target far wider than the source: the work memory stays near the size of
+// the result (here 400 KB), not the source's rows at the target's width (over
+// a gigabyte), and the result is whole: a flat frame stays flat everywhere,
+// a ramp stays a ramp across the whole width.
+TEST(HalftoneStretch, AHugeTargetNeedsLittleMoreThanItself) {
+  const TColor colour = RGBColor(201, 7, 99);
+  auto frame = FlatBitmap(TPixelFormat::pf24bit, 640, 480, colour);
+  long before = PeakKilobytes();
+  auto wide = HalftoneStretch(*frame, 100000, 1, Whole(*frame));
+  EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "kilobytes more at the peak";
+  ASSERT_EQ(wide->Width(), 100000);
+  ASSERT_EQ(wide->Height(), 1);
+  for (int x = 0; x < 100000; ++x) ASSERT_EQ(wide->Pixel(x, 0), colour) << x;
+
+  TBitmap ramp;
+  ramp.SetPixelFormat(TPixelFormat::pf24bit);
+  ramp.SetSize(256, 2);
+  for (int x = 0; x < 256; ++x) ramp.Canvas().SetPixel(x, 0, RGBColor(std::uint8_t(x), 0, std::uint8_t(255 - x)));
+  for (int x = 0; x < 256; ++x) ramp.Canvas().SetPixel(x, 1, RGBColor(std::uint8_t(x), 0, std::uint8_t(255 - x)));
+  auto stretched = HalftoneStretch(ramp, 20000, 3, Whole(ramp));
+  for (int y = 0; y < 3; ++y) {
+    EXPECT_EQ(stretched->Pixel(0, y), RGBColor(0, 0, 255));
+    EXPECT_EQ(stretched->Pixel(19999, y), RGBColor(255, 0, 0));
+    for (int x = 1; x < 20000; ++x) {
+      TColor left = stretched->Pixel(x - 1, y), here = stretched->Pixel(x, y);
+      ASSERT_LE(RedOf(left), RedOf(here)) << x;
+      ASSERT_LE(RedOf(here) - RedOf(left), 1) << x;
+      ASSERT_GE(BlueOf(left), BlueOf(here)) << x;
     }
   }
 }

@@ -220,6 +220,29 @@ TEST(StoreFrames, ResizeFramesFailingKeepsTheFailingFrameAndLeavesItCurrent) {
   EXPECT_EQ(picture.Width(), 8) << "frames before the failing one are rescaled";
 }
 
+// A frame whose stream is empty holds a picture of 0 x 0 pixels; rescaled
+// like any other, it becomes a black frame of the new size.
+TEST(StoreFrames, ResizeFramesRescalesAFrameWithAnEmptyStreamToo) {
+  TBitmap360 store(nullptr);
+  AddBMPFrames(store, 1);
+  TMemoryStream empty;
+  store.AddFrame(empty, false);
+  AddBMPFrames(store, 1);
+  ASSERT_EQ(store.Frame(1)->Size(), 0);
+  int fired = 0;
+  store.OnImageResized = [&](TObject*) { ++fired; };
+  store.ResizeFrames(8, 6);
+  EXPECT_EQ(fired, 3);
+  for (int i = 0; i < 3; ++i) {
+    store.SetCurrent(i);
+    TPicture picture;
+    store.CopyCurrentTo(picture);
+    EXPECT_EQ(picture.Width(), 8) << i;
+    EXPECT_EQ(picture.Height(), 6) << i;
+    EXPECT_EQ(picture.Bitmap().Pixel(4, 3), i == 1 ? RGBColor(0, 0, 0) : RGBColor(0, 20, 30)) << i;
+  }
+}
+
 TEST(StoreFrames, ResizeFramesOnAnEmptyStoreFiresNothing) {
   TBitmap360 store(nullptr);
   int fired = 0;

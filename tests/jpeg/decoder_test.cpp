@@ -297,6 +297,68 @@ TEST(DecoderSource, SkipsWithinAndBeyondTheBlock) {
   }
 }
 
+// The offset of the n-th start-of-scan marker (from 1); entropy-coded data
+// never holds one, its 0xFF bytes being stuffed.
+std::size_t ScanStart(const Bytes& jpeg, int n) {
+  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA && --n == 0) return i;
+  ADD_FAILURE() << "too few scans";
+  return 0;
+}
+
+// An APP14 segment that is not Adobe's: the library reads 14 bytes of it and
+// skips the rest.
+const Bytes kSkippedSegment = Segment(0xEE, "NotAdobe" + std::string(1000, 'x'));
+constexpr std::size_t kReadOfSkippedSegment = 2 + 2 + 14;  // marker, length, data examined
+
+// A skip beyond the block read needs the stream; once the stream is gone
+// (a decode carried on after EndRead, or a handler's nested read that failed
+// and was swallowed, which leaves none), the skip fails with a read error
+// instead of touching it, and the component decodes the next stream.
+TEST(DecoderSource, SkipWithTheStreamGoneIsAReadError) {
+  struct Case {
+    const char* name;
+    Bytes jpeg;
+    std::size_t blockEnd;  // the block read ends just before the skip
+    std::function<void(TJPEGFileDecompressor&, TStream&)> decode;
+  };
+  Bytes progressive = FileBytes("ljt_testimgp.jpg");
+  std::size_t second = ScanStart(progressive, 2);
+  Bytes betweenScans = progressive;
+  betweenScans.insert(betweenScans.begin() + std::ptrdiff_t(second), kSkippedSegment.begin(), kSkippedSegment.end());
+  Bytes marked = Segment(0xE1, "Exif");
+  Bytes afterHandler = WithSegments(FileBytes("ljt_testorig.jpg"), [&] {
+    Bytes segments = marked;
+    segments.insert(segments.end(), kSkippedSegment.begin(), kSkippedSegment.end());
+    return segments;
+  }());
+  const Case cases[] = {
+      {"decode carried on after EndRead", betweenScans, second + kReadOfSkippedSegment,
+       [](TJPEGFileDecompressor& d, TStream& stream) {
+         d.BeginRead(stream);
+         d.EndRead();
+         d.DecompressToBitmap();
+       }},
+      {"stream dropped by a marker handler", afterHandler, 2 + marked.size() + kReadOfSkippedSegment,
+       [](TJPEGFileDecompressor& d, TStream& stream) {
+         d.OnJPEGMarker = [&d](TJPEGBase*, int, bool&) { d.EndRead(); };
+         d.DecompressStream(stream);
+       }},
+  };
+  std::unique_ptr<TBitmap> expected = TJPEGFileDecompressor(nullptr).DecompressStream(*StreamOf(progressive));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TJPEGFileDecompressor decompressor(nullptr);
+    decompressor.SetBufferSize(int(c.blockEnd));
+    auto stream = StreamOf(c.jpeg);
+    EXPECT_EQ(MessageOf([&] { c.decode(decompressor, *stream); }), "Stream read error");
+    EXPECT_EQ(stream->Position(), std::int64_t(c.blockEnd)) << "the stream is not moved";
+    decompressor.OnJPEGMarker = nullptr;
+    std::unique_ptr<TBitmap> next = decompressor.DecompressStream(*StreamOf(progressive));
+    EXPECT_EQ(std::memcmp(next->Bits(), expected->Bits(), std::size_t(next->Stride() * next->Height())), 0);
+  }
+}
+
 TEST(DecoderMessages, TraceLevelShowsTraceTextAndEveryWarningFromThree) {
   Bytes jpeg = FileBytes("ljt_testorig.jpg");
   jpeg.resize(3000);

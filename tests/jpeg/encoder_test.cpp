@@ -9,6 +9,7 @@
 #include "canvas.h"
 #include "exceptions.h"
 #include "jpeg_compressor.h"
+#include "jpeg_decompressor.h"
 #include "jpeg_fixtures.h"
 
 namespace {
@@ -254,6 +255,91 @@ TEST(EncoderDepths, IndexedAndDeepBitmaps) {
   EXPECT_EQ(MessageOf([&] { compressor.CompressBitmapToStream(mono, stream); }),
             "Unable to compress at 1 bit resolution");
   EXPECT_EQ(stream.Size(), 0);
+}
+
+// A compressor whose destination is a byte vector: the DIB entry on its own.
+class TVectorCompressor : public TJPEGCompressor {
+ public:
+  TVectorCompressor() : TJPEGCompressor(nullptr) {}
+  Bytes Written;
+
+ protected:
+  void InitDestination() override {
+    FBlock.resize(256);
+    Destination().next_output_byte = FBlock.data();
+    Destination().free_in_buffer = FBlock.size();
+  }
+  void EmptyOutputBuffer() override {
+    Written.insert(Written.end(), FBlock.begin(), FBlock.end());
+    InitDestination();
+  }
+  void TermDestination() override {
+    Written.insert(Written.end(), FBlock.begin(), FBlock.end() - std::ptrdiff_t(Destination().free_in_buffer));
+  }
+
+ private:
+  Bytes FBlock;
+};
+
+// A DIB handed in directly is checked against its own header before anything
+// is written: pixel rows or a colour table shorter than the header declares
+// are refused, not read beyond their end.
+TEST(EncoderDepths, DIBsShorterThanTheirHeaderAreRefused) {
+  auto dib = [](int width, int height, int bits, std::size_t colours, std::int64_t missingBytes) {
+    TDIB d;
+    d.Width = width;
+    d.Height = height;
+    d.BitsPerPixel = bits;
+    d.ColorTable.assign(colours, TRGBQuad{10, 20, 30, 0});
+    std::int64_t stride = DIBStride(std::max(width, 0), bits);
+    d.Bits.assign(std::size_t(std::max<std::int64_t>(0, stride * std::max(height, 0) - missingBytes)), 0x11);
+    return d;
+  };
+  struct Case {
+    const char* name;
+    TDIB dib;
+    std::string message;
+  };
+  const std::string shortPixels = "The DIB holds fewer pixel bytes than its header declares";
+  const std::string shortTable = "The DIB's colour table is shorter than its bit depth needs";
+  const std::string badSize = "Invalid bitmap size";
+  const Case cases[] = {
+      {"24 bits, one byte short", dib(33, 17, 24, 0, 1), shortPixels},
+      {"24 bits, one row short", dib(33, 17, 24, 0, DIBStride(33, 24)), shortPixels},
+      {"8 bits, one byte short", dib(33, 17, 8, 256, 1), shortPixels},
+      {"4 bits, no pixels", dib(33, 17, 4, 16, DIBStride(33, 4) * 17), shortPixels},
+      {"8 bits, 16 colours", dib(33, 17, 8, 16, 0), shortTable},
+      {"8 bits, no colours", dib(33, 17, 8, 0, 0), shortTable},
+      {"4 bits, 15 colours", dib(33, 17, 4, 15, 0), shortTable},
+      {"negative width", dib(-33, 17, 24, 0, 0), badSize},
+      {"negative height", dib(33, -17, 24, 0, 0), badSize},
+  };
+  TJPEGFileCompressor compressor(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    compressor.SetBufferSize(64);
+    EXPECT_EQ(MessageOf([&] { compressor.CompressDIB(c.dib); }), c.message);
+    // Refused while the buffer held anything.
+    EXPECT_NO_THROW(compressor.SetBufferSize(4096)) << "nothing was written";
+  }
+  // Exactly what the header declares, or more, is compressed.
+  TDIB exact = dib(33, 17, 8, 256, 0);
+  TDIB longer = exact;
+  longer.Bits.resize(longer.Bits.size() + 100, 0x11);
+  longer.ColorTable.resize(300);
+  for (const TDIB* d : {&exact, &longer}) {
+    TVectorCompressor vectorCompressor;
+    vectorCompressor.CompressDIB(*d);
+    TMemoryStream stream;
+    stream.Write(vectorCompressor.Written.data(), std::int64_t(vectorCompressor.Written.size()));
+    stream.SetPosition(0);
+    std::unique_ptr<TBitmap> decoded = TJPEGFileDecompressor(nullptr).DecompressStream(stream);
+    ASSERT_EQ(decoded->Width(), 33);
+    TColor colour = decoded->Pixel(16, 8);
+    EXPECT_NEAR(RedOf(colour), 30, 2);
+    EXPECT_NEAR(GreenOf(colour), 20, 2);
+    EXPECT_NEAR(BlueOf(colour), 10, 2);
+  }
 }
 
 // A stream that takes fewer bytes than given, while the buffer is emptied

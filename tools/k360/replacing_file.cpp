@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "exceptions.h"
+#include "scope_guard.h"
 
 TReplacingFile::TReplacingFile(std::string target) : FTarget(std::move(target)) {
   std::string pattern = FTarget + ".tmp-XXXXXX";
@@ -17,12 +18,8 @@ TReplacingFile::TReplacingFile(std::string target) : FTarget(std::move(target)) 
     throw EFCreateError("Cannot create file \"" + FTarget + "\". " + std::strerror(errno));
   ::close(fd);
   FTemporary = pattern;
-  try {
-    FStream = std::make_unique<TFileStream>(FTemporary, TFileMode::fmCreate);
-  } catch (...) {
-    ::unlink(FTemporary.c_str());
-    throw;
-  }
+  auto remove = OnScopeFailure([this] { ::unlink(FTemporary.c_str()); });
+  FStream = std::make_unique<TFileStream>(FTemporary, TFileMode::fmCreate);
 }
 
 TReplacingFile::~TReplacingFile() {
