@@ -18,26 +18,16 @@ endmacro()
 _kelvaro_exercise(fuzz_bitmap ExerciseBitmapReader SOURCES ${_fuzz}/bitmap_reader.cpp)
 if(TARGET kjpeg)
   set(_jpeg ${_fuzz}/jpeg_inputs.cpp ${_fuzz}/jpeg_decoder_reader.cpp)
-  _kelvaro_exercise(fuzz_jpeg_decoder ExerciseDecoderDefault SOURCES ${_jpeg} LIBS kjpeg)
-  _kelvaro_exercise(fuzz_jpeg_gray ExerciseDecoderGray SOURCES ${_jpeg} LIBS kjpeg)
+  _kelvaro_exercise(fuzz_jpeg_decoder ExerciseDecoderDefault SOURCES ${_jpeg} LIBS kjpeg ktestsupport)
+  _kelvaro_exercise(fuzz_jpeg_gray ExerciseDecoderGray SOURCES ${_jpeg} LIBS kjpeg ktestsupport)
   if(EXISTS ${PROJECT_SOURCE_DIR}/jpeg/jpeg_bitmap.cpp)
     _kelvaro_exercise(fuzz_jpeg_picture ExerciseJPEGPicture
-      SOURCES ${_fuzz}/jpeg_inputs.cpp ${_fuzz}/jpeg_picture_reader.cpp LIBS kjpeg)
+      SOURCES ${_fuzz}/jpeg_inputs.cpp ${_fuzz}/jpeg_picture_reader.cpp LIBS kjpeg ktestsupport)
   endif()
 endif()
 if(TARGET kimg360)
   _kelvaro_exercise(fuzz_store ExerciseStoreReader
-    SOURCES ${_fuzz}/jpeg_inputs.cpp ${_fuzz}/store_reader.cpp LIBS kimg360 kjpeg)
+    SOURCES ${_fuzz}/jpeg_inputs.cpp ${_fuzz}/store_reader.cpp LIBS kimg360 kjpeg ktestsupport)
 endif()
-# The cursor and shape readers live in the Qt layers but need no Qt: their
-# sources are built in on their own.
-set(_ui ${PROJECT_SOURCE_DIR}/platform/ui)
-if(EXISTS ${_ui}/cursor_file.cpp)
-  _kelvaro_exercise(fuzz_cursor ExerciseCursorReader
-    SOURCES ${_fuzz}/cursor_reader.cpp ${_ui}/cursor_file.cpp INCLUDES ${_ui})
-endif()
-set(_skin ${PROJECT_SOURCE_DIR}/platform/skin)
-if(EXISTS ${_skin}/shape_record.cpp)
-  _kelvaro_exercise(fuzz_shape ExerciseShapeReader
-    SOURCES ${_fuzz}/shape_reader.cpp ${_skin}/shape_record.cpp INCLUDES ${_skin})
-endif()
+_kelvaro_exercise(fuzz_cursor ExerciseCursorReader SOURCES ${_fuzz}/cursor_reader.cpp)
+_kelvaro_exercise(fuzz_shape ExerciseShapeReader SOURCES ${_fuzz}/shape_reader.cpp)

@@ -1,6 +1,5 @@
 // k360 pack: JPEG files into a .360 container, each checked first.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -9,6 +8,7 @@
 #include "commands.h"
 #include "container360.h"
 #include "exceptions.h"
+#include "file_names.h"
 #include "natural_order.h"
 #include "replacing_file.h"
 #include "stream360.h"
@@ -17,12 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsJPEGName(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == ".jpg" || ext == ".jpeg";
-}
 
 // The frames in order: files as given, a folder's JPEG files in natural order.
 std::vector<std::string> ExpandInputs(const TArgs& inputs) {
@@ -35,7 +29,7 @@ std::vector<std::string> ExpandInputs(const TArgs& inputs) {
     }
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(input)) {
-      if (entry.is_regular_file(error) && IsJPEGName(entry.path()))
+      if (entry.is_regular_file(error) && HasFileExtension(entry.path().string(), {"jpg", "jpeg"}))
         names.push_back(entry.path().filename().string());
     }
     if (names.empty()) throw Exception(input + ": no .jpg or .jpeg files in this folder");
