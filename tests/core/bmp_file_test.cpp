@@ -7,6 +7,7 @@
 #include "bitmap.h"
 #include "bitmap_samples.h"
 #include "exceptions.h"
+#include "little_endian.h"
 
 namespace {
 
@@ -33,16 +34,16 @@ void WritesAConsistentFileAndReadsBackTheSamePixels(const RoundTripCase& c) {
   ASSERT_EQ(bytes.size(), offset + stride * height);
   EXPECT_EQ(bytes[0], 'B');
   EXPECT_EQ(bytes[1], 'M');
-  EXPECT_EQ(LE32(bytes, 2), bytes.size());
-  EXPECT_EQ(LE32(bytes, 10), offset);
-  EXPECT_EQ(LE32(bytes, 14), 40u);
-  EXPECT_EQ(LE32(bytes, 18), std::uint32_t(width));
-  EXPECT_EQ(LE32(bytes, 22), std::uint32_t(height));
-  EXPECT_EQ(LE16(bytes, 26), 1u);
-  EXPECT_EQ(LE16(bytes, 28), std::uint32_t(bits));
-  EXPECT_EQ(LE32(bytes, 30), 0u);
-  EXPECT_EQ(LE32(bytes, 34), stride * height);
-  EXPECT_EQ(LE32(bytes, 46), bits <= 8 && entries < (1u << bits) ? entries : 0u);
+  EXPECT_EQ(ReadU32LE(bytes, 2), bytes.size());
+  EXPECT_EQ(ReadU32LE(bytes, 10), offset);
+  EXPECT_EQ(ReadU32LE(bytes, 14), 40u);
+  EXPECT_EQ(ReadU32LE(bytes, 18), std::uint32_t(width));
+  EXPECT_EQ(ReadU32LE(bytes, 22), std::uint32_t(height));
+  EXPECT_EQ(ReadU16LE(bytes, 26), 1u);
+  EXPECT_EQ(ReadU16LE(bytes, 28), std::uint32_t(bits));
+  EXPECT_EQ(ReadU32LE(bytes, 30), 0u);
+  EXPECT_EQ(ReadU32LE(bytes, 34), stride * height);
+  EXPECT_EQ(ReadU32LE(bytes, 46), bits <= 8 && entries < (1u << bits) ? entries : 0u);
   for (int y = 0; y < height; ++y) {
     std::size_t used = std::size_t(width * bits + 7) / 8;
     const std::uint8_t* row = &bytes[offset + stride * std::size_t(height - 1 - y)];

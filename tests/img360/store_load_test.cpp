@@ -8,6 +8,7 @@
 #include "containers.h"
 #include "exceptions.h"
 #include "jpeg_decompressor.h"
+#include "jpeg_maker.h"
 #include "pnm_image.h"
 #include "recording_dialogs.h"
 #include "stream360.h"
