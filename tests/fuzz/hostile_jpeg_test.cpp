@@ -2,7 +2,6 @@
 #include "exceptions.h"
 #include "hostile_table.h"
 #include "jpeg_decompressor.h"
-#include "jpeg_inputs.h"
 #include "jpeg_maker.h"
 #include "streams.h"
 

@@ -1,7 +1,6 @@
 // Hostile .360 containers (see hostile_table.h).
 #include "exceptions.h"
 #include "hostile_table.h"
-#include "jpeg_inputs.h"
 #include "jpeg_maker.h"
 #include "recording_dialogs.h"
 #include "stream360.h"
