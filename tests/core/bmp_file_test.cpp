@@ -138,7 +138,7 @@ struct HandMadeBMP {
   std::vector<std::uint8_t> Bytes() const {
     std::vector<std::uint8_t> info;
     auto put = [&info](std::uint32_t v, int bytes) {
-      for (int i = 0; i < bytes; ++i) info.push_back(std::uint8_t(v >> (8 * i)));
+      bytes == 2 ? AppendU16LE(info, std::uint16_t(v)) : AppendU32LE(info, v);
     };
     put(infoSize, 4);
     if (infoSize == 12) {
@@ -170,9 +170,7 @@ struct HandMadeBMP {
     }
     info.resize(info.size() + gap, 0);
     std::vector<std::uint8_t> file{std::uint8_t(signature[0]), std::uint8_t(signature[1])};
-    auto put32 = [&file](std::int64_t v) {
-      for (int i = 0; i < 4; ++i) file.push_back(std::uint8_t(std::uint64_t(v) >> (8 * i)));
-    };
+    auto put32 = [&file](std::int64_t v) { AppendU32LE(file, std::uint32_t(v)); };
     std::int64_t offset = 14 + std::int64_t(info.size());
     put32(fileSizeField >= 0 ? fileSizeField : offset + std::int64_t(pixels.size()));
     put32(0);

@@ -9,16 +9,7 @@ namespace {
 
 // A small datastream whose frame header now declares width x height.
 TBytes Declaring(int width, int height, bool progressive) {
-  TBytes bytes = EncodeJPEG(9, 7, progressive);
-  for (std::size_t i = 0; i + 9 <= bytes.size(); ++i)
-    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
-      bytes[i + 5] = std::uint8_t(height >> 8);
-      bytes[i + 6] = std::uint8_t(height);
-      bytes[i + 7] = std::uint8_t(width >> 8);
-      bytes[i + 8] = std::uint8_t(width);
-      break;
-    }
-  return bytes;
+  return WithDeclaredSize(EncodeJPEG(9, 7, progressive), width, height);
 }
 
 std::string Decode(const TBytes& bytes, bool gray) {

@@ -32,18 +32,6 @@ TBytes Segment(std::uint8_t marker, const std::string& data) {
   return bytes;
 }
 
-// The frame header's height and width set to other values.
-TBytes WithSize(TBytes jpeg, int width, int height) {
-  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
-    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-      jpeg[i + 5] = std::uint8_t(height >> 8), jpeg[i + 6] = std::uint8_t(height);
-      jpeg[i + 7] = std::uint8_t(width >> 8), jpeg[i + 8] = std::uint8_t(width);
-      return jpeg;
-    }
-  ADD_FAILURE() << "no frame header";
-  return jpeg;
-}
-
 
 TEST(DecoderLayout, ColourRowsAreBlueGreenRedPaddedBottomUp) {
   TempDir dir;
@@ -414,7 +402,7 @@ TEST(DecoderFailures, HugeDeclaredImagesAreOutOfMemoryUpFront) {
   decompressor.OnWarning = [](const std::string&) {};
   long before = PeakKilobytes();
   for (const Case& c : cases) {
-    TBytes jpeg = WithSize(FileBytes(c.file), c.width, c.height);
+    TBytes jpeg = WithDeclaredSize(FileBytes(c.file), c.width, c.height);
     jpeg.resize(800);  // just past the start of scan
     EXPECT_THROW(decompressor.DecompressStream(*StreamOf(jpeg)), EOutOfMemory) << c.file << " " << c.width;
   }

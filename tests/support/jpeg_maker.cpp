@@ -101,3 +101,15 @@ TBytes EncodeJPEG(int width, int height, bool progressive) {
   std::free(buffer);
   return out;
 }
+
+TBytes WithDeclaredSize(TBytes jpeg, int width, int height) {
+  for (std::size_t i = 0; i + 9 <= jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      jpeg[i + 5] = std::uint8_t(height >> 8);
+      jpeg[i + 6] = std::uint8_t(height);
+      jpeg[i + 7] = std::uint8_t(width >> 8);
+      jpeg[i + 8] = std::uint8_t(width);
+      return jpeg;
+    }
+  throw std::runtime_error("no frame header to declare a size in");
+}

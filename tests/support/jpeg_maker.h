@@ -31,3 +31,7 @@ const TBytes& CjpegFrame(int width, int height, const std::string& cjpegOptions 
 
 // A colour datastream of a small gradient, written by libjpeg in the process.
 TBytes EncodeJPEG(int width, int height, bool progressive);
+
+// The datastream with its first frame header (baseline or progressive)
+// declaring width x height instead; std::runtime_error when it has none.
+TBytes WithDeclaredSize(TBytes jpeg, int width, int height);
