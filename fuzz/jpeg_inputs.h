@@ -12,9 +12,7 @@
 std::int64_t DeclaredPixels(const std::uint8_t* data, std::size_t size);
 constexpr std::int64_t kFuzzPixelLimit = std::int64_t(1) << 20;
 
-// A colour datastream of a small gradient, written by libjpeg.
-std::vector<std::uint8_t> MakeDatastream(int width, int height, bool progressive);
-// A sound baseline datastream of a 9 x 7 colour image: what a decoder must
+// A sound baseline datastream of a 9 x 7 colour image (EncodeJPEG): what a decoder must
 // still read after any failure.
 const std::vector<std::uint8_t>& KnownDatastream();
 constexpr int kKnownWidth = 9;

@@ -1,8 +1,6 @@
 #include "jpeg_bitmap.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "file_names.h"
 #include "scope_guard.h"
 
 namespace {
@@ -21,15 +19,6 @@ struct TActive {
     }
   }
 };
-
-bool HasJPEGExtension(const std::string& fileName) {
-  std::size_t dot = fileName.find_last_of('.');
-  if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos) return false;
-  std::string extension = fileName.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return extension == ".jpg" || extension == ".jpeg";
-}
 
 }  // namespace
 
@@ -69,7 +58,7 @@ void TJPEGBitmap::SaveToStream(TStream& stream) {
 }
 
 void TJPEGBitmap::SaveToFile(const std::string& fileName) {
-  FSaveAsBitmap = !HasJPEGExtension(fileName);
+  FSaveAsBitmap = !HasFileExtension(fileName, {"jpg", "jpeg"});
   auto reset = OnScopeExit([this] { FSaveAsBitmap = false; });
   TBitmap::SaveToFile(fileName);
 }
@@ -88,19 +77,9 @@ void TJPEGBitmap::CompressProgress(TObject* sender) {
 
 // ---- registration ------------------------------------------------------------------
 
-namespace {
-
-struct TJPEGRegistration {
-  TJPEGRegistration() {
-    TPicture::RegisterFileFormat<TJPEGBitmap>("jpg", "JPEG Image");
-    TPicture::RegisterFileFormat<TJPEGBitmap>("jpeg", "JPEG Image");
-  }
-  ~TJPEGRegistration() { TPicture::UnregisterGraphicClass<TJPEGBitmap>(); }
-};
-
-}  // namespace
-
-void RegisterJPEGBitmap() { static const TJPEGRegistration registration; }
+void RegisterJPEGBitmap() {
+  static const TGraphicClassRegistration<TJPEGBitmap> registration({"jpg", "jpeg"}, "JPEG Image");
+}
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include "bitmap360.h"
 #include "child_process.h"
+#include "containers.h"
 #include "ratio.h"
-#include "sample_containers.h"
 #include "viewer_session.h"
 
 namespace {
 
 // One frame decoded by libjpeg-turbo into blue-green-red rows, nothing else.
-void RawDecode(const TFrameBytes& jpeg, std::vector<std::uint8_t>& pixels) {
+void RawDecode(const TBytes& jpeg, std::vector<std::uint8_t>& pixels) {
   jpeg_decompress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);

@@ -19,7 +19,7 @@ namespace {
 constexpr int kFrames = 36;
 
 struct TBenchData {
-  std::vector<TFrameBytes> Frames = SyntheticFrames(kFrames, 640, 480);
+  std::vector<TBytes> Frames = SyntheticFrames(kFrames, 640, 480);
   std::string Container = (std::filesystem::temp_directory_path() /
                            ("kelvaro-bench-" + std::to_string(::getpid()) + ".360"))
                               .string();
@@ -52,7 +52,7 @@ void BM_PlainLibjpegDecode(benchmark::State& state) {
   jpeg_create_decompress(&info);
   std::vector<std::uint8_t> pixels;
   for (auto _ : state) {
-    for (const TFrameBytes& frame : Data().Frames) {
+    for (const TBytes& frame : Data().Frames) {
       jpeg_mem_src(&info, frame.data(), static_cast<unsigned long>(frame.size()));
       jpeg_read_header(&info, TRUE);
       info.out_color_space = JCS_EXT_BGR;

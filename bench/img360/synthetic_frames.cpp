@@ -1,24 +1,17 @@
 #include "synthetic_frames.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
+#include <string>
 
-#include "container360.h"
-#include "streams.h"
+#include "jpeg_maker.h"
+#include "test_files.h"
 
 namespace {
 
-std::vector<std::uint8_t> FramePPM(int index, int count, int width, int height) {
+TBytes FramePPM(int index, int count, int width, int height) {
   std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  std::vector<std::uint8_t> ppm(header.begin(), header.end());
+  TBytes ppm(header.begin(), header.end());
   const double turn = 2 * M_PI * index / std::max(1, count);
   const double cx = width * (0.5 + 0.3 * std::cos(turn)), cy = height * 0.5;
   const double radius = height * 0.25;
@@ -38,34 +31,14 @@ std::vector<std::uint8_t> FramePPM(int index, int count, int width, int height) 
   return ppm;
 }
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
-std::vector<TFrameBytes> SyntheticFrames(int count, int width, int height) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-  const std::filesystem::path dir = pattern;
-  std::vector<TFrameBytes> frames;
+std::vector<TBytes> SyntheticFrames(int count, int width, int height) {
+  TempDir dir;
+  std::vector<TBytes> frames;
   for (int i = 0; i < count; ++i) {
-    const auto ppm = FramePPM(i, count, width, height);
-    std::ofstream((dir / "f.ppm"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(ppm.data()), std::streamsize(ppm.size()));
-    std::string command = "cjpeg -quality 85 -outfile '" + (dir / "f.jpg").string() + "' '" +
-                          (dir / "f.ppm").string() + "'";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("cjpeg failed");
-    frames.push_back(ReadAll(dir / "f.jpg"));
+    WriteFileBytes(dir / "f.ppm", FramePPM(i, count, width, height));
+    frames.push_back(Cjpeg(dir / "f.ppm", "-quality 85"));
   }
-  std::filesystem::remove_all(dir);
   return frames;
-}
-
-void WriteContainerFile(const std::string& path, const std::vector<TFrameBytes>& frames) {
-  TMemoryStream image;
-  WriteFrameCount(image, std::int32_t(frames.size()));
-  for (const TFrameBytes& frame : frames) WriteFrameRecord(image, frame.data(), std::int64_t(frame.size()));
-  image.SaveToFile(path);
 }

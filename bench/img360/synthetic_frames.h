@@ -2,14 +2,10 @@
 // that moves from frame to frame and a little grain, encoded by cjpeg.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
-using TFrameBytes = std::vector<std::uint8_t>;
+#include "bytes.h"
+#include "containers.h"  // WriteContainerFile
 
 // count frames of width x height; throws std::runtime_error when cjpeg fails.
-std::vector<TFrameBytes> SyntheticFrames(int count, int width, int height);
-
-// The frames as a .360 container file.
-void WriteContainerFile(const std::string& path, const std::vector<TFrameBytes>& frames);
+std::vector<TBytes> SyntheticFrames(int count, int width, int height);

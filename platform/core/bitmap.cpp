@@ -216,3 +216,9 @@ TCanvas& TBitmap::Canvas() {
 void TBitmap::Unshare() {
   if (FImage.use_count() > 1) FImage = CopyBitmapImage(*FImage);
 }
+
+namespace {
+
+const TGraphicClassRegistration<TBitmap> kBitmapRegistration({"bmp"}, "Bitmaps");
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "exceptions.h"
+#include "little_endian.h"
 #include "out_of_memory.h"
 #include "scope_guard.h"
 
@@ -17,21 +18,6 @@ constexpr std::int64_t kInfoHeaderSize = 40;
 constexpr std::int64_t kCoreHeaderSize = 12;
 
 enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
-
-std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-std::int32_t I32(const std::uint8_t* p) { return std::int32_t(U32(p)); }
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(std::uint8_t(v));
-  out.push_back(std::uint8_t(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 [[noreturn]] void Refuse(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
 
@@ -81,7 +67,7 @@ void ConvertBitFields(const std::uint8_t* raw, std::int64_t rawStride, int bits,
     const std::uint8_t* in = raw + rawStride * (topDown ? y : image.Height - 1 - y);
     std::uint8_t* out = image.Row(y);
     for (int x = 0; x < image.Width; ++x) {
-      std::uint32_t pixel = bits == 16 ? U16(in + 2 * x) : U32(in + 4 * x);
+      std::uint32_t pixel = bits == 16 ? ReadU16LE(in + 2 * x) : ReadU32LE(in + 4 * x);
       std::uint8_t* p = out + outBytes * x;
       p[0] = blue.Of(pixel);
       p[1] = green.Of(pixel);
@@ -95,27 +81,27 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
   if (left < kFileHeaderSize) Refuse("the file header is cut short");
   stream.ReadBuffer(file, kFileHeaderSize);
   if (file[0] != 'B' || file[1] != 'M') Refuse("it does not start with \"BM\"");
-  std::int64_t fileSize = U32(file + 2);
-  std::int64_t pixelOffset = U32(file + 10);
+  std::int64_t fileSize = ReadU32LE(file + 2);
+  std::int64_t pixelOffset = ReadU32LE(file + 10);
 
   // The info header: the 12-byte core header of OS/2 bitmaps, or the 40-byte
   // one and its larger versions (52, 56, 108, 124 bytes).
   std::uint8_t info[124] = {};
   if (left < kFileHeaderSize + 4) Refuse("the info header is cut short");
   stream.ReadBuffer(info, 4);
-  std::int64_t infoSize = U32(info);
+  std::int64_t infoSize = ReadU32LE(info);
   bool core = infoSize == kCoreHeaderSize;
   if (!core && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
     Refuse("unsupported info header size " + std::to_string(infoSize));
   if (left < kFileHeaderSize + infoSize) Refuse("the info header is cut short");
   stream.ReadBuffer(info + 4, infoSize - 4);
 
-  std::int32_t width = core ? U16(info + 4) : I32(info + 4);
-  std::int32_t signedHeight = core ? U16(info + 6) : I32(info + 8);
-  int planes = core ? U16(info + 8) : U16(info + 12);
-  int bits = core ? U16(info + 10) : U16(info + 14);
-  std::uint32_t compression = core ? BI_RGB : U32(info + 16);
-  std::uint32_t coloursUsed = core ? 0 : U32(info + 32);
+  std::int32_t width = core ? ReadU16LE(info + 4) : ReadI32LE(info + 4);
+  std::int32_t signedHeight = core ? ReadU16LE(info + 6) : ReadI32LE(info + 8);
+  int planes = core ? ReadU16LE(info + 8) : ReadU16LE(info + 12);
+  int bits = core ? ReadU16LE(info + 10) : ReadU16LE(info + 14);
+  std::uint32_t compression = core ? BI_RGB : ReadU32LE(info + 16);
+  std::uint32_t coloursUsed = core ? 0 : ReadU32LE(info + 32);
   int entrySize = core ? 3 : 4;  // core colour tables hold blue-green-red triples
   if (width < 0) Refuse("negative width");
   if (signedHeight == INT32_MIN) Refuse("invalid height");
@@ -139,7 +125,7 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
       stream.ReadBuffer(info + 40, maskBytes);
       headersEnd += maskBytes;
     }
-    for (int i = 0; i < 3; ++i) masks[i] = U32(info + 40 + 4 * i);
+    for (int i = 0; i < 3; ++i) masks[i] = ReadU32LE(info + 40 + 4 * i);
     std::uint32_t seen = 0;
     for (std::uint32_t mask : masks) {
       if (!TChannel(mask).Valid() || (seen & mask) || (bits == 16 && mask > 0xFFFF)) Refuse("invalid bit-field masks");
@@ -224,20 +210,20 @@ void WriteBMP(const TBitmapImage& image, TStream& stream) {
   headers.reserve(std::size_t(pixelOffset));
   headers.push_back('B');
   headers.push_back('M');
-  Put32(headers, std::uint32_t(pixelOffset + pixelBytes));
-  Put32(headers, 0);
-  Put32(headers, std::uint32_t(pixelOffset));
-  Put32(headers, kInfoHeaderSize);
-  Put32(headers, std::uint32_t(image.Width));
-  Put32(headers, std::uint32_t(image.Height));
-  Put16(headers, 1);
-  Put16(headers, std::uint32_t(bits));
-  Put32(headers, BI_RGB);
-  Put32(headers, std::uint32_t(pixelBytes));
-  Put32(headers, 0);  // no resolution
-  Put32(headers, 0);
-  Put32(headers, entries < (std::int64_t(1) << std::min(bits, 24)) ? std::uint32_t(entries) : 0);
-  Put32(headers, 0);
+  AppendU32LE(headers, std::uint32_t(pixelOffset + pixelBytes));
+  AppendU32LE(headers, 0);
+  AppendU32LE(headers, std::uint32_t(pixelOffset));
+  AppendU32LE(headers, kInfoHeaderSize);
+  AppendU32LE(headers, std::uint32_t(image.Width));
+  AppendU32LE(headers, std::uint32_t(image.Height));
+  AppendU16LE(headers, 1);
+  AppendU16LE(headers, std::uint16_t(bits));
+  AppendU32LE(headers, BI_RGB);
+  AppendU32LE(headers, std::uint32_t(pixelBytes));
+  AppendU32LE(headers, 0);  // no resolution
+  AppendU32LE(headers, 0);
+  AppendU32LE(headers, entries < (std::int64_t(1) << std::min(bits, 24)) ? std::uint32_t(entries) : 0);
+  AppendU32LE(headers, 0);
   for (std::int64_t i = 0; i < entries; ++i) {
     const TRGBQuad& c = image.Palette[std::size_t(i)];
     headers.insert(headers.end(), {c.Blue, c.Green, c.Red, 0});

@@ -1,10 +1,8 @@
 #include "graphics.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "bitmap.h"
 #include "exceptions.h"
+#include "file_names.h"
 
 // ---- TGraphic ------------------------------------------------------------------
 
@@ -35,27 +33,9 @@ void TGraphic::Progress(TObject* sender, TProgressStage stage, std::uint8_t perc
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
-
-std::string WithoutDot(const std::string& extension) {
-  return !extension.empty() && extension[0] == '.' ? extension.substr(1) : extension;
-}
-
 std::vector<TFileFormat>& Formats() {
-  static std::vector<TFileFormat> formats{
-      {"bmp", "Bitmaps", typeid(TBitmap), [] { return std::make_unique<TBitmap>(); }}};
+  static std::vector<TFileFormat> formats;
   return formats;
-}
-
-// The extension of a file name, lower case and without the dot; "" when none.
-std::string ExtensionOf(const std::string& fileName) {
-  std::size_t slash = fileName.find_last_of('/');
-  std::size_t dot = fileName.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return Lower(fileName.substr(dot + 1));
 }
 
 // Passes a held graphic's progress on to whatever handler the picture has then.
@@ -70,7 +50,7 @@ TProgressEvent RelayProgress(TPicture& picture) {
 
 void TPicture::RegisterFileFormat(const std::string& extension, const std::string& description,
                                   std::type_index graphicClass, TGraphicFactory create) {
-  std::string key = Lower(WithoutDot(extension));
+  std::string key = NormalExtension(extension);
   auto& formats = Formats();
   std::erase_if(formats, [&](const TFileFormat& f) { return f.Extension == key; });
   formats.push_back({key, description, graphicClass, std::move(create)});
@@ -81,7 +61,7 @@ void TPicture::UnregisterGraphicClass(std::type_index graphicClass) {
 }
 
 const TFileFormat* TPicture::FindFileFormat(const std::string& extension) {
-  std::string key = Lower(WithoutDot(extension));
+  std::string key = NormalExtension(extension);
   for (const TFileFormat& f : Formats())
     if (f.Extension == key) return &f;
   return nullptr;
@@ -122,7 +102,7 @@ int TPicture::Width() const { return FGraphic ? FGraphic->Width() : 0; }
 int TPicture::Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
 void TPicture::LoadFromFile(const std::string& fileName) {
-  std::string extension = ExtensionOf(fileName);
+  std::string extension = FileExtension(fileName);
   const TFileFormat* format = FindFileFormat(extension);
   if (!format) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
   std::unique_ptr<TGraphic> graphic = format->Create();

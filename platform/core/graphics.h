@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -105,4 +106,18 @@ class TPicture : public TObject {
   void GraphicChanged();
 
   std::unique_ptr<TGraphic> FGraphic;
+};
+
+// How a graphic class makes itself known to TPicture: a static registration
+// in the class's own source registers its file extensions at start-up and
+// removes them at exit.
+template <class G>
+class TGraphicClassRegistration {
+ public:
+  TGraphicClassRegistration(std::initializer_list<const char*> extensions, const std::string& description) {
+    for (const char* extension : extensions) TPicture::RegisterFileFormat<G>(extension, description);
+  }
+  ~TGraphicClassRegistration() { TPicture::UnregisterGraphicClass<G>(); }
+  TGraphicClassRegistration(const TGraphicClassRegistration&) = delete;
+  TGraphicClassRegistration& operator=(const TGraphicClassRegistration&) = delete;
 };

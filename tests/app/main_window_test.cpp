@@ -22,7 +22,7 @@
 #include "main_window.h"
 #include "resources.h"
 #include "shape_record.h"
-#include "sample_containers.h"
+#include "containers.h"
 #include "test_files.h"
 
 using ::testing::ElementsAre;
@@ -268,9 +268,9 @@ TEST_F(AppTest, MissingFileShowsTheStoresMessageOnceAndLeavesAnIdleWindow) {
 
 TEST_F(AppTest, CorruptFrameShowsTheErrorBoxAndKeepsTheCellsLitSoFar) {
   StartApplication();
-  std::vector<TFrameBytes> frames(SampleFrames().begin(), SampleFrames().begin() + 6);
+  std::vector<TBytes> frames(SampleFrames().begin(), SampleFrames().begin() + 6);
   std::fill(frames[3].begin(), frames[3].end(), std::uint8_t(0));
-  WriteDataFile(MakeContainer(frames));
+  WriteDataFile(ContainerBytes(frames));
   Dispatch([] { frmMain->FormActivate(frmMain); });
 
   ASSERT_EQ(Shown().size(), 1u);

@@ -1,8 +1,8 @@
 // The bundled sample, read by djpeg: 36 frames of 640 x 480 that all differ.
 #include <gtest/gtest.h>
 
+#include "containers.h"
 #include "pnm_image.h"
-#include "sample_containers.h"
 #include "test_files.h"
 
 TEST(BundledSample, Holds36DistinctFramesOf640x480ThatDjpegReads) {

@@ -7,6 +7,7 @@
 #include "bitmap.h"
 #include "bitmap_samples.h"
 #include "exceptions.h"
+#include "little_endian.h"
 
 namespace {
 
@@ -33,16 +34,16 @@ void WritesAConsistentFileAndReadsBackTheSamePixels(const RoundTripCase& c) {
   ASSERT_EQ(bytes.size(), offset + stride * height);
   EXPECT_EQ(bytes[0], 'B');
   EXPECT_EQ(bytes[1], 'M');
-  EXPECT_EQ(LE32(bytes, 2), bytes.size());
-  EXPECT_EQ(LE32(bytes, 10), offset);
-  EXPECT_EQ(LE32(bytes, 14), 40u);
-  EXPECT_EQ(LE32(bytes, 18), std::uint32_t(width));
-  EXPECT_EQ(LE32(bytes, 22), std::uint32_t(height));
-  EXPECT_EQ(LE16(bytes, 26), 1u);
-  EXPECT_EQ(LE16(bytes, 28), std::uint32_t(bits));
-  EXPECT_EQ(LE32(bytes, 30), 0u);
-  EXPECT_EQ(LE32(bytes, 34), stride * height);
-  EXPECT_EQ(LE32(bytes, 46), bits <= 8 && entries < (1u << bits) ? entries : 0u);
+  EXPECT_EQ(ReadU32LE(bytes, 2), bytes.size());
+  EXPECT_EQ(ReadU32LE(bytes, 10), offset);
+  EXPECT_EQ(ReadU32LE(bytes, 14), 40u);
+  EXPECT_EQ(ReadU32LE(bytes, 18), std::uint32_t(width));
+  EXPECT_EQ(ReadU32LE(bytes, 22), std::uint32_t(height));
+  EXPECT_EQ(ReadU16LE(bytes, 26), 1u);
+  EXPECT_EQ(ReadU16LE(bytes, 28), std::uint32_t(bits));
+  EXPECT_EQ(ReadU32LE(bytes, 30), 0u);
+  EXPECT_EQ(ReadU32LE(bytes, 34), stride * height);
+  EXPECT_EQ(ReadU32LE(bytes, 46), bits <= 8 && entries < (1u << bits) ? entries : 0u);
   for (int y = 0; y < height; ++y) {
     std::size_t used = std::size_t(width * bits + 7) / 8;
     const std::uint8_t* row = &bytes[offset + stride * std::size_t(height - 1 - y)];
@@ -137,7 +138,7 @@ struct HandMadeBMP {
   std::vector<std::uint8_t> Bytes() const {
     std::vector<std::uint8_t> info;
     auto put = [&info](std::uint32_t v, int bytes) {
-      for (int i = 0; i < bytes; ++i) info.push_back(std::uint8_t(v >> (8 * i)));
+      bytes == 2 ? AppendU16LE(info, std::uint16_t(v)) : AppendU32LE(info, v);
     };
     put(infoSize, 4);
     if (infoSize == 12) {
@@ -169,9 +170,7 @@ struct HandMadeBMP {
     }
     info.resize(info.size() + gap, 0);
     std::vector<std::uint8_t> file{std::uint8_t(signature[0]), std::uint8_t(signature[1])};
-    auto put32 = [&file](std::int64_t v) {
-      for (int i = 0; i < 4; ++i) file.push_back(std::uint8_t(std::uint64_t(v) >> (8 * i)));
-    };
+    auto put32 = [&file](std::int64_t v) { AppendU32LE(file, std::uint32_t(v)); };
     std::int64_t offset = 14 + std::int64_t(info.size());
     put32(fileSizeField >= 0 ? fileSizeField : offset + std::int64_t(pixels.size()));
     put32(0);

@@ -124,15 +124,16 @@ TEST(Picture, LoadsAndSavesFilesThroughTheRegisteredClasses) {
   }
   EXPECT_TRUE(SameImage(*source, loaded.Bitmap())) << "a failed load keeps the picture";
 
-  TPicture::RegisterFileFormat<TNote>("Note", "Notes");
-  ASSERT_NE(TPicture::FindFileFormat("note"), nullptr);
-  loaded.LoadFromFile((dir / "a.note").string());
-  ASSERT_NE(dynamic_cast<TNote*>(loaded.Graphic()), nullptr);
-  EXPECT_EQ(dynamic_cast<TNote*>(loaded.Graphic())->FText, "x");
-  loaded.SaveToFile((dir / "b.bmp").string());  // the held graphic writes, whatever the name
-  EXPECT_EQ(ReadFileBytes(dir / "b.bmp"), std::vector<std::uint8_t>{'x'});
-
-  TPicture::UnregisterGraphicClass<TNote>();
+  {
+    // Registered while it lives, so that a failed assertion leaves no class behind.
+    const TGraphicClassRegistration<TNote> notes({"Note"}, "Notes");
+    ASSERT_NE(TPicture::FindFileFormat("note"), nullptr);
+    loaded.LoadFromFile((dir / "a.note").string());
+    ASSERT_NE(dynamic_cast<TNote*>(loaded.Graphic()), nullptr);
+    EXPECT_EQ(dynamic_cast<TNote*>(loaded.Graphic())->FText, "x");
+    loaded.SaveToFile((dir / "b.bmp").string());  // the held graphic writes, whatever the name
+    EXPECT_EQ(ReadFileBytes(dir / "b.bmp"), std::vector<std::uint8_t>{'x'});
+  }
   EXPECT_EQ(TPicture::FindFileFormat("note"), nullptr);
   EXPECT_NE(TPicture::FindFileFormat("bmp"), nullptr);
 }

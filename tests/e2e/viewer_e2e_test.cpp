@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "asset_names.h"
-#include "sample_containers.h"
+#include "containers.h"
 #include "viewer_session.h"
 
 namespace {
@@ -218,9 +218,9 @@ TEST(Viewer, MissingSampleGivesOneMessageAndAnIdleWindowThatCloses) {
 }
 
 TEST(Viewer, CorruptFrameGivesTheErrorBoxWithTheCellsLitSoFar) {
-  std::vector<TFrameBytes> frames(SampleFrames().begin(), SampleFrames().end());
+  std::vector<TBytes> frames(SampleFrames().begin(), SampleFrames().end());
   std::fill(frames[3].begin(), frames[3].end(), std::uint8_t(0));
-  ProgramCopy copy(MakeContainer(frames));
+  ProgramCopy copy(ContainerBytes(frames));
   XDriver x;
   ViewerSession viewer(x, copy.Program());
   auto box = x.WaitForWindow(kBoxTitle);

@@ -8,28 +8,28 @@ namespace {
 
 // A BMP file image with a 40-byte info header, cut to `size` bytes (or padded
 // with zeros to it).
-Bytes BMP(std::int32_t width, std::int32_t height, int bits, std::uint32_t colours, std::size_t size) {
-  Bytes b{'B', 'M'};
+TBytes BMP(std::int32_t width, std::int32_t height, int bits, std::uint32_t colours, std::size_t size) {
+  TBytes b{'B', 'M'};
   std::uint32_t offset = 14 + 40 + 4 * (bits <= 8 ? (colours ? colours : 1u << bits) : 0);
-  Put32(b, 0x7FFFFFFF);  // the file size field claims two gigabytes
-  Put32(b, 0);
-  Put32(b, offset);
-  Put32(b, 40);
-  Put32(b, std::uint32_t(width));
-  Put32(b, std::uint32_t(height));
-  Put16(b, 1);
-  Put16(b, std::uint32_t(bits));
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, colours);
-  Put32(b, 0);
+  AppendU32LE(b, 0x7FFFFFFF);  // the file size field claims two gigabytes
+  AppendU32LE(b, 0);
+  AppendU32LE(b, offset);
+  AppendU32LE(b, 40);
+  AppendU32LE(b, std::uint32_t(width));
+  AppendU32LE(b, std::uint32_t(height));
+  AppendU16LE(b, 1);
+  AppendU16LE(b, std::uint32_t(bits));
+  AppendU32LE(b, 0);
+  AppendU32LE(b, 0);
+  AppendU32LE(b, 0);
+  AppendU32LE(b, 0);
+  AppendU32LE(b, colours);
+  AppendU32LE(b, 0);
   b.resize(size, 0x55);
   return b;
 }
 
-std::string LoadBitmap(const Bytes& bytes) {
+std::string LoadBitmap(const TBytes& bytes) {
   TMemoryStream stream;
   stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
   stream.SetPosition(0);

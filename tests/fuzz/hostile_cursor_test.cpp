@@ -7,35 +7,35 @@ namespace {
 
 // A 1-bit cursor of side x side pixels with its hot spot, the image header
 // claiming `width` x `height`, cut to `size` bytes when that is not 0.
-Bytes Cursor(int side, int hotX, int hotY, std::int32_t width, std::int32_t height, std::size_t size = 0) {
+TBytes Cursor(int side, int hotX, int hotY, std::int32_t width, std::int32_t height, std::size_t size = 0) {
   std::uint32_t rowBytes = std::uint32_t((side + 31) / 32 * 4);
   std::uint32_t imageBytes = 40 + 8 + 2 * rowBytes * std::uint32_t(side);
-  Bytes b;
-  Put16(b, 0);
-  Put16(b, 2);
-  Put16(b, 1);
+  TBytes b;
+  AppendU16LE(b, 0);
+  AppendU16LE(b, 2);
+  AppendU16LE(b, 1);
   b.push_back(std::uint8_t(side));
   b.push_back(std::uint8_t(side));
   b.push_back(2);
   b.push_back(0);
-  Put16(b, std::uint32_t(hotX));
-  Put16(b, std::uint32_t(hotY));
-  Put32(b, imageBytes);
-  Put32(b, 22);
-  Put32(b, 40);
-  Put32(b, std::uint32_t(width));
-  Put32(b, std::uint32_t(2 * height));
-  Put16(b, 1);
-  Put16(b, 1);
-  for (int i = 0; i < 6; ++i) Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, 0xFFFFFF);
+  AppendU16LE(b, std::uint32_t(hotX));
+  AppendU16LE(b, std::uint32_t(hotY));
+  AppendU32LE(b, imageBytes);
+  AppendU32LE(b, 22);
+  AppendU32LE(b, 40);
+  AppendU32LE(b, std::uint32_t(width));
+  AppendU32LE(b, std::uint32_t(2 * height));
+  AppendU16LE(b, 1);
+  AppendU16LE(b, 1);
+  for (int i = 0; i < 6; ++i) AppendU32LE(b, 0);
+  AppendU32LE(b, 0);
+  AppendU32LE(b, 0xFFFFFF);
   b.resize(22 + imageBytes, 0xF0);
   if (size) b.resize(size);
   return b;
 }
 
-std::string Read(const Bytes& bytes) {
+std::string Read(const TBytes& bytes) {
   try {
     TCursorImage image = ReadCursorFile(bytes);
     return std::to_string(image.Width) + " x " + std::to_string(image.Height);

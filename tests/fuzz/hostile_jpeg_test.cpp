@@ -2,26 +2,17 @@
 #include "exceptions.h"
 #include "hostile_table.h"
 #include "jpeg_decompressor.h"
-#include "jpeg_inputs.h"
+#include "jpeg_maker.h"
 #include "streams.h"
 
 namespace {
 
 // A small datastream whose frame header now declares width x height.
-Bytes Declaring(int width, int height, bool progressive) {
-  Bytes bytes = MakeDatastream(9, 7, progressive);
-  for (std::size_t i = 0; i + 9 <= bytes.size(); ++i)
-    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
-      bytes[i + 5] = std::uint8_t(height >> 8);
-      bytes[i + 6] = std::uint8_t(height);
-      bytes[i + 7] = std::uint8_t(width >> 8);
-      bytes[i + 8] = std::uint8_t(width);
-      break;
-    }
-  return bytes;
+TBytes Declaring(int width, int height, bool progressive) {
+  return WithDeclaredSize(EncodeJPEG(9, 7, progressive), width, height);
 }
 
-std::string Decode(const Bytes& bytes, bool gray) {
+std::string Decode(const TBytes& bytes, bool gray) {
   EXPECT_LT(bytes.size(), 1000u) << "a few hundred bytes";
   TMemoryStream stream;
   stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
@@ -39,7 +30,7 @@ std::string Decode(const Bytes& bytes, bool gray) {
 }
 
 // The datastream cut a few bytes into its first scan.
-Bytes CutInsideScan(Bytes bytes) {
+TBytes CutInsideScan(TBytes bytes) {
   for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) {
       bytes.resize(i + 2 + (bytes[i + 2] << 8 | bytes[i + 3]) + 4);

@@ -6,30 +6,30 @@
 namespace {
 
 // A record of the rectangles, each field given as it is to be written.
-Bytes Record(std::uint32_t byteCount, std::uint32_t rectCount, std::uint32_t rectBytes, const TRect& bounds,
+TBytes Record(std::uint32_t byteCount, std::uint32_t rectCount, std::uint32_t rectBytes, const TRect& bounds,
              const std::vector<TRect>& rects) {
-  Bytes b;
-  Put32(b, byteCount);
-  Put32(b, 32);
-  Put32(b, 1);
-  Put32(b, rectCount);
-  Put32(b, rectBytes);
+  TBytes b;
+  AppendU32LE(b, byteCount);
+  AppendU32LE(b, 32);
+  AppendU32LE(b, 1);
+  AppendU32LE(b, rectCount);
+  AppendU32LE(b, rectBytes);
   for (const TRect& r : std::vector<TRect>{bounds}) {
-    Put32(b, std::uint32_t(r.Left));
-    Put32(b, std::uint32_t(r.Top));
-    Put32(b, std::uint32_t(r.Right));
-    Put32(b, std::uint32_t(r.Bottom));
+    AppendU32LE(b, std::uint32_t(r.Left));
+    AppendU32LE(b, std::uint32_t(r.Top));
+    AppendU32LE(b, std::uint32_t(r.Right));
+    AppendU32LE(b, std::uint32_t(r.Bottom));
   }
   for (const TRect& r : rects) {
-    Put32(b, std::uint32_t(r.Left));
-    Put32(b, std::uint32_t(r.Top));
-    Put32(b, std::uint32_t(r.Right));
-    Put32(b, std::uint32_t(r.Bottom));
+    AppendU32LE(b, std::uint32_t(r.Left));
+    AppendU32LE(b, std::uint32_t(r.Top));
+    AppendU32LE(b, std::uint32_t(r.Right));
+    AppendU32LE(b, std::uint32_t(r.Bottom));
   }
   return b;
 }
 
-std::string Read(const Bytes& bytes) {
+std::string Read(const TBytes& bytes) {
   try {
     TWindowShape shape = ReadShapeRecord(bytes);
     return std::to_string(shape.Rects.size()) + " rectangles";

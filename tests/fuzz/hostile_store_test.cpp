@@ -2,32 +2,32 @@
 #include "bitmap360.h"
 #include "exceptions.h"
 #include "hostile_table.h"
-#include "jpeg_inputs.h"
+#include "jpeg_maker.h"
 #include "recording_dialogs.h"
 #include "test_files.h"
 
 namespace {
 
 struct Frame {
-  Bytes data;
+  TBytes data;
   std::int32_t length;  // what the record claims
 };
 
-Bytes Container(std::int32_t count, const std::vector<Frame>& frames) {
-  Bytes b;
-  Put32(b, std::uint32_t(count));
+TBytes Container(std::int32_t count, const std::vector<Frame>& frames) {
+  TBytes b;
+  AppendU32LE(b, std::uint32_t(count));
   for (const Frame& f : frames) {
-    Put32(b, std::uint32_t(f.length));
+    AppendU32LE(b, std::uint32_t(f.length));
     b.insert(b.end(), f.data.begin(), f.data.end());
   }
   return b;
 }
 
-Frame Whole(const Bytes& data) { return {data, std::int32_t(data.size())}; }
+Frame Whole(const TBytes& data) { return {data, std::int32_t(data.size())}; }
 
 // What the store made of the container: its message, the frames it loaded
 // (OnImageLoaded) and its count, and the warnings it showed.
-std::string Load(const Bytes& container) {
+std::string Load(const TBytes& container) {
   RecordingDialogs dialogs;
   TempDir dir;
   WriteFileBytes(dir / "hostile.360", container);
@@ -46,8 +46,8 @@ std::string Load(const Bytes& container) {
 }
 
 TEST(HostileInput, Containers) {
-  const Bytes frame = MakeDatastream(9, 7, false);
-  Bytes cutFrame(frame.begin(), frame.end() - 20);  // cut inside its scan
+  const TBytes frame = EncodeJPEG(9, 7, false);
+  TBytes cutFrame(frame.begin(), frame.end() - 20);  // cut inside its scan
   RunHostileTable({
       {"a count of 2^29 - 1 frames in 8 bytes", [] { return Load(Container((1 << 29) - 1, {{{}, 1000}})); },
        "refused: Stream read error; 0 of 0 frames"},
@@ -60,13 +60,13 @@ TEST(HostileInput, Containers) {
        "refused: Stream read error; 1 of 2 frames"},
       {"nested: a cut datastream in a container cut inside its third frame",
        [&] {
-         Bytes bytes = Container(3, {Whole(frame), Whole(cutFrame), Whole(frame)});
+         TBytes bytes = Container(3, {Whole(frame), Whole(cutFrame), Whole(frame)});
          bytes.resize(bytes.size() - 10);
          return Load(bytes);
        },
        "refused: Stream read error; 2 of 3 frames; shown: Premature end of JPEG file"},
       {"a frame declaring 65500 x 65500", [&] {
-         Bytes huge = frame;
+         TBytes huge = frame;
          for (std::size_t i = 0; i + 9 <= huge.size(); ++i)
            if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
              huge[i + 5] = huge[i + 7] = 0xFF;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "child_run.h"
+#include "little_endian.h"
 
 // Beyond what the process holds when a case starts: generous for the
 // sanitizers' bookkeeping, far below what the files claim.
 constexpr std::int64_t kHostileMemoryBoundKiB = 64 * 1024;
-
-using Bytes = std::vector<std::uint8_t>;
 
 struct HostileCase {
   std::string name;
@@ -35,13 +35,4 @@ inline void RunHostileTable(const std::vector<HostileCase>& cases) {
     // Readable with --gtest_output=json: the peak of each case.
     ::testing::Test::RecordProperty("peak KiB: " + c.name, std::to_string(run.PeakKiB));
   }
-}
-
-inline void Put16(Bytes& b, std::uint32_t v) {
-  b.push_back(std::uint8_t(v));
-  b.push_back(std::uint8_t(v >> 8));
-}
-inline void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
 }

@@ -9,6 +9,7 @@
 #include "containers.h"
 #include "exceptions.h"
 #include "jpeg_decompressor.h"
+#include "jpeg_maker.h"
 #include "pnm_image.h"
 #include "recording_dialogs.h"
 #include "test_files.h"

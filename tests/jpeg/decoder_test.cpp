@@ -6,44 +6,32 @@
 
 #include <cstring>
 
+#include "bytes.h"
 #include "exceptions.h"
 #include "jpeg_decompressor.h"
 #include "jpeg_fixtures.h"
+#include "little_endian.h"
 #include "recording_dialogs.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 
-Bytes FileBytes(const std::string& name) { return ReadFileBytes(TestData("jpeg/" + name)); }
+TBytes FileBytes(const std::string& name) { return ReadFileBytes(TestData("jpeg/" + name)); }
 
 // The datastream with marker segments put right after its start-of-image.
-Bytes WithSegments(Bytes jpeg, const Bytes& segments) {
+TBytes WithSegments(TBytes jpeg, const TBytes& segments) {
   jpeg.insert(jpeg.begin() + 2, segments.begin(), segments.end());
   return jpeg;
 }
 
-Bytes Segment(std::uint8_t marker, const std::string& data) {
+TBytes Segment(std::uint8_t marker, const std::string& data) {
   std::size_t length = data.size() + 2;
-  Bytes bytes(data.size() + 4);
+  TBytes bytes(data.size() + 4);
   bytes[0] = 0xFF, bytes[1] = marker, bytes[2] = std::uint8_t(length >> 8), bytes[3] = std::uint8_t(length);
   std::copy(data.begin(), data.end(), bytes.begin() + 4);
   return bytes;
 }
 
-// The frame header's height and width set to other values.
-Bytes WithSize(Bytes jpeg, int width, int height) {
-  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
-    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-      jpeg[i + 5] = std::uint8_t(height >> 8), jpeg[i + 6] = std::uint8_t(height);
-      jpeg[i + 7] = std::uint8_t(width >> 8), jpeg[i + 8] = std::uint8_t(width);
-      return jpeg;
-    }
-  ADD_FAILURE() << "no frame header";
-  return jpeg;
-}
-
-std::uint32_t U32At(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
 
 TEST(DecoderLayout, ColourRowsAreBlueGreenRedPaddedBottomUp) {
   TempDir dir;
@@ -59,11 +47,11 @@ TEST(DecoderLayout, ColourRowsAreBlueGreenRedPaddedBottomUp) {
   TMemoryStream bmp;
   picture.Bitmap().SaveToStream(bmp);
   const std::uint8_t* header = bmp.Memory() + 14;
-  EXPECT_EQ(U32At(header), 40u);
-  EXPECT_EQ(U32At(header + 4), 3u);
-  EXPECT_EQ(U32At(header + 8), 2u) << "positive height: bottom-up rows";
+  EXPECT_EQ(ReadU32LE(header), 40u);
+  EXPECT_EQ(ReadU32LE(header + 4), 3u);
+  EXPECT_EQ(ReadU32LE(header + 8), 2u) << "positive height: bottom-up rows";
   EXPECT_EQ(header[14], 24);
-  EXPECT_EQ(U32At(header + 32), 0u) << "no colour table";
+  EXPECT_EQ(ReadU32LE(header + 32), 0u) << "no colour table";
   EXPECT_EQ(bmp.Size(), 14 + 40 + 2 * 12);
   // The first row in the file is the image's bottom row.
   EXPECT_EQ(std::memcmp(bmp.Memory() + 54, bitmap.ScanLine(1), 12), 0);
@@ -73,12 +61,11 @@ TEST(DecoderLayout, GraySamplesIndexTheSixtyFourLevels) {
   TempDir dir;
   // Uniform blocks survive JPEG exactly: samples 128 and 255.
   std::filesystem::path pgm = dir / "levels.pgm";
-  Bytes image{'P', '5', '\n', '1', '6', ' ', '8', '\n', '2', '5', '5', '\n'};
+  TBytes image{'P', '5', '\n', '1', '6', ' ', '8', '\n', '2', '5', '5', '\n'};
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) image.push_back(x < 8 ? 128 : 255);
   WriteFileBytes(pgm, image);
-  std::filesystem::path jpeg = dir / "levels.jpg";
-  Shell("cjpeg -grayscale -quality 100 " + ShellQuote(pgm.string()) + " > " + ShellQuote(jpeg.string()));
+  const TBytes jpeg = Cjpeg(pgm, "-grayscale -quality 100");
 
   TJPEGFileDecompressor decompressor(nullptr);
   std::unique_ptr<TBitmap> bitmap = decompressor.DecompressStream(*StreamOf(jpeg));
@@ -91,7 +78,7 @@ TEST(DecoderLayout, GraySamplesIndexTheSixtyFourLevels) {
   TMemoryStream bmp;
   bitmap->SaveToStream(bmp);
   EXPECT_EQ(bmp.Memory()[14 + 14], 8);
-  EXPECT_EQ(U32At(bmp.Memory() + 14 + 32), 64u) << "colours used";
+  EXPECT_EQ(ReadU32LE(bmp.Memory() + 14 + 32), 64u) << "colours used";
   EXPECT_EQ(bmp.Size(), 14 + 40 + 64 * 4 + 8 * 16);
 }
 
@@ -173,13 +160,13 @@ TEST(DecoderPicture, RepeatedDecodesNeverChangeEarlierResults) {
   }
 
   RecordingDialogs dialogs;
-  EXPECT_ANY_THROW(decompressor.DecompressToPicture(&picture, *StreamOf(Bytes{0xFF, 0xD8, 0xFF, 0xC4, 0x00})));
+  EXPECT_ANY_THROW(decompressor.DecompressToPicture(&picture, *StreamOf(TBytes{0xFF, 0xD8, 0xFF, 0xC4, 0x00})));
   EXPECT_TRUE(SameAsDjpeg(picture.Bitmap(), *sources[0].reference)) << "a failure keeps the last image";
 }
 
 TEST(DecoderSource, CutShortWarnsOnceAndGivesTheWholeImage) {
   RecordingDialogs dialogs;
-  Bytes jpeg = FileBytes("ljt_testorig.jpg");
+  TBytes jpeg = FileBytes("ljt_testorig.jpg");
   jpeg.resize(3000);
   TJPEGFileDecompressor decompressor(nullptr);
   std::unique_ptr<TBitmap> bitmap = decompressor.DecompressStream(*StreamOf(jpeg));
@@ -207,8 +194,8 @@ TEST(DecoderSource, EmptyAndExhaustedStreams) {
 }
 
 TEST(DecoderSource, ReadsAheadInBlocksAndKeepsWhatItRead) {
-  Bytes jpeg = FileBytes("ljt_testorig.jpg");  // 5770 bytes
-  Bytes followed = jpeg;
+  TBytes jpeg = FileBytes("ljt_testorig.jpg");  // 5770 bytes
+  TBytes followed = jpeg;
   followed.resize(20000, 0x55);
   TJPEGFileDecompressor decompressor(nullptr);
   EXPECT_NO_THROW(decompressor.SetBufferSize(4096));
@@ -235,9 +222,9 @@ TEST(DecoderSource, ReadsAheadInBlocksAndKeepsWhatItRead) {
 }
 
 TEST(DecoderMarkers, CommentsArriveAsZeroTerminatedText) {
-  Bytes jpeg = WithSegments(FileBytes("ljt_testorig.jpg"), [] {
-    Bytes segments = {0xFF, 0xFE, 0x00, 0x02};  // a comment without text
-    Bytes abc = Segment(0xFE, "abc");
+  TBytes jpeg = WithSegments(FileBytes("ljt_testorig.jpg"), [] {
+    TBytes segments = {0xFF, 0xFE, 0x00, 0x02};  // a comment without text
+    TBytes abc = Segment(0xFE, "abc");
     segments.insert(segments.end(), abc.begin(), abc.end());
     return segments;
   }());
@@ -252,12 +239,12 @@ TEST(DecoderMarkers, CommentsArriveAsZeroTerminatedText) {
 }
 
 TEST(DecoderMarkers, ApplicationMarkersOneToThirteenAndFifteen) {
-  Bytes segments;
+  TBytes segments;
   for (std::uint8_t marker : {0xE1, 0xED, 0xEF, 0xEE, 0xE2}) {
-    Bytes s = Segment(marker, marker == 0xE1 ? "Exif" : "data");
+    TBytes s = Segment(marker, marker == 0xE1 ? "Exif" : "data");
     segments.insert(segments.end(), s.begin(), s.end());
   }
-  Bytes jpeg = WithSegments(FileBytes("ljt_testorig.jpg"), segments);
+  TBytes jpeg = WithSegments(FileBytes("ljt_testorig.jpg"), segments);
 
   // Unhandled, they are skipped.
   TJPEGFileDecompressor decompressor(nullptr);
@@ -285,11 +272,11 @@ TEST(DecoderMarkers, ApplicationMarkersOneToThirteenAndFifteen) {
 // The library skips what it does not read of its own markers (APP0, APP14):
 // within the block read, and beyond it by moving the stream on.
 TEST(DecoderSource, SkipsWithinAndBeyondTheBlock) {
-  Bytes plain = FileBytes("ljt_testorig.jpg");
+  TBytes plain = FileBytes("ljt_testorig.jpg");
   TJPEGFileDecompressor decompressor(nullptr);
   std::unique_ptr<TBitmap> expected = decompressor.DecompressStream(*StreamOf(plain));
   for (std::size_t length : {std::size_t(100), std::size_t(10000)}) {
-    Bytes jpeg = WithSegments(plain, Segment(0xEE, "NotAdobe" + std::string(length, 'x')));
+    TBytes jpeg = WithSegments(plain, Segment(0xEE, "NotAdobe" + std::string(length, 'x')));
     std::unique_ptr<TBitmap> decoded = decompressor.DecompressStream(*StreamOf(jpeg));
     EXPECT_EQ(decompressor.Warnings(), 0) << length;
     EXPECT_EQ(std::memcmp(decoded->Bits(), expected->Bits(), std::size_t(expected->Stride() * expected->Height())), 0)
@@ -299,7 +286,7 @@ TEST(DecoderSource, SkipsWithinAndBeyondTheBlock) {
 
 // The offset of the n-th start-of-scan marker (from 1); entropy-coded data
 // never holds one, its 0xFF bytes being stuffed.
-std::size_t ScanStart(const Bytes& jpeg, int n) {
+std::size_t ScanStart(const TBytes& jpeg, int n) {
   for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA && --n == 0) return i;
   ADD_FAILURE() << "too few scans";
@@ -308,7 +295,7 @@ std::size_t ScanStart(const Bytes& jpeg, int n) {
 
 // An APP14 segment that is not Adobe's: the library reads 14 bytes of it and
 // skips the rest.
-const Bytes kSkippedSegment = Segment(0xEE, "NotAdobe" + std::string(1000, 'x'));
+const TBytes kSkippedSegment = Segment(0xEE, "NotAdobe" + std::string(1000, 'x'));
 constexpr std::size_t kReadOfSkippedSegment = 2 + 2 + 14;  // marker, length, data examined
 
 // A skip beyond the block read needs the stream; once the stream is gone
@@ -318,17 +305,17 @@ constexpr std::size_t kReadOfSkippedSegment = 2 + 2 + 14;  // marker, length, da
 TEST(DecoderSource, SkipWithTheStreamGoneIsAReadError) {
   struct Case {
     const char* name;
-    Bytes jpeg;
+    TBytes jpeg;
     std::size_t blockEnd;  // the block read ends just before the skip
     std::function<void(TJPEGFileDecompressor&, TStream&)> decode;
   };
-  Bytes progressive = FileBytes("ljt_testimgp.jpg");
+  TBytes progressive = FileBytes("ljt_testimgp.jpg");
   std::size_t second = ScanStart(progressive, 2);
-  Bytes betweenScans = progressive;
+  TBytes betweenScans = progressive;
   betweenScans.insert(betweenScans.begin() + std::ptrdiff_t(second), kSkippedSegment.begin(), kSkippedSegment.end());
-  Bytes marked = Segment(0xE1, "Exif");
-  Bytes afterHandler = WithSegments(FileBytes("ljt_testorig.jpg"), [&] {
-    Bytes segments = marked;
+  TBytes marked = Segment(0xE1, "Exif");
+  TBytes afterHandler = WithSegments(FileBytes("ljt_testorig.jpg"), [&] {
+    TBytes segments = marked;
     segments.insert(segments.end(), kSkippedSegment.begin(), kSkippedSegment.end());
     return segments;
   }());
@@ -360,7 +347,7 @@ TEST(DecoderSource, SkipWithTheStreamGoneIsAReadError) {
 }
 
 TEST(DecoderMessages, TraceLevelShowsTraceTextAndEveryWarningFromThree) {
-  Bytes jpeg = FileBytes("ljt_testorig.jpg");
+  TBytes jpeg = FileBytes("ljt_testorig.jpg");
   jpeg.resize(3000);
   for (int level : {0, 1, 3}) {
     TJPEGFileDecompressor decompressor(nullptr);
@@ -394,16 +381,16 @@ TEST(DecoderProgress, ReportsEndAtOneHundred) {
 
 // Whatever stops a decode, the same component decodes the next stream.
 TEST(DecoderFailures, EveryStopLeavesTheComponentReady) {
-  Bytes good = FileBytes("ljt_testorig.jpg");
-  Bytes cut = good;
+  TBytes good = FileBytes("ljt_testorig.jpg");
+  TBytes cut = good;
   cut.resize(3000);
-  Bytes commented = WithSegments(good, Segment(0xFE, "abc"));
-  Bytes marked = WithSegments(good, Segment(0xE1, "Exif"));
-  Bytes bmp{'B', 'M', 0, 0, 0, 0};
-  Bytes progressive = FileBytes("ljt_testimgp.jpg");
+  TBytes commented = WithSegments(good, Segment(0xFE, "abc"));
+  TBytes marked = WithSegments(good, Segment(0xE1, "Exif"));
+  TBytes bmp{'B', 'M', 0, 0, 0, 0};
+  TBytes progressive = FileBytes("ljt_testimgp.jpg");
   struct Case {
     const char* name;
-    const Bytes& stream;
+    const TBytes& stream;
     std::function<void(TJPEGFileDecompressor&)> arm;
     std::string message;
   } cases[] = {
@@ -477,7 +464,7 @@ TEST(DecoderFailures, HugeDeclaredImagesAreOutOfMemoryUpFront) {
   decompressor.OnWarning = [](const std::string&) {};
   long before = PeakKilobytes();
   for (const Case& c : cases) {
-    Bytes jpeg = WithSize(FileBytes(c.file), c.width, c.height);
+    TBytes jpeg = WithDeclaredSize(FileBytes(c.file), c.width, c.height);
     jpeg.resize(800);  // just past the start of scan
     EXPECT_THROW(decompressor.DecompressStream(*StreamOf(jpeg)), EOutOfMemory) << c.file << " " << c.width;
   }

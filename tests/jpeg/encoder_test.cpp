@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bytes.h"
 #include "canvas.h"
 #include "exceptions.h"
 #include "jpeg_compressor.h"
@@ -14,12 +15,11 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 
-Bytes Compress(TJPEGStreamCompressor& compressor, const TBitmap& bitmap) {
+TBytes Compress(TJPEGStreamCompressor& compressor, const TBitmap& bitmap) {
   TMemoryStream stream;
   compressor.CompressBitmapToStream(bitmap, stream);
-  return Bytes(stream.Memory(), stream.Memory() + stream.Size());
+  return TBytes(stream.Memory(), stream.Memory() + stream.Size());
 }
 
 bool Contains(const std::vector<int>& markers, int marker) {
@@ -127,7 +127,7 @@ TEST(EncoderMarkers, StartJFIFCommentThenTheHandlersMarkers) {
     compressor.WriteMarker(JPEG_APP0 + 1, "Exif\0\0", 6);
     compressor.WriteMarker(JPEG_APP0 + 2, "second");
   };
-  Bytes jpeg = Compress(compressor, *source);
+  TBytes jpeg = Compress(compressor, *source);
   std::vector<int> markers = MarkersUpToScan(jpeg.data(), jpeg.size());
   ASSERT_GE(markers.size(), 5u);
   EXPECT_EQ(std::vector<int>(markers.begin(), markers.begin() + 5), (std::vector<int>{0xD8, 0xE0, 0xFE, 0xE1, 0xE2}));
@@ -147,7 +147,7 @@ TEST(EncoderMarkers, CommentsLeftOutWhenEmptyOrTooLong) {
   TJPEGFileCompressor compressor(nullptr);
   for (std::size_t length : {std::size_t(0), std::size_t(65534), std::size_t(65533)}) {
     compressor.SetComment(std::string(length, 'c'));
-    Bytes jpeg = Compress(compressor, *source);
+    TBytes jpeg = Compress(compressor, *source);
     EXPECT_EQ(Contains(MarkersUpToScan(jpeg.data(), jpeg.size()), 0xFE), length == 65533) << length;
   }
 }
@@ -158,7 +158,7 @@ TEST(EncoderSettings, QualityIsClampedByTheLibraryButReadsBack) {
   TJPEGFileCompressor compressor(nullptr);
   for (auto [set, same] : {std::pair{0, 1}, std::pair{150, 100}}) {
     compressor.SetQuality(same);
-    Bytes expected = Compress(compressor, *source);
+    TBytes expected = Compress(compressor, *source);
     compressor.SetQuality(set);
     EXPECT_EQ(compressor.Quality(), set);
     EXPECT_EQ(Compress(compressor, *source), expected) << set;
@@ -170,9 +170,9 @@ TEST(EncoderSettings, FlagsAreHonouredBothWays) {
   std::unique_ptr<TBitmap> source = BitmapOfPPM(WriteTestPPM(dir, 16, 16));
   TJPEGFileCompressor compressor(nullptr);
   TJPEGFileCompressor fresh(nullptr);
-  Bytes sequential = Compress(fresh, *source);
+  TBytes sequential = Compress(fresh, *source);
   auto markers = [&] {
-    Bytes jpeg = Compress(compressor, *source);
+    TBytes jpeg = Compress(compressor, *source);
     return MarkersUpToScan(jpeg.data(), jpeg.size());
   };
   compressor.SetProgressiveJPEG(true);
@@ -208,8 +208,8 @@ TEST(EncoderSettings, FlagsAreHonouredBothWays) {
   compressor.SetDensityUnit(1);
   compressor.SetX_Density(72);
   compressor.SetY_Density(300);
-  Bytes jpeg = Compress(compressor, *source);
-  EXPECT_EQ(Bytes(jpeg.begin() + 13, jpeg.begin() + 18), (Bytes{1, 0, 72, 1, 44}));
+  TBytes jpeg = Compress(compressor, *source);
+  EXPECT_EQ(TBytes(jpeg.begin() + 13, jpeg.begin() + 18), (TBytes{1, 0, 72, 1, 44}));
 }
 
 // Each depth as djpeg sees it: indexed pixels through their colour table,
@@ -219,7 +219,7 @@ TEST(EncoderDepths, IndexedAndDeepBitmaps) {
   std::unique_ptr<TBitmap> colour = BitmapOfPPM(WriteTestPPM(dir, 21, 9));
   TJPEGFileCompressor compressor(nullptr);
   compressor.SetQuality(100);
-  Bytes reference = Compress(compressor, *colour);
+  TBytes reference = Compress(compressor, *colour);
   for (TPixelFormat deeper : {TPixelFormat::pf32bit, TPixelFormat::pf16bit}) {
     TBitmap copy;
     copy.Assign(*colour);
@@ -237,7 +237,7 @@ TEST(EncoderDepths, IndexedAndDeepBitmaps) {
     bitmap.SetSize(5, 3);  // odd width
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 5; ++x) bitmap.Canvas().SetPixel(x, y, x < 2 ? RGBColor(0, 0, 255) : RGBColor(255, 0, 0));
-    Bytes jpeg = Compress(compressor, bitmap);
+    TBytes jpeg = Compress(compressor, bitmap);
     WriteFileBytes(dir / "indexed.jpg", jpeg);
     std::unique_ptr<TBitmap> decoded = DjpegBitmap(dir, dir / "indexed.jpg");
     ASSERT_EQ(decoded->Width(), 5);
@@ -261,7 +261,7 @@ TEST(EncoderDepths, IndexedAndDeepBitmaps) {
 class TVectorCompressor : public TJPEGCompressor {
  public:
   TVectorCompressor() : TJPEGCompressor(nullptr) {}
-  Bytes Written;
+  TBytes Written;
 
  protected:
   void InitDestination() override {
@@ -278,7 +278,7 @@ class TVectorCompressor : public TJPEGCompressor {
   }
 
  private:
-  Bytes FBlock;
+  TBytes FBlock;
 };
 
 // A DIB handed in directly is checked against its own header before anything
@@ -349,7 +349,7 @@ TEST(EncoderFailures, ShortWriteIsAStreamWriteError) {
   std::unique_ptr<TBitmap> source = BitmapOfPPM(WriteTestPPM(dir, 120, 120));
   TJPEGFileCompressor compressor(nullptr);
   compressor.SetQuality(100);
-  Bytes whole = Compress(compressor, *source);
+  TBytes whole = Compress(compressor, *source);
   ASSERT_GT(whole.size(), 4096u);
   for (std::int64_t room : {std::int64_t(100), std::int64_t(whole.size() - 1)}) {
     TCappedStream stream(room);
@@ -363,7 +363,7 @@ TEST(EncoderFailures, EveryStopLeavesTheComponentReady) {
   TempDir dir;
   std::unique_ptr<TBitmap> source = BitmapOfPPM(WriteTestPPM(dir, 64, 64));
   TBitmap empty;
-  Bytes expected = [&] {
+  TBytes expected = [&] {
     TJPEGFileCompressor fresh(nullptr);
     return Compress(fresh, *source);
   }();

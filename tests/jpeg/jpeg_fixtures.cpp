@@ -1,38 +1,12 @@
 #include "jpeg_fixtures.h"
 
-#include <fstream>
-
 #include "exceptions.h"
 #include "jpeg_decompressor.h"
 #include "pnm_image.h"
 
-std::filesystem::path WriteTestPPM(const TempDir& dir, int width, int height) {
-  std::filesystem::path path = dir / ("picture" + std::to_string(width) + "x" + std::to_string(height) + ".ppm");
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << width << ' ' << height << "\n255\n";
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      bool edge = x > width / 2;
-      out.put(char(x * 255 / std::max(1, width - 1)));
-      out.put(char(edge ? 255 - y * 255 / std::max(1, height - 1) : y * 255 / std::max(1, height - 1)));
-      out.put(char((x * 7 + y * 13) % 64 * 4));
-    }
-  EXPECT_TRUE(out.good());
-  return path;
-}
-
 void Shell(const std::string& command) {
   std::string output;
   ASSERT_EQ(RunCommand(command + " 2>&1", &output), 0) << command << "\n" << output;
-}
-
-std::filesystem::path MakeJPEG(const TempDir& dir, const std::string& name, int width, int height,
-                               const std::string& cjpegOptions, const std::string& filter) {
-  std::filesystem::path out = dir / (name + ".jpg");
-  std::string command = "cjpeg " + cjpegOptions + " " + ShellQuote(WriteTestPPM(dir, width, height).string());
-  if (!filter.empty()) command += " | " + filter;
-  Shell(command + " > " + ShellQuote(out.string()));
-  return out;
 }
 
 std::unique_ptr<TBitmap> DjpegBitmap(const TempDir& dir, const std::filesystem::path& jpeg,

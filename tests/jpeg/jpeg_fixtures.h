@@ -1,5 +1,5 @@
-// Test streams made with libjpeg-turbo's own tools, and the comparisons of
-// our bitmaps with what djpeg makes of the same files.
+// The comparisons of our bitmaps with what djpeg makes of the same files
+// (the streams themselves come from jpeg_maker.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,20 +11,12 @@
 #include <string>
 
 #include "bitmap.h"
+#include "jpeg_maker.h"
 #include "streams.h"
 #include "test_files.h"
 
-// A colour picture of width x height as a PPM file: gradients, a hard edge
-// and fine detail, so that subsampling and the DCT have work to do.
-std::filesystem::path WriteTestPPM(const TempDir& dir, int width, int height);
-
 // Runs a shell command that must succeed.
 void Shell(const std::string& command);
-
-// cjpeg with the options on a test picture of that size, then, when given,
-// the bytes piped through `filter` (jpegtran or wrjpgcom with options).
-std::filesystem::path MakeJPEG(const TempDir& dir, const std::string& name, int width, int height,
-                               const std::string& cjpegOptions, const std::string& filter = "");
 
 // djpeg -bmp with the options, read by our BMP reader.
 std::unique_ptr<TBitmap> DjpegBitmap(const TempDir& dir, const std::filesystem::path& jpeg,

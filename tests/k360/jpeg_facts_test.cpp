@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "jpeg_maker.h"
 #include "test_files.h"
 
 namespace {
 
-std::vector<std::uint8_t> Cjpeg(const std::string& args) {
+// cjpeg with the arguments on the pixels of a real photograph.
+TBytes OfTestPhoto(const std::string& args) {
   TempDir dir;
   std::string ppm = ShellQuote((dir / "f.ppm").string());
   EXPECT_EQ(RunCommand("djpeg -pnm -outfile " + ppm + " " + ShellQuote(TestData("jpeg/ljt_testorig.jpg").string())), 0);
-  std::string command = "cjpeg " + args + " -outfile " + ShellQuote((dir / "f.jpg").string()) + " " + ppm;
-  EXPECT_EQ(RunCommand(command), 0);
-  return ReadFileBytes(dir / "f.jpg");
+  return Cjpeg(dir / "f.ppm", args);
 }
 
 TEST(JPEGFacts, FrameHeadersOfEachKind) {
@@ -28,7 +28,7 @@ TEST(JPEGFacts, FrameHeadersOfEachKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    auto bytes = Cjpeg(c.args);
+    auto bytes = OfTestPhoto(c.args);
     TJPEGFacts facts = ReadJPEGFacts(bytes.data(), bytes.size());
     ASSERT_TRUE(facts.Found);
     EXPECT_EQ(facts.Width, 227);

@@ -6,6 +6,7 @@
 
 #include "bitmap_samples.h"
 #include "containers.h"
+#include "jpeg_maker.h"
 #include "k360_run.h"
 #include "pnm_image.h"
 #include "test_files.h"

@@ -13,6 +13,7 @@
 #include "containers.h"
 #include "fitted_size.h"
 #include "jpeg_facts.h"
+#include "jpeg_maker.h"
 #include "k360_run.h"
 #include "png_files.h"
 #include "pnm_image.h"

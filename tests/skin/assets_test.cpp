@@ -12,17 +12,12 @@
 #include "bitmap.h"
 #include "cursor_file.h"
 #include "exceptions.h"
+#include "little_endian.h"
 #include "resources.h"
 #include "shape_record.h"
 #include "skin_resources.h"
 
 namespace {
-
-std::uint32_t LE(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + std::size_t(i)];
-  return v;
-}
 
 struct BitmapCase {
   const char* name;
@@ -55,7 +50,7 @@ TEST(Assets, BitmapsHaveTheirSizesFormatsAndPalettes) {
     if (c.colours) {
       EXPECT_EQ(b.Palette().size(), c.colours);
       // The file itself says so too (colours used, at offset 46).
-      EXPECT_EQ(LE(FindResource(c.name), 46, 4), c.colours);
+      EXPECT_EQ(ReadU32LE(FindResource(c.name), 46), c.colours);
     }
   }
 }
@@ -172,11 +167,11 @@ TEST(Assets, HandCursorsAreOneBitWithTheirHotSpots) {
     SCOPED_TRACE(c.name);
     auto bytes = FindResource(c.name);
     ASSERT_GE(bytes.size(), 22u + 40u);
-    EXPECT_EQ(LE(bytes, 2, 2), 2u);  // a cursor file
-    EXPECT_EQ(LE(bytes, 4, 2), 1u);
-    EXPECT_EQ(LE(bytes, 10, 2), std::uint32_t(c.hotX));
-    EXPECT_EQ(LE(bytes, 12, 2), std::uint32_t(c.hotY));
-    EXPECT_EQ(LE(bytes, 22 + 14, 2), 1u);  // bits per pixel
+    EXPECT_EQ(ReadU16LE(bytes, 2), 2u);  // a cursor file
+    EXPECT_EQ(ReadU16LE(bytes, 4), 1u);
+    EXPECT_EQ(ReadU16LE(bytes, 10), std::uint32_t(c.hotX));
+    EXPECT_EQ(ReadU16LE(bytes, 12), std::uint32_t(c.hotY));
+    EXPECT_EQ(ReadU16LE(bytes, 22 + 14), 1u);  // bits per pixel
     const TCursorImage ours = ReadCursorFile(bytes);
     EXPECT_EQ(ours.HotX, c.hotX);
     EXPECT_EQ(ours.HotY, c.hotY);
@@ -205,11 +200,11 @@ TEST(Assets, HandCursorsAreOneBitWithTheirHotSpots) {
 TEST(Assets, IconHoldsSixteenAndThirtyTwoPixelsInSixteenAndTwoHundredFiftySixColours) {
   auto bytes = FindResource(assets::kProgramIcon);
   ASSERT_GE(bytes.size(), 6u + 4 * 16);
-  EXPECT_EQ(LE(bytes, 2, 2), 1u);
-  ASSERT_EQ(LE(bytes, 4, 2), 4u);
+  EXPECT_EQ(ReadU16LE(bytes, 2), 1u);
+  ASSERT_EQ(ReadU16LE(bytes, 4), 4u);
   std::vector<std::pair<int, int>> entries;  // size, bits
   for (std::size_t i = 0; i < 4; ++i)
-    entries.emplace_back(bytes[6 + 16 * i], int(LE(bytes, 6 + 16 * i + 6, 2)));
+    entries.emplace_back(bytes[6 + 16 * i], int(ReadU16LE(bytes, 6 + 16 * i + 6)));
   EXPECT_EQ(entries, (std::vector<std::pair<int, int>>{{16, 4}, {32, 4}, {16, 8}, {32, 8}}));
 
   QBuffer buffer;

@@ -1,15 +1,8 @@
 #include "cursor_files.h"
 
-namespace {
+#include "little_endian.h"
 
-void Put16(std::vector<std::uint8_t>& out, unsigned v) {
-  out.push_back(std::uint8_t(v));
-  out.push_back(std::uint8_t(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
+namespace {
 
 // Bottom row first, rows padded to 4 bytes.
 void PutMask(std::vector<std::uint8_t>& out, int width, int height, const std::vector<std::uint8_t>& mask) {
@@ -30,30 +23,30 @@ std::vector<std::uint8_t> MakeCursorFile(int width, int height, int hotX, int ho
   int stride = (width + 31) / 32 * 4;
   std::uint32_t imageSize = 40 + 8 + 2 * std::uint32_t(stride * height);
   std::vector<std::uint8_t> out;
-  Put16(out, 0);  // reserved
-  Put16(out, 2);  // cursor
-  Put16(out, 1);  // one image
+  AppendU16LE(out, 0);  // reserved
+  AppendU16LE(out, 2);  // cursor
+  AppendU16LE(out, 1);  // one image
   out.push_back(std::uint8_t(width));  // 256 is written as 0
   out.push_back(std::uint8_t(height));
   out.push_back(2);  // colours
   out.push_back(0);
-  Put16(out, unsigned(hotX));
-  Put16(out, unsigned(hotY));
-  Put32(out, imageSize);
-  Put32(out, 6 + 16);
-  Put32(out, 40);
-  Put32(out, std::uint32_t(width));
-  Put32(out, std::uint32_t(2 * height));
-  Put16(out, 1);  // planes
-  Put16(out, 1);  // bits
-  Put32(out, 0);  // no compression
-  Put32(out, 2 * std::uint32_t(stride * height));
-  Put32(out, 0);
-  Put32(out, 0);
-  Put32(out, 2);  // colours used
-  Put32(out, 0);
-  Put32(out, 0x000000);  // black
-  Put32(out, 0xFFFFFF);  // white
+  AppendU16LE(out, std::uint16_t(hotX));
+  AppendU16LE(out, std::uint16_t(hotY));
+  AppendU32LE(out, imageSize);
+  AppendU32LE(out, 6 + 16);
+  AppendU32LE(out, 40);
+  AppendU32LE(out, std::uint32_t(width));
+  AppendU32LE(out, std::uint32_t(2 * height));
+  AppendU16LE(out, 1);  // planes
+  AppendU16LE(out, 1);  // bits
+  AppendU32LE(out, 0);  // no compression
+  AppendU32LE(out, 2 * std::uint32_t(stride * height));
+  AppendU32LE(out, 0);
+  AppendU32LE(out, 0);
+  AppendU32LE(out, 2);  // colours used
+  AppendU32LE(out, 0);
+  AppendU32LE(out, 0x000000);  // black
+  AppendU32LE(out, 0xFFFFFF);  // white
   PutMask(out, width, height, xorMask);
   PutMask(out, width, height, andMask);
   return out;

@@ -4,18 +4,11 @@
 #include <QPainterPath>
 
 #include "bitmap.h"
+#include "little_endian.h"
 #include "raster.h"
 
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, unsigned v) {
-  out.push_back(std::uint8_t(v));
-  out.push_back(std::uint8_t(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& more) {
   out.insert(out.end(), more.begin(), more.end());
 }
@@ -30,17 +23,17 @@ std::vector<std::uint8_t> ImageBlock(int width, int height, int bits, const std:
   std::vector<std::uint8_t> mask =
       MaskBits(width, height, [&](int x, int y) { return !Opaque(alpha, x, y); });
   std::vector<std::uint8_t> out;
-  Put32(out, 40);
-  Put32(out, std::uint32_t(width));
-  Put32(out, std::uint32_t(2 * height));
-  Put16(out, 1);
-  Put16(out, unsigned(bits));
-  Put32(out, 0);  // uncompressed
-  Put32(out, std::uint32_t(colourBits.size() + mask.size()));
-  Put32(out, 0);
-  Put32(out, 0);
-  Put32(out, 0);  // the full table of the depth
-  Put32(out, 0);
+  AppendU32LE(out, 40);
+  AppendU32LE(out, std::uint32_t(width));
+  AppendU32LE(out, std::uint32_t(2 * height));
+  AppendU16LE(out, 1);
+  AppendU16LE(out, std::uint16_t(bits));
+  AppendU32LE(out, 0);  // uncompressed
+  AppendU32LE(out, std::uint32_t(colourBits.size() + mask.size()));
+  AppendU32LE(out, 0);
+  AppendU32LE(out, 0);
+  AppendU32LE(out, 0);  // the full table of the depth
+  AppendU32LE(out, 0);
   for (const TRGBQuad& c : palette) out.insert(out.end(), {c.Blue, c.Green, c.Red, 0});
   Append(out, colourBits);
   Append(out, mask);
@@ -149,14 +142,14 @@ std::vector<std::uint8_t> CursorFile(const QImage& picture, int hotX, int hotY) 
   const std::vector<TRGBQuad> palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};
   const std::vector<std::uint8_t> block = ImageBlock(w, h, 1, palette, MaskBits(w, h, white), picture);
   std::vector<std::uint8_t> out;
-  Put16(out, 0);
-  Put16(out, 2);  // cursor
-  Put16(out, 1);
+  AppendU16LE(out, 0);
+  AppendU16LE(out, 2);  // cursor
+  AppendU16LE(out, 1);
   out.insert(out.end(), {std::uint8_t(w), std::uint8_t(h), 2, 0});
-  Put16(out, unsigned(hotX));
-  Put16(out, unsigned(hotY));
-  Put32(out, std::uint32_t(block.size()));
-  Put32(out, 6 + 16);
+  AppendU16LE(out, std::uint16_t(hotX));
+  AppendU16LE(out, std::uint16_t(hotY));
+  AppendU32LE(out, std::uint32_t(block.size()));
+  AppendU32LE(out, 6 + 16);
   Append(out, block);
   return out;
 }
@@ -172,18 +165,18 @@ std::vector<std::uint8_t> IconFile(const QImage& small, const QImage& large) {
   for (const Entry& e : entries) blocks.push_back(IconImage(*e.Picture, e.Format));
 
   std::vector<std::uint8_t> out;
-  Put16(out, 0);
-  Put16(out, 1);  // icon
-  Put16(out, unsigned(std::size(entries)));
+  AppendU16LE(out, 0);
+  AppendU16LE(out, 1);  // icon
+  AppendU16LE(out, std::uint16_t(std::size(entries)));
   std::uint32_t offset = 6 + 16 * std::uint32_t(std::size(entries));
   for (std::size_t i = 0; i < std::size(entries); ++i) {
     const int size = entries[i].Picture->width();
     const bool sixteen = entries[i].Format == TPixelFormat::pf4bit;
     out.insert(out.end(), {std::uint8_t(size), std::uint8_t(size), std::uint8_t(sixteen ? 16 : 0), 0});
-    Put16(out, 1);
-    Put16(out, sixteen ? 4 : 8);
-    Put32(out, std::uint32_t(blocks[i].size()));
-    Put32(out, offset);
+    AppendU16LE(out, 1);
+    AppendU16LE(out, sixteen ? 4 : 8);
+    AppendU32LE(out, std::uint32_t(blocks[i].size()));
+    AppendU32LE(out, offset);
     offset += std::uint32_t(blocks[i].size());
   }
   for (const auto& b : blocks) Append(out, b);

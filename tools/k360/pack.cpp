@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "container360.h"
 #include "exceptions.h"
+#include "file_names.h"
 #include "frame_images.h"
 #include "natural_order.h"
 #include "replacing_file.h"
@@ -23,12 +24,6 @@ namespace {
 constexpr int kMaxSide = 65500;
 constexpr int kDefaultQuality = 90;
 
-bool IsFrameName(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp";
-}
-
 // The frames in order: files as given, a folder's image files in natural order.
 std::vector<std::string> ExpandInputs(const TArgs& inputs) {
   std::vector<std::string> files;
@@ -40,7 +35,7 @@ std::vector<std::string> ExpandInputs(const TArgs& inputs) {
     }
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(input)) {
-      if (entry.is_regular_file(error) && IsFrameName(entry.path()))
+      if (entry.is_regular_file(error) && HasFileExtension(entry.path().string(), {"jpg", "jpeg", "png", "bmp"}))
         names.push_back(entry.path().filename().string());
     }
     if (names.empty()) throw Exception(input + ": no .jpg or .jpeg files, nor .png or .bmp, in this folder");

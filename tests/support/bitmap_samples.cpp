@@ -79,12 +79,4 @@ void FillStream(TMemoryStream& stream, const std::vector<std::uint8_t>& bytes) {
   return ::testing::AssertionSuccess();
 }
 
-std::uint32_t LE16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return std::uint32_t(bytes.at(at)) | (std::uint32_t(bytes.at(at + 1)) << 8);
-}
-
-std::uint32_t LE32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return LE16(bytes, at) | (LE16(bytes, at + 2) << 16);
-}
-
 std::string FormatName(TPixelFormat format) { return std::to_string(BitsPerPixel(format)) + "bit"; }

@@ -54,8 +54,4 @@ void FillStream(TMemoryStream& stream, const std::vector<std::uint8_t>& bytes);
 // Same size, format and palette, and the same colour at every pixel.
 ::testing::AssertionResult SameImage(const TBitmap& expected, const TBitmap& actual);
 
-// Reads the little-endian 16- and 32-bit numbers of a header.
-std::uint32_t LE16(const std::vector<std::uint8_t>& bytes, std::size_t at);
-std::uint32_t LE32(const std::vector<std::uint8_t>& bytes, std::size_t at);
-
 std::string FormatName(TPixelFormat format);

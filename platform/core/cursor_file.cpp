@@ -3,18 +3,11 @@
 #include <string>
 
 #include "exceptions.h"
+#include "little_endian.h"
 
 namespace {
 
 [[noreturn]] void Refuse(const std::string& why) { throw EInvalidGraphic("Invalid cursor file: " + why); }
-
-std::uint32_t U16(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8;
-}
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-  return U16(b, at) | U16(b, at + 2) << 16;
-}
-std::int32_t S32(std::span<const std::uint8_t> b, std::size_t at) { return std::int32_t(U32(b, at)); }
 
 constexpr std::size_t kDirSize = 6;
 constexpr std::size_t kEntrySize = 16;
@@ -37,34 +30,34 @@ std::vector<std::uint8_t> ReadMask(std::span<const std::uint8_t> bits, int width
 
 TCursorImage ReadCursorFile(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kDirSize) Refuse("too short for its header");
-  if (U16(bytes, 0) != 0 || U16(bytes, 2) != 2) Refuse("not a cursor");
-  std::uint32_t count = U16(bytes, 4);
+  if (ReadU16LE(bytes, 0) != 0 || ReadU16LE(bytes, 2) != 2) Refuse("not a cursor");
+  std::uint32_t count = ReadU16LE(bytes, 4);
   if (count == 0) Refuse("no images");
   if (bytes.size() < kDirSize + kEntrySize * count) Refuse("directory cut short");
 
   // The first image is the one used.
   const std::size_t entry = kDirSize;
   TCursorImage image;
-  image.HotX = int(U16(bytes, entry + 4));
-  image.HotY = int(U16(bytes, entry + 6));
-  std::uint32_t size = U32(bytes, entry + 8);
-  std::uint32_t offset = U32(bytes, entry + 12);
+  image.HotX = int(ReadU16LE(bytes, entry + 4));
+  image.HotY = int(ReadU16LE(bytes, entry + 6));
+  std::uint32_t size = ReadU32LE(bytes, entry + 8);
+  std::uint32_t offset = ReadU32LE(bytes, entry + 12);
   if (offset > bytes.size() || size > bytes.size() - offset) Refuse("image outside the file");
   auto data = bytes.subspan(offset, size);
 
   if (data.size() < kInfoHeaderSize) Refuse("image header cut short");
-  std::uint32_t headerSize = U32(data, 0);
+  std::uint32_t headerSize = ReadU32LE(data, 0);
   if (headerSize < kInfoHeaderSize || headerSize > data.size()) Refuse("bad image header size");
-  std::int32_t width = S32(data, 4);
-  std::int32_t doubleHeight = S32(data, 8);
-  if (U16(data, 12) != 1) Refuse("bad plane count");
-  if (U16(data, 14) != 1) Refuse("only 1-bit images are read");
-  if (U32(data, 16) != 0) Refuse("compressed image");
+  std::int32_t width = ReadI32LE(data, 4);
+  std::int32_t doubleHeight = ReadI32LE(data, 8);
+  if (ReadU16LE(data, 12) != 1) Refuse("bad plane count");
+  if (ReadU16LE(data, 14) != 1) Refuse("only 1-bit images are read");
+  if (ReadU32LE(data, 16) != 0) Refuse("compressed image");
   if (width < 1 || width > kMaxSide) Refuse("bad width");
   // The height counts both masks.
   if (doubleHeight < 2 || doubleHeight > 2 * kMaxSide || doubleHeight % 2 != 0) Refuse("bad height");
   int height = doubleHeight / 2;
-  std::uint32_t colorsUsed = U32(data, 32);
+  std::uint32_t colorsUsed = ReadU32LE(data, 32);
   if (colorsUsed > 2) Refuse("bad colour count");
   std::size_t colors = colorsUsed == 0 ? 2 : colorsUsed;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exceptions.h"
+#include "little_endian.h"
 
 namespace {
 
@@ -15,27 +16,14 @@ constexpr std::size_t kRectSize = 16;
   throw EInvalidGraphic("Invalid window shape data: " + why);
 }
 
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) |
-         (std::uint32_t(b[at + 3]) << 24);
-}
-
-int I32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::int32_t>(U32(b, at));
-}
-
 TRect RectAt(std::span<const std::uint8_t> b, std::size_t at) {
-  return {I32(b, at), I32(b, at + 4), I32(b, at + 8), I32(b, at + 12)};
+  return {ReadI32LE(b, at), ReadI32LE(b, at + 4), ReadI32LE(b, at + 8), ReadI32LE(b, at + 12)};
 }
 
 bool InRange(int v) { return v >= -kMaxShapeCoordinate && v <= kMaxShapeCoordinate; }
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
-}
-
 void PutRect(std::vector<std::uint8_t>& out, const TRect& r) {
-  for (int v : {r.Left, r.Top, r.Right, r.Bottom}) PutU32(out, std::uint32_t(v));
+  for (int v : {r.Left, r.Top, r.Right, r.Bottom}) AppendU32LE(out, std::uint32_t(v));
 }
 
 // Each rectangle proper and in range; bands in order, apart within a band.
@@ -65,20 +53,20 @@ TWindowShape ReadShapeRecord(std::span<const std::uint8_t> bytes) {
   TWindowShape shape;
   if (bytes.empty()) return shape;
   if (bytes.size() < 4) Refuse("the byte count is cut short");
-  const std::uint32_t count = U32(bytes, 0);
+  const std::uint32_t count = ReadU32LE(bytes, 0);
   if (count == 0) {
     if (bytes.size() != 4) Refuse("data follows a byte count of 0");
     return shape;
   }
   if (count != bytes.size() - 4) Refuse("the byte count does not match the data");
   if (count < kHeaderSize) Refuse("the region header is cut short");
-  if (U32(bytes, 4) != kHeaderSize) Refuse("the region header size is not 32");
-  if (U32(bytes, 8) != kRegionRectangles) Refuse("the region is not of rectangles");
-  const std::uint32_t rectCount = U32(bytes, 12);
+  if (ReadU32LE(bytes, 4) != kHeaderSize) Refuse("the region header size is not 32");
+  if (ReadU32LE(bytes, 8) != kRegionRectangles) Refuse("the region is not of rectangles");
+  const std::uint32_t rectCount = ReadU32LE(bytes, 12);
   // Compared in 64 bits, so no count can wrap around.
   if (std::uint64_t(kHeaderSize) + std::uint64_t(rectCount) * kRectSize != count)
     Refuse("the rectangle count does not match the byte count");
-  const std::uint32_t rectBytes = U32(bytes, 16);
+  const std::uint32_t rectBytes = ReadU32LE(bytes, 16);
   if (rectBytes != 0 && std::uint64_t(rectBytes) != std::uint64_t(rectCount) * kRectSize)
     Refuse("the rectangles' byte count does not match their number");
   if (rectCount == 0) Refuse("the region has no rectangles");
@@ -96,7 +84,7 @@ TWindowShape ReadShapeRecord(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> WriteShapeRecord(const std::vector<TRect>& rects) {
   std::vector<std::uint8_t> out;
   if (rects.empty()) {
-    PutU32(out, 0);
+    AppendU32LE(out, 0);
     return out;
   }
   TRect bounds = rects.front();
@@ -108,11 +96,11 @@ std::vector<std::uint8_t> WriteShapeRecord(const std::vector<TRect>& rects) {
   }
   const std::uint64_t rectBytes = std::uint64_t(rects.size()) * kRectSize;
   if (kHeaderSize + rectBytes > 0xFFFFFFFFu) Refuse("too many rectangles");
-  PutU32(out, std::uint32_t(kHeaderSize + rectBytes));
-  PutU32(out, kHeaderSize);
-  PutU32(out, kRegionRectangles);
-  PutU32(out, std::uint32_t(rects.size()));
-  PutU32(out, std::uint32_t(rectBytes));
+  AppendU32LE(out, std::uint32_t(kHeaderSize + rectBytes));
+  AppendU32LE(out, kHeaderSize);
+  AppendU32LE(out, kRegionRectangles);
+  AppendU32LE(out, std::uint32_t(rects.size()));
+  AppendU32LE(out, std::uint32_t(rectBytes));
   PutRect(out, bounds);
   for (const TRect& r : rects) PutRect(out, r);
   ReadShapeRecord(out);
