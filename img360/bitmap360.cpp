@@ -5,6 +5,7 @@
 #include "container360.h"
 #include "dialogs.h"
 #include "exceptions.h"
+#include "fit_size.h"
 #include "gdi.h"
 #include "jpeg_decompressor.h"
 #include "stream360.h"
@@ -106,10 +107,22 @@ std::unique_ptr<TMemoryStream> TBitmap360::MakeFrame(TStream& source, bool decod
   return frame;
 }
 
+void TBitmap360::SetFitBox(int width, int height) {
+  if (!IsFitBox(width, height)) throw ERangeError();
+  FFitWidth = width;
+  FFitHeight = height;
+}
+
 void TBitmap360::DecodeInto(TStream& datastream, TMemoryStream& frame) {
   FDecompressor->DecompressToPicture(FPicture.get(), datastream);
   frame.SetPosition(0);
-  FPicture->Bitmap().SaveToStream(frame);
+  TBitmap& decoded = FPicture->Bitmap();
+  TFrameSize fitted = FittedSize(decoded.Width(), decoded.Height(), FFitWidth, FFitHeight);
+  if (fitted.Width == decoded.Width() && fitted.Height == decoded.Height()) {
+    decoded.SaveToStream(frame);
+  } else {
+    StretchBitmap(decoded, fitted.Width, fitted.Height)->SaveToStream(frame);
+  }
 }
 
 std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,
