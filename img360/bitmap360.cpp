@@ -6,8 +6,8 @@
 #include "dialogs.h"
 #include "exceptions.h"
 #include "fit_size.h"
+#include "frame_decoder.h"
 #include "gdi.h"
-#include "jpeg_decompressor.h"
 #include "stream360.h"
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
@@ -111,18 +111,12 @@ void TBitmap360::SetFitBox(int width, int height) {
   if (!IsFitBox(width, height)) throw ERangeError();
   FFitWidth = width;
   FFitHeight = height;
+  FDecompressor->SetFitBox(width, height);
 }
 
 void TBitmap360::DecodeInto(TStream& datastream, TMemoryStream& frame) {
-  FDecompressor->DecompressToPicture(FPicture.get(), datastream);
   frame.SetPosition(0);
-  TBitmap& decoded = FPicture->Bitmap();
-  TFrameSize fitted = FittedSize(decoded.Width(), decoded.Height(), FFitWidth, FFitHeight);
-  if (fitted.Width == decoded.Width() && fitted.Height == decoded.Height()) {
-    decoded.SaveToStream(frame);
-  } else {
-    StretchBitmap(decoded, fitted.Width, fitted.Height)->SaveToStream(frame);
-  }
+  FDecompressor->DecodeFrame(datastream, frame);
 }
 
 std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,

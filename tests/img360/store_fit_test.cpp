@@ -1,10 +1,14 @@
 // Frames kept fitted to a box: the size rule and what the store holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bitmap_samples.h"
 #include "containers.h"
 #include "exceptions.h"
 #include "fit_size.h"
+#include "frame_decoder.h"
+#include "pnm_image.h"
 #include "stream360.h"
 #include "test_files.h"
 
@@ -90,6 +94,93 @@ TEST(StoreFit, LoadAddAndReplaceKeepFittedFrames) {
   FillStream(bmp, Held(natural, 0));
   store.AddFrame(bmp, false);
   EXPECT_EQ(SizeOf(store, 4), (TFrameSize{96, 40})) << "a BMP frame is stored as it is";
+}
+
+TEST(DCTScale, TheSmallestEighthNotBelowTheFittedSize) {
+  EXPECT_EQ(DCTScaleEighths(3200, 3048, {504, 480}), 2);  // 800 x 762
+  EXPECT_EQ(DCTScaleEighths(1280, 960, {640, 480}), 4);   // exactly the box
+  EXPECT_EQ(DCTScaleEighths(480, 327, {100, 68}), 2);     // 120 x 82
+  EXPECT_EQ(DCTScaleEighths(480, 327, {470, 320}), 8);    // 7/8 would give 420 x 287
+  EXPECT_EQ(DCTScaleEighths(4000, 9, {640, 1}), 2);       // 1/8 gives 500 wide
+  EXPECT_EQ(DCTScaleEighths(16, 8, {16, 8}), 8);
+}
+
+// Fitted frames against djpeg's full decode scaled by ImageMagick's box
+// filter: the two differ only by where each one averages (the DCT, then the
+// area average, against pixels), which leaves a small error.
+struct ReferenceCase {
+  const char* name;
+  const char* file;  // of tests/data
+  bool gray;
+  int boxWidth, boxHeight;
+  TFrameSize fitted;
+};
+
+TEST(StoreFit, FittedFramesMatchAFullDecodeScaledByImageMagick) {
+  const ReferenceCase cases[] = {
+      {"bike at 2/8, averaged", "spins/bike34/frame_008.jpg", false, 100, 100, {100, 68}},
+      {"bike at 7/8, averaged", "spins/bike34/frame_009.jpg", false, 400, 400, {400, 273}},
+      {"bike at 8/8, averaged", "spins/bike34/frame_010.jpg", false, 470, 470, {470, 320}},
+      {"bike at 3/8 exactly", "spins/bike34/frame_008.jpg", false, 180, 180, {180, 123}},
+      {"gray bike at 1/8 and more", "spins/bike34/frame_010.jpg", true, 50, 50, {50, 34}},
+  };
+  for (const ReferenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string jpeg = ShellQuote(TestData(c.file).string());
+    if (c.gray) {
+      ASSERT_EQ(RunCommand("djpeg -grayscale " + jpeg + " | cjpeg -grayscale -quality 95 > " +
+                           ShellQuote((dir / "gray.jpg").string())),
+                0);
+      jpeg = ShellQuote((dir / "gray.jpg").string());
+    }
+    const std::string size = std::to_string(c.fitted.Width) + "x" + std::to_string(c.fitted.Height);
+    ASSERT_EQ(RunCommand("djpeg -pnm " + jpeg + " | convert - -scale " + size + "! " +
+                         ShellQuote((dir / "reference.pnm").string())),
+              0);
+    TPNMImage reference = ReadPNM(dir / "reference.pnm");
+    ASSERT_EQ(reference.Width, c.fitted.Width);
+    ASSERT_EQ(reference.Height, c.fitted.Height);
+
+    TMemoryStream source;
+    TBytes bytes = ReadFileBytes(c.gray ? (dir / "gray.jpg") : TestData(c.file));
+    FillStream(source, bytes);
+    TBitmap360 store(nullptr);
+    store.SetFitBox(c.boxWidth, c.boxHeight);
+    store.AddFrame(source, true);
+    TPicture picture;
+    store.CopyCurrentTo(picture);
+    const TBitmap& held = picture.Bitmap();
+    ASSERT_EQ(held.Width(), c.fitted.Width);
+    ASSERT_EQ(held.Height(), c.fitted.Height);
+    ASSERT_EQ(held.PixelFormat(), c.gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+
+    // Gray frames hold the sample shifted right by 2; colour ones the sample.
+    double total = 0, squares = 0;
+    for (int y = 0; y < held.Height(); ++y) {
+      const std::uint8_t* row = held.ScanLine(y);
+      for (int x = 0; x < held.Width(); ++x) {
+        if (c.gray) {
+          int error = std::abs(int(row[x]) - int(reference.Red(x, y) >> 2));
+          total += error;
+          squares += error * error;
+          continue;
+        }
+        const int ours[3] = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+        const int theirs[3] = {reference.Red(x, y), reference.Green(x, y), reference.Blue(x, y)};
+        for (int channel = 0; channel < 3; ++channel) {
+          int error = std::abs(ours[channel] - theirs[channel]);
+          total += error / 3.0;
+          squares += error * error / 3.0;
+        }
+      }
+    }
+    // Single pixels at the bike's sharp edges may differ a lot (the scaled
+    // DCT rings differently); the image as a whole may not.
+    const double pixels = double(held.Width()) * held.Height();
+    EXPECT_LT(total / pixels, c.gray ? 1.0 : 2.5) << "mean error";
+    EXPECT_LT(std::sqrt(squares / pixels), c.gray ? 2.0 : 7.0) << "root mean square error";
+  }
 }
 
 }  // namespace
