@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <thread>
 
 #include "bitmap.h"
 #include "container360.h"
@@ -7,13 +9,54 @@
 #include "exceptions.h"
 #include "fit_size.h"
 #include "frame_decoder.h"
+#include "frame_workers.h"
 #include "gdi.h"
 #include "stream360.h"
+
+namespace {
+
+// Every record of the container that can be read, with the failure that stops
+// the reading (null when all can be).
+std::exception_ptr ReadRecords(TMemoryStream& image, std::int32_t count, std::vector<TFrameRecord>& records) {
+  try {
+    ReadFrameRecords(image, count, records);
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+// The jobs of a load's readable records, up to the frame that would take the
+// frames held past the budget: read from their headers, before any decoding.
+std::vector<TFrameJob> PlanFrames(TMemoryStream& image, const std::vector<TFrameRecord>& records, TFrameSize box,
+                                  std::int64_t budget) {
+  // Headers only, so warnings stay for the decode that shows them.
+  TFrameDecoder headers(nullptr);
+  headers.OnWarning = [](const std::string&) {};
+  headers.SetFitBox(box.Width, box.Height);
+  std::vector<TFrameJob> jobs;
+  std::int64_t held = 0;
+  for (const TFrameRecord& record : records) {
+    TFrameJob job{image.Memory() + record.Offset, record.Length, 0};
+    try {
+      TBytesReader datastream(job.Data, job.Length);
+      TFrameShape shape = headers.ReadShape(datastream);
+      job.Bytes = HeldFrameBytes(shape.Held, shape.Gray);
+    } catch (const Exception&) {
+      // Its decode will say what is wrong.
+    }
+    held += job.Bytes;
+    if (held > budget) break;
+    jobs.push_back(job);
+  }
+  return jobs;
+}
+
+}  // namespace
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();
   TMemoryStream image;
-  TMemoryStream datastream;
   try {
     image.LoadFromFile(fileName);
   } catch (const std::exception&) {  // missing, unreadable, or too big for memory
@@ -28,14 +71,36 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }
+  std::vector<TFrameRecord> records;
+  std::exception_ptr unreadable = ReadRecords(image, count, records);
+  // The frames to decode: those before the one that would pass the budget.
+  const std::vector<TFrameJob> jobs = PlanFrames(image, records, {FFitWidth, FFitHeight}, FLoadBudget);
+
+  // Workers decode ahead; this thread takes each frame in turn and does the
+  // rest. With one thread, or one frame, it decodes them itself.
+  const int threads = int(std::min<std::size_t>(std::size_t(FLoadThreads), jobs.size()));
+  std::unique_ptr<TFrameWorkers> workers;
+  if (threads > 1)
+    workers = std::make_unique<TFrameWorkers>(jobs, threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
+                                              FLoadQueueBytes);
   std::int64_t held = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    // The entry exists before anything of its record is read, so whatever
+    // The entry exists before anything of its record is used, so whatever
     // fails leaves the failing frame empty and those after it absent.
     auto& frame = FFrames[std::size_t(i)];
     frame = NewFrameStream();
-    ReadFrameData(image, ReadFrameLength(image), datastream);
-    DecodeInto(datastream, *frame);
+    if (std::size_t(i) == records.size()) std::rethrow_exception(unreadable);
+    if (std::size_t(i) == jobs.size()) throw EOutOfMemory();
+    TDecodedFrame decoded;
+    if (workers) {
+      decoded = workers->Take();
+      for (const std::string& warning : decoded.Warnings) ShowWarning(warning);
+    } else {
+      decoded = DecodeJob(*FDecompressor, jobs[std::size_t(i)], FFrameHeap);
+    }
+    if (decoded.Failure) std::rethrow_exception(decoded.Failure);
+    frame = std::move(decoded.Image);
+    // A frame whose header could not tell its size is counted now.
     held += frame->Size();
     if (held > FLoadBudget) {
       frame = NewFrameStream();
@@ -50,6 +115,13 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     }
   }
 }
+
+void TBitmap360::SetLoadThreads(int threads) {
+  if (threads < 1) throw ERangeError();
+  FLoadThreads = threads;
+}
+
+int TBitmap360::DefaultLoadThreads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
 
 void TBitmap360::ReplaceFrame(TStream& source, bool decode, int index) {
   if (index >= Count()) {

@@ -9,6 +9,12 @@ int ScaledSide(int side, int eighths) { return int((std::int64_t(side) * eighths
 
 }  // namespace
 
+std::int64_t HeldFrameBytes(TFrameSize size, bool gray) {
+  // File header, info header, the 64 gray levels; rows padded to 4 bytes.
+  const std::int64_t headers = 14 + 40 + (gray ? 64 * 4 : 0);
+  return headers + DIBStride(size.Width, gray ? 8 : 24) * std::int64_t(size.Height);
+}
+
 int DCTScaleEighths(int width, int height, TFrameSize fitted) {
   for (int eighths = 1; eighths < 8; ++eighths)
     if (ScaledSide(width, eighths) >= fitted.Width && ScaledSide(height, eighths) >= fitted.Height) return eighths;
@@ -31,6 +37,16 @@ void TFrameDecoder::ReadHeader() {
     info.scale_denom = 8;
     LibraryCall([&] { jpeg_calc_output_dimensions(&info); });
   });
+}
+
+TFrameShape TFrameDecoder::ReadShape(TStream& datastream) {
+  BeginRead(datastream);
+  jpeg_decompress_struct& info = Info();
+  TFrameShape shape{{int(info.image_width), int(info.image_height)}, FTarget,
+                    GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE};
+  // The header read stays until the next one, which drops it first.
+  EndRead();
+  return shape;
 }
 
 void TFrameDecoder::DecodeFrame(TStream& datastream, TStream& frame) {

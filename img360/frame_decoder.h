@@ -10,6 +10,17 @@
 #include "fit_size.h"
 #include "jpeg_decompressor.h"
 
+// A frame as its header describes it: its natural size, the size it is held
+// at (fitted to the box, or natural), and whether it decodes to gray.
+struct TFrameShape {
+  TFrameSize Natural;
+  TFrameSize Held;
+  bool Gray = false;
+};
+
+// The bytes of the BMP file image a frame of that size is held as.
+std::int64_t HeldFrameBytes(TFrameSize size, bool gray);
+
 class TFrameDecoder : public TJPEGFileDecompressor {
  public:
   using TJPEGFileDecompressor::TJPEGFileDecompressor;
@@ -22,6 +33,10 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   // blue-green-red or 8-bit gray with its palette), fitted. Failures are the
   // decompressor's; the frame is then unspecified.
   void DecodeFrame(TStream& datastream, TStream& frame);
+
+  // What DecodeFrame would make of the datastream, from its header alone.
+  // Warnings go to OnWarning as in a decode; failures are the decompressor's.
+  TFrameShape ReadShape(TStream& datastream);
 
  protected:
   // Chooses the DCT scale for the box once the header is read.
