@@ -45,7 +45,7 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::vector<TFrameBytes> SyntheticFrames(int count, int width, int height) {
+std::vector<TFrameBytes> SyntheticFrames(int count, int width, int height, int quality) {
   std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-bench-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
   const std::filesystem::path dir = pattern;
@@ -54,7 +54,7 @@ std::vector<TFrameBytes> SyntheticFrames(int count, int width, int height) {
     const auto ppm = FramePPM(i, count, width, height);
     std::ofstream((dir / "f.ppm"), std::ios::binary)
         .write(reinterpret_cast<const char*>(ppm.data()), std::streamsize(ppm.size()));
-    std::string command = "cjpeg -quality 85 -outfile '" + (dir / "f.jpg").string() + "' '" +
+    std::string command = "cjpeg -quality " + std::to_string(quality) + " -outfile '" + (dir / "f.jpg").string() + "' '" +
                           (dir / "f.ppm").string() + "'";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("cjpeg failed");
     frames.push_back(ReadAll(dir / "f.jpg"));

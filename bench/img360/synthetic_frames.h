@@ -8,8 +8,9 @@
 
 using TFrameBytes = std::vector<std::uint8_t>;
 
-// count frames of width x height; throws std::runtime_error when cjpeg fails.
-std::vector<TFrameBytes> SyntheticFrames(int count, int width, int height);
+// count frames of width x height at the cjpeg quality; throws
+// std::runtime_error when cjpeg fails.
+std::vector<TFrameBytes> SyntheticFrames(int count, int width, int height, int quality = 85);
 
 // The frames as a .360 container file.
 void WriteContainerFile(const std::string& path, const std::vector<TFrameBytes>& frames);
