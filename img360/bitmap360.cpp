@@ -1,4 +1,8 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <thread>
@@ -24,6 +28,18 @@ std::exception_ptr ReadRecords(TMemoryStream& image, std::int32_t count, std::ve
     return std::current_exception();
   }
   return nullptr;
+}
+
+// Gives the whole pages of the container image before `end` back to the
+// system: the frames there are decoded, and a container of camera-size
+// frames would otherwise stay in memory beside all its frames for the whole
+// load. The bytes there read as zeros afterwards; nothing reads them again.
+void ReleaseImageBefore(TMemoryStream& image, std::int64_t end) {
+  static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(image.Memory());
+  const std::uintptr_t from = (start + page - 1) / page * page;
+  const std::uintptr_t to = (start + std::uintptr_t(end)) / page * page;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 // The jobs of a load's readable records, up to the frame that would take the
@@ -100,6 +116,9 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     }
     if (decoded.Failure) std::rethrow_exception(decoded.Failure);
     frame = std::move(decoded.Image);
+    // Every record up to this one is decoded (the next length field stays).
+    ReleaseImageBefore(image, std::size_t(i) + 1 < records.size() ? records[std::size_t(i) + 1].Offset - 4
+                                                                  : image.Size());
     // A frame whose header could not tell its size is counted now.
     held += frame->Size();
     if (held > FLoadBudget) {
