@@ -1,19 +1,79 @@
 #include "bitmap360.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <new>
+#include <thread>
 
 #include "bitmap.h"
 #include "container360.h"
 #include "dialogs.h"
 #include "exceptions.h"
+#include "fit_size.h"
+#include "frame_decoder.h"
+#include "frame_workers.h"
 #include "gdi.h"
-#include "jpeg_decompressor.h"
+
+namespace {
+
+// Every record of the container that can be read, with the failure that stops
+// the reading (null when all can be).
+std::exception_ptr ReadRecords(TMemoryStream& image, std::int32_t count, std::vector<TFrameRecord>& records) {
+  try {
+    ReadFrameRecords(image, count, records);
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+// Gives the whole pages of the container image before `end` back to the
+// system: the frames there are decoded, and a container of camera-size
+// frames would otherwise stay in memory beside all its frames for the whole
+// load. The bytes there read as zeros afterwards; nothing reads them again.
+void ReleaseImageBefore(TMemoryStream& image, std::int64_t end) {
+  static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(image.Memory());
+  const std::uintptr_t from = (start + page - 1) / page * page;
+  const std::uintptr_t to = (start + std::uintptr_t(end)) / page * page;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+// The jobs of a load's readable records, up to the frame that would take the
+// frames held past the budget: read from their headers, before any decoding.
+std::vector<TFrameJob> PlanFrames(TMemoryStream& image, const std::vector<TFrameRecord>& records, TFrameSize box,
+                                  std::int64_t budget) {
+  // Headers only, so warnings stay for the decode that shows them.
+  TFrameDecoder headers(nullptr);
+  headers.OnWarning = [](const std::string&) {};
+  headers.SetFitBox(box.Width, box.Height);
+  std::vector<TFrameJob> jobs;
+  std::int64_t held = 0;
+  for (const TFrameRecord& record : records) {
+    TFrameJob job{image.Memory() + record.Offset, record.Length, 0};
+    try {
+      TBytesReader datastream(job.Data, job.Length);
+      TFrameShape shape = headers.ReadShape(datastream);
+      job.Bytes = HeldFrameBytes(shape.Held, shape.Gray);
+    } catch (const Exception&) {
+      // Its decode will say what is wrong.
+    }
+    held += job.Bytes;
+    if (held > budget) break;
+    jobs.push_back(job);
+  }
+  return jobs;
+}
+
+}  // namespace
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();
   TMemoryStream image;
-  TMemoryStream datastream;
   try {
     image.LoadFromFile(fileName);
   } catch (const std::exception&) {  // missing, unreadable, or too big for memory
@@ -28,14 +88,39 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }
+  std::vector<TFrameRecord> records;
+  std::exception_ptr unreadable = ReadRecords(image, count, records);
+  // The frames to decode: those before the one that would pass the budget.
+  const std::vector<TFrameJob> jobs = PlanFrames(image, records, {FFitWidth, FFitHeight}, FLoadBudget);
+
+  // Workers decode ahead; this thread takes each frame in turn and does the
+  // rest. With one thread, or one frame, it decodes them itself.
+  const int threads = int(std::min<std::size_t>(std::size_t(FLoadThreads), jobs.size()));
+  std::unique_ptr<TFrameWorkers> workers;
+  if (threads > 1)
+    workers = std::make_unique<TFrameWorkers>(jobs, threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
+                                              FLoadQueueBytes);
   std::int64_t held = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    // The entry exists before anything of its record is read, so whatever
+    // The entry exists before anything of its record is used, so whatever
     // fails leaves the failing frame empty and those after it absent.
     auto& frame = FFrames[std::size_t(i)];
     frame = NewFrameStream();
-    ReadFrameData(image, ReadFrameLength(image), datastream);
-    DecodeInto(datastream, *frame);
+    if (std::size_t(i) == records.size()) std::rethrow_exception(unreadable);
+    if (std::size_t(i) == jobs.size()) throw EOutOfMemory();
+    TDecodedFrame decoded;
+    if (workers) {
+      decoded = workers->Take();
+      for (const std::string& warning : decoded.Warnings) ShowWarning(warning);
+    } else {
+      decoded = DecodeJob(*FDecompressor, jobs[std::size_t(i)], FFrameHeap);
+    }
+    if (decoded.Failure) std::rethrow_exception(decoded.Failure);
+    frame = std::move(decoded.Image);
+    // Every record up to this one is decoded (the next length field stays).
+    ReleaseImageBefore(image, std::size_t(i) + 1 < records.size() ? records[std::size_t(i) + 1].Offset - 4
+                                                                  : image.Size());
+    // A frame whose header could not tell its size is counted now.
     held += frame->Size();
     if (held > FLoadBudget) {
       frame = NewFrameStream();
@@ -50,6 +135,13 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     }
   }
 }
+
+void TBitmap360::SetLoadThreads(int threads) {
+  if (threads < 1) throw ERangeError();
+  FLoadThreads = threads;
+}
+
+int TBitmap360::DefaultLoadThreads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
 
 void TBitmap360::ReplaceFrame(TStream& source, bool decode, int index) {
   if (index >= Count()) {
@@ -108,10 +200,16 @@ std::unique_ptr<TMemoryStream> TBitmap360::MakeFrame(TStream& source, bool decod
   return frame;
 }
 
+void TBitmap360::SetFitBox(int width, int height) {
+  if (!IsFitBox(width, height)) throw ERangeError();
+  FFitWidth = width;
+  FFitHeight = height;
+  FDecompressor->SetFitBox(width, height);
+}
+
 void TBitmap360::DecodeInto(TStream& datastream, TMemoryStream& frame) {
-  FDecompressor->DecompressToPicture(FPicture.get(), datastream);
   frame.SetPosition(0);
-  FPicture->Bitmap().SaveToStream(frame);
+  FDecompressor->DecodeFrame(datastream, frame);
 }
 
 std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,

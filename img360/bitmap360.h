@@ -40,14 +40,44 @@ class TBitmap360 : public TStream360 {
 
   // The most bytes of decoded frames one load may hold. A container of small
   // frames that each declare a large image would otherwise grow without
-  // bound; past the budget the load fails with "Out of memory" like any
-  // other failing frame. The default is what a 32-bit process could address.
+  // bound. Frame sizes are read from their headers first: the frame that
+  // would pass the budget fails with "Out of memory" before it is decoded,
+  // like any other failing frame. The default is what a 32-bit process could
+  // address.
   static constexpr std::int64_t kDefaultLoadBudget = std::int64_t(2) << 30;
   std::int64_t LoadBudget() const { return FLoadBudget; }
   void SetLoadBudget(std::int64_t bytes) { FLoadBudget = bytes; }
 
+  // Frames kept at the size they are shown. With a box of width x height (both
+  // at least 1), every frame that a load, AddFrame or ReplaceFrame decodes is
+  // scaled down to fit it with its aspect kept (FittedSize), by area
+  // averaging; frames that fit are stored as decoded. 0 x 0, the default,
+  // keeps the natural size. Frames already held stay as they are. Any other
+  // size raises ERangeError.
+  void SetFitBox(int width, int height);
+  int FitWidth() const { return FFitWidth; }
+  int FitHeight() const { return FFitHeight; }
+
+  // How many threads decode the frames of a load; the default is one per
+  // core. With more than one, worker threads decode ahead while this thread
+  // takes the frames in file order and does all else as a load on one thread
+  // does: every event, box and failure comes in the same order with the same
+  // frames. Below 1 raises ERangeError.
+  int LoadThreads() const { return FLoadThreads; }
+  void SetLoadThreads(int threads);
+  static int DefaultLoadThreads();
+  // The most bytes of decoded frames that wait for their turn; the frame the
+  // load waits for is decoded whatever its size.
+  static constexpr std::int64_t kDefaultLoadQueueBytes = std::int64_t(64) << 20;
+  std::int64_t LoadQueueBytes() const { return FLoadQueueBytes; }
+  void SetLoadQueueBytes(std::int64_t bytes) { FLoadQueueBytes = bytes; }
+
  private:
   std::int64_t FLoadBudget = kDefaultLoadBudget;
+  int FFitWidth = 0;
+  int FFitHeight = 0;
+  int FLoadThreads = DefaultLoadThreads();
+  std::int64_t FLoadQueueBytes = kDefaultLoadQueueBytes;
 
   // The frame's BMP file image from the source, read from its first byte.
   std::unique_ptr<TMemoryStream> MakeFrame(TStream& source, bool decode);

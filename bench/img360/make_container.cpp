@@ -1,5 +1,5 @@
 // Writes a container of synthetic frames for whole-process measurements:
-//   bench_make_container OUT.360 COUNT WIDTH HEIGHT
+//   bench_make_container OUT.360 COUNT WIDTH HEIGHT [QUALITY]
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -7,12 +7,13 @@
 #include "synthetic_frames.h"
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: bench_make_container OUT.360 COUNT WIDTH HEIGHT\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: bench_make_container OUT.360 COUNT WIDTH HEIGHT [QUALITY]\n");
     return 2;
   }
   try {
-    WriteContainerFile(argv[1], SyntheticFrames(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])));
+    WriteContainerFile(argv[1], SyntheticFrames(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                                                  argc == 6 ? std::atoi(argv[5]) : 85));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_make_container: %s\n", e.what());
     return 1;

@@ -18,41 +18,61 @@ namespace {
 
 constexpr int kFrames = 36;
 
-struct TBenchData {
-  std::vector<TBytes> Frames = SyntheticFrames(kFrames, 640, 480);
-  std::string Container = (std::filesystem::temp_directory_path() /
-                           ("kelvaro-bench-" + std::to_string(::getpid()) + ".360"))
-                              .string();
-  TBenchData() { WriteContainerFile(Container, Frames); }
-  ~TBenchData() { std::filesystem::remove(Container); }
+// A set of frames and its container file, made once per run: cjpeg at
+// quality 90 of a shaded, grainy scene, so entropy decoding costs what it
+// costs on photographs.
+struct TBenchSet {
+  std::vector<TBytes> Frames;
+  std::string Container;
+  TBenchSet(int width, int height)
+      : Frames(SyntheticFrames(kFrames, width, height, 90)),
+        Container((std::filesystem::temp_directory_path() /
+                   ("kelvaro-bench-" + std::to_string(::getpid()) + "-" + std::to_string(width) + ".360"))
+                      .string()) {
+    WriteContainerFile(Container, Frames);
+  }
+  ~TBenchSet() { std::filesystem::remove(Container); }
 };
 
-TBenchData& Data() {
-  static TBenchData data;
+// 36 x 640 x 480, the bundled sample's size.
+TBenchSet& Data() {
+  static TBenchSet data(640, 480);
+  return data;
+}
+
+// 36 x 3200 x 3048, a common camera size.
+TBenchSet& Camera() {
+  static TBenchSet data(3200, 3048);
   return data;
 }
 
 // Every frame decoded by the store, from reading the file to holding the
-// BMP images; per iteration, the whole container.
-void BM_StoreLoadFromFile(benchmark::State& state) {
+// BMP images; per iteration, the whole container. Argument: load threads
+// (0: the default, one per core).
+void StoreLoad(benchmark::State& state, TBenchSet& set, int fitWidth, int fitHeight) {
   TBitmap360 store(nullptr);
+  if (state.range(0) > 0) store.SetLoadThreads(int(state.range(0)));
+  store.SetFitBox(fitWidth, fitHeight);
   for (auto _ : state) {
-    store.LoadFromFile(Data().Container);
+    store.LoadFromFile(set.Container);
     benchmark::DoNotOptimize(store.Count());
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
+void BM_StoreLoadFromFile(benchmark::State& state) { StoreLoad(state, Data(), 0, 0); }
+void BM_StoreLoadCameraFitted(benchmark::State& state) { StoreLoad(state, Camera(), 640, 480); }
+
 // The same frames with libjpeg-turbo alone: one decompressor, rows straight
 // into one bottom-up blue-green-red buffer, as little as a decoder can do.
-void BM_PlainLibjpegDecode(benchmark::State& state) {
+void PlainDecode(benchmark::State& state, TBenchSet& set) {
   jpeg_decompress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
   jpeg_create_decompress(&info);
   std::vector<std::uint8_t> pixels;
   for (auto _ : state) {
-    for (const TBytes& frame : Data().Frames) {
+    for (const TBytes& frame : set.Frames) {
       jpeg_mem_src(&info, frame.data(), static_cast<unsigned long>(frame.size()));
       jpeg_read_header(&info, TRUE);
       info.out_color_space = JCS_EXT_BGR;
@@ -71,6 +91,9 @@ void BM_PlainLibjpegDecode(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
+void BM_PlainLibjpegDecode(benchmark::State& state) { PlainDecode(state, Data()); }
+void BM_PlainLibjpegDecodeCamera(benchmark::State& state) { PlainDecode(state, Camera()); }
+
 // One timer tick of the viewer: the next frame out of the store.
 void BM_NextCopyCurrentTo(benchmark::State& state) {
   TBitmap360 store(nullptr);
@@ -84,15 +107,21 @@ void BM_NextCopyCurrentTo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());  // items per second: frames per second
 }
 
-BENCHMARK(BM_StoreLoadFromFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StoreLoadFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StoreLoadCameraFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainLibjpegDecodeCamera)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NextCopyCurrentTo)->Unit(benchmark::kMicrosecond);
 
 // Besides decoding, the store copies every frame once into memory of its own
 // that it keeps, fresh from the kernel (which clears it first); the reference
-// reuses one buffer. The frames' memory comes in huge pages where the kernel
-// gives them, else the page faults of that fresh memory weigh more than the
-// decoding wherever a fault is dear (virtual machines).
-KELVARO_RATIO("BM_StoreLoadFromFile", "BM_PlainLibjpegDecode", 1.20);
+// reuses one buffer. The load decodes on every core, so on 2 cores it takes
+// at most 0.6 of the one-thread decode; camera frames fitted to the view are
+// decoded at a smaller DCT scale and take at most a quarter. /1: one thread,
+// for comparison, without a target.
+KELVARO_RATIO("BM_StoreLoadFromFile/0", "BM_PlainLibjpegDecode", 0.60);
+KELVARO_RATIO("BM_StoreLoadFromFile/1", "BM_PlainLibjpegDecode", 0);
+KELVARO_RATIO("BM_StoreLoadCameraFitted/0", "BM_PlainLibjpegDecodeCamera", 0.25);
+KELVARO_RATIO("BM_StoreLoadCameraFitted/1", "BM_PlainLibjpegDecodeCamera", 0);
 
 }  // namespace

@@ -7,5 +7,6 @@
 #include "bytes.h"
 #include "containers.h"  // WriteContainerFile
 
-// count frames of width x height; throws std::runtime_error when cjpeg fails.
-std::vector<TBytes> SyntheticFrames(int count, int width, int height);
+// count frames of width x height at the cjpeg quality; throws
+// std::runtime_error when cjpeg fails.
+std::vector<TBytes> SyntheticFrames(int count, int width, int height, int quality = 85);

@@ -189,7 +189,11 @@ TColor TBitmap::Pixel(int x, int y) const {
 }
 
 void TBitmap::LoadFromStream(TStream& stream) {
-  auto image = ReadBMP(stream);
+  // Pixels that only this bitmap holds are written over by an image of their
+  // size: showing frame after frame then needs no fresh block each time.
+  std::shared_ptr<TBitmapImage> reusable;
+  if (FImage.use_count() == 1) reusable = FImage;
+  auto image = ReadBMP(stream, std::move(reusable));
   if (!image)
     image = NewBitmapImage(0, 0, PixelFormat(), IsIndexed(PixelFormat()) ? Palette() : std::vector<TRGBQuad>{});
   FImage = std::move(image);

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -12,6 +13,12 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kAlign = 64;  // blocks and their headers
 
 std::size_t RoundUp(std::size_t value, std::size_t unit) { return (value + unit - 1) / unit * unit; }
+
+// Guards every region's counts and every heap's current region.
+std::mutex& HeapLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 }  // namespace
 
@@ -44,6 +51,7 @@ static_assert(sizeof(TBlockHeader) == kAlign);
 TBlockHeap::TBlockHeap(std::size_t regionSize) : FRegionSize(RoundUp(regionSize ? regionSize : 1, kHugePage)) {}
 
 TBlockHeap::~TBlockHeap() {
+  std::lock_guard guard(HeapLock());
   if (!FCurrent) return;
   FCurrent->Owner = nullptr;
   if (FCurrent->Live == 0) FCurrent->Release();
@@ -70,6 +78,7 @@ TBlockHeap::TRegion* TBlockHeap::NewRegion(std::size_t size) {
 void* TBlockHeap::Allocate(std::size_t size) {
   if (size == 0) size = 1;
   if (size > SIZE_MAX / 2) return nullptr;
+  std::lock_guard guard(HeapLock());
   const std::size_t need = sizeof(TBlockHeader) + RoundUp(size, kAlign);
   TRegion* region = FCurrent;
   if (!region || need > region->Size - region->Used) {
@@ -99,6 +108,7 @@ void* TBlockHeap::Allocate(std::size_t size) {
 void TBlockHeap::Free(void* block) {
   if (!block) return;
   auto* header = reinterpret_cast<TBlockHeader*>(static_cast<std::uint8_t*>(block) - sizeof(TBlockHeader));
+  std::lock_guard guard(HeapLock());
   auto* region = static_cast<TRegion*>(header->Region);
   ASAN_POISON_MEMORY_REGION(header, sizeof(TBlockHeader) + header->Size);
   if (--region->Live > 0) return;

@@ -6,7 +6,10 @@
 //
 // A region goes back to the system when the last of its blocks is freed;
 // until then a freed block's bytes are not handed out again. The heap may be
-// destroyed before its blocks: they keep their region. Not thread-safe.
+// destroyed before its blocks: they keep their region. Allocating and freeing
+// are safe from any thread (one lock for all heaps: a block may be freed on
+// another thread than the one that carved it, and both are rare next to the
+// work of filling a block).
 #pragma once
 
 #include <cstddef>

@@ -76,7 +76,8 @@ void ConvertBitFields(const std::uint8_t* raw, std::int64_t rawStride, int bits,
   }
 }
 
-std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std::int64_t left) {
+std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std::int64_t left,
+                                       std::shared_ptr<TBitmapImage> reusable) {
   std::uint8_t file[kFileHeaderSize];
   if (left < kFileHeaderSize) Refuse("the file header is cut short");
   stream.ReadBuffer(file, kFileHeaderSize);
@@ -164,7 +165,17 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
   TPixelFormat format = standard ? FormatOfBits(bits) : bits == 16 ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
   // The standard layouts read every byte of the pixel block from the file, so
   // it need not be cleared first (this runs for every frame the viewer shows).
-  auto image = NewBitmapImage(width, height, format, std::move(palette), /*cleared=*/!standard);
+  // Pixels read whole from memory into an image of the same size and layout
+  // write it over: that read cannot stop halfway, so a failure still leaves
+  // the image as it was.
+  std::shared_ptr<TBitmapImage> image;
+  if (reusable && standard && reusable->Width == width && reusable->Height == height && reusable->Format == format &&
+      dynamic_cast<TMemoryStream*>(&stream)) {
+    image = std::move(reusable);
+    image->Palette = std::move(palette);
+  } else {
+    image = NewBitmapImage(width, height, format, std::move(palette), /*cleared=*/!standard);
+  }
 
   stream.Seek(start + pixelOffset, TSeekOrigin::soBeginning);
   if (standard) {
@@ -188,12 +199,12 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
 
 }  // namespace
 
-std::shared_ptr<TBitmapImage> ReadBMP(TStream& stream) {
+std::shared_ptr<TBitmapImage> ReadBMP(TStream& stream, std::shared_ptr<TBitmapImage> reusable) {
   std::int64_t start = stream.Position();
   std::int64_t left = stream.Size() - start;
   if (left <= 0) return nullptr;
   auto rewind = OnScopeFailure([&] { stream.Seek(start, TSeekOrigin::soBeginning); });
-  return ReadFrom(stream, start, left);
+  return ReadFrom(stream, start, left, std::move(reusable));
 }
 
 void WriteBMP(const TBitmapImage& image, TStream& stream) {

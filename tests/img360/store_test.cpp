@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "bitmap360.h"
 #include "bitmap_samples.h"
@@ -288,6 +289,40 @@ TEST(Stretch, StretchBitmapTakesTheWholeSourceAndItsPalette) {
   EXPECT_TRUE(SameImage(*rect, *whole));
   auto part = StretchBitmapRect(*source, 1, 1, 2, 1, 3, 2);  // one source pixel
   EXPECT_EQ(part->Pixel(0, 0), source->Pixel(2, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The frame switch writes over the picture's pixels when nothing else holds
+// them, and never over pixels someone else was handed.
+TEST(Store, CopyCurrentToReusesPixelsOnlyThePictureHolds) {
+  TBitmap360 store(nullptr);
+  AddBMPFrames(store, 3);
+  TPicture picture;
+  store.First();
+  store.CopyCurrentTo(picture);
+  const std::uint8_t* block = std::as_const(picture.Bitmap()).Bits();
+  store.Next();
+  store.CopyCurrentTo(picture);
+  EXPECT_EQ(std::as_const(picture.Bitmap()).Bits(), block) << "the same block, written over";
+  EXPECT_EQ(TagOfCurrent(store), 1);
+  EXPECT_EQ(RedOf(picture.Bitmap().Pixel(0, 0)), 1);
+
+  TBitmap handedOut;
+  handedOut.Assign(picture.Bitmap());  // shares the pixels
+  store.Next();
+  store.CopyCurrentTo(picture);
+  EXPECT_EQ(RedOf(picture.Bitmap().Pixel(0, 0)), 2);
+  EXPECT_EQ(RedOf(handedOut.Pixel(0, 0)), 1) << "pixels someone else holds are not written over";
+
+  TMemoryStream larger;
+  FillStream(larger, BMPFrame(7, 8, 5));
+  store.AddFrame(larger, false);
+  store.CopyCurrentTo(picture);
+  EXPECT_EQ(picture.Width(), 8);
+  EXPECT_EQ(RedOf(picture.Bitmap().Pixel(7, 4)), 7);
 }
 
 }  // namespace

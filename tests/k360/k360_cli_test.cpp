@@ -65,6 +65,11 @@ TEST(K360Usage, HelpAndWrongUsage) {
       {"verify", 2, "give one container"},
       {"unpack a.360", 2, "give a container and a folder"},
       {"unpack a.360 dir --jpg", 2, "unknown option --jpg"},
+      {"verify a.360 --fit", 2, "--fit needs a size"},
+      {"verify a.360 --fit 0x480", 2, "--fit needs a size such as 640x480, not '0x480'"},
+      {"verify a.360 --fit=640x", 2, "not '640x'"},
+      {"info a.360 --fit 640x480x2", 2, "not '640x480x2'"},
+      {"unpack a.360 dir --fit 64x48", 2, "--fit goes with --bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -211,6 +216,67 @@ TEST(K360Broken, AMissingContainerGivesTheStoresMessage) {
     TRun run = K360(args);
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find("No se pudo abrir el fichero: \n\n" + (dir / "none.360").string()), std::string::npos)
+        << run.Err;
+  }
+}
+
+// --fit: frames as the viewer holds them fitted, and what that costs.
+TEST(K360Fit, VerifyInfoAndUnpackFitted) {
+  TempDir dir;
+  fs::path container = dir / "bike.360";
+  WriteFileBytes(container, ContainerBytes(3, {Bike(0), Bike(1), Bike(2)}));
+
+  TRun verify = K360("verify --fit 100x100 " + Q(container));
+  EXPECT_EQ(verify.Status, 0) << verify.Err;
+  EXPECT_NE(verify.Out.find("3 frames, all decode cleanly"), std::string::npos) << verify.Out;
+
+  TRun unpack = K360("unpack " + Q(container) + " " + Q(dir / "bmp") + " --bmp --fit=100x100");
+  ASSERT_EQ(unpack.Status, 0) << unpack.Err;
+  for (const char* name : {"frame_000.bmp", "frame_002.bmp"}) {
+    TBitmap bitmap;
+    TFileStream file((dir / "bmp" / name).string(), TFileMode::fmOpenRead);
+    bitmap.LoadFromStream(file);
+    EXPECT_EQ(bitmap.Width(), 100) << name;  // 480 x 327 fitted: 100 x 68.1
+    EXPECT_EQ(bitmap.Height(), 68) << name;
+    EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf24bit) << name;
+  }
+
+  // 24-bit rows of 1440 (natural) and 300 (fitted) bytes, after 54 bytes of headers.
+  TRun info = K360("info " + Q(container) + " --fit 100x100");
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  EXPECT_NE(info.Out.find("viewer memory at natural size: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes (2 MB)"),
+            std::string::npos)
+      << info.Out;
+  EXPECT_NE(info.Out.find("viewer memory fitted to 100x100: " + std::to_string(3 * (54 + 300 * 68)) + " bytes (1 MB)"),
+            std::string::npos)
+      << info.Out;
+  info = K360("info " + Q(container));
+  EXPECT_NE(info.Out.find("viewer memory fitted to 640x480: " + std::to_string(3 * (54 + 1440 * 327))),
+            std::string::npos)
+      << "frames that fit the view keep their size\n"
+      << info.Out;
+}
+
+// A frame that declares 30000 x 30000 would take 2.7 GB at natural size:
+// refused before it is decoded, with what fit mode would need instead.
+TEST(K360Fit, ALoadPastTheBudgetSaysWhatFitModeNeeds) {
+  TBytes huge = Bike(0);
+  for (std::size_t i = 0; i + 9 <= huge.size(); ++i)
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = huge[i + 7] = 0x75;  // 0x7530 = 30000 rows and columns
+      huge[i + 6] = huge[i + 8] = 0x30;
+      break;
+    }
+  TempDir dir;
+  fs::path container = dir / "huge.360";
+  WriteFileBytes(container, ContainerBytes(1, {huge}));
+  for (const std::string command : {"verify ", "info ", "unpack --bmp "}) {
+    SCOPED_TRACE(command);
+    TRun run = K360(command + Q(container) + (command == "unpack --bmp " ? " " + Q(dir / "out") : ""));
+    EXPECT_EQ(run.Status, 1);
+    // Fitted to 640 x 480: 480 x 480 at 24 bits, 691254 bytes.
+    EXPECT_NE(run.Err.find("k360: frame 0: Out of memory\nk360: fit mode needs only 1 MB (--fit 640x480)\n"),
+              std::string::npos)
         << run.Err;
   }
 }

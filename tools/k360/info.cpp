@@ -5,6 +5,7 @@
 #include "container360.h"
 #include "exceptions.h"
 #include "jpeg_facts.h"
+#include "load_memory.h"
 #include "store_load.h"
 
 namespace {
@@ -29,7 +30,10 @@ std::vector<TFrameRecord> ReadableRecords(const std::string& fileName, TMemorySt
 
 }  // namespace
 
-int RunInfo(const TArgs& args) {
+int RunInfo(const TArgs& arguments) {
+  TArgs args = arguments;
+  TFrameSize box = TakeFitOption(args);
+  if (box.Width == 0) box = kViewerBox;
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
     throw EUsage("give one container: info FILE.360");
   const std::string& fileName = args[0];
@@ -79,6 +83,13 @@ int RunInfo(const TArgs& args) {
   }
   std::printf("decoded memory: %lld bytes (%.1f MiB)\n", static_cast<long long>(held),
               double(held) / (1024.0 * 1024.0));
-  if (!load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);
+  // What the viewer holds of every frame, from the headers: also when the
+  // load above stopped short.
+  TLoadMemory memory = MeasureContainer(fileName, box);
+  std::printf("viewer memory at natural size: %lld bytes (%lld MB)\n", static_cast<long long>(memory.Natural),
+              static_cast<long long>(WholeMiB(memory.Natural)));
+  std::printf("viewer memory fitted to %dx%d: %lld bytes (%lld MB)\n", box.Width, box.Height,
+              static_cast<long long>(memory.Fitted), static_cast<long long>(WholeMiB(memory.Fitted)));
+  if (!load.Succeeded()) return FailLoad(load, fileName, store);
   return 0;
 }

@@ -39,20 +39,23 @@ const TCommand kCommands[] = {
      "passed; a failure leaves no file behind.\n",
      RunPack},
     {"info",
-     "usage: k360 info FILE.360\n"
+     "usage: k360 info FILE.360 [--fit WxH]\n"
      "Loads the container as the viewer does and lists its frames: stored bytes,\n"
      "size, components, progressive or not, warnings, and the memory the decoded\n"
-     "frames take.\n",
+     "frames take. Then what the viewer holds of every frame at natural size and\n"
+     "fitted to its 640x480 view (or to WxH), told from the frames' headers.\n",
      RunInfo},
     {"unpack",
-     "usage: k360 unpack FILE.360 DIR [--bmp]\n"
+     "usage: k360 unpack FILE.360 DIR [--bmp] [--fit WxH]\n"
      "Writes each frame to DIR as frame_NNN.jpg, its JPEG bytes as stored; with\n"
-     "--bmp as frame_NNN.bmp, the decoded image exactly as the viewer holds it.\n",
+     "--bmp as frame_NNN.bmp, the decoded image exactly as the viewer holds it;\n"
+     "with --fit too, as the viewer holds it fitted to WxH (aspect kept).\n",
      RunUnpack},
     {"verify",
-     "usage: k360 verify FILE.360\n"
-     "Loads the container as the viewer does. Exits 0 only when every frame\n"
-     "decodes without a warning; otherwise says which frame failed and why.\n",
+     "usage: k360 verify FILE.360 [--fit WxH]\n"
+     "Loads the container as the viewer does (with --fit, decoding each frame\n"
+     "at the size it has fitted to WxH). Exits 0 only when every frame decodes\n"
+     "without a warning; otherwise says which frame failed and why.\n",
      RunVerify},
     {"thumbnail",
      "usage: k360 thumbnail [-s SIZE] IN.360 OUT.png\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bitmap360.h"
+#include "fit_size.h"
 
 struct TStoreLoad {
   bool Opened = true;                               // false: the store's own message was shown
@@ -23,3 +24,10 @@ TStoreLoad LoadThroughStore(TBitmap360& store, const std::string& fileName,
 
 // "frame 7"
 std::string FrameName(int index);
+
+// The box the viewer shows frames in.
+constexpr TFrameSize kViewerBox{640, 480};
+
+// Says the load's failure on standard error and returns 1. When the load ran
+// out of its budget at natural size, says too what fit mode needs.
+int FailLoad(const TStoreLoad& load, const std::string& fileName, const TBitmap360& store);

@@ -54,11 +54,12 @@ int UnpackJPEG(const std::string& fileName, const fs::path& folder) {
   return 0;
 }
 
-int UnpackBMP(const std::string& fileName, const fs::path& folder) {
+int UnpackBMP(const std::string& fileName, const fs::path& folder, TFrameSize box) {
   TBitmap360 store(nullptr);
+  store.SetFitBox(box.Width, box.Height);
   TStoreLoad load = LoadThroughStore(store, fileName);
   if (!load.Opened) return 1;
-  if (!load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);
+  if (!load.Succeeded()) return FailLoad(load, fileName, store);
   for (std::size_t i = 0; i < load.Warnings.size(); ++i)
     for (const std::string& warning : load.Warnings[i])
       std::fprintf(stderr, "k360: %s: warning: %s\n", FrameName(int(i)).c_str(), warning.c_str());
@@ -73,7 +74,9 @@ int UnpackBMP(const std::string& fileName, const fs::path& folder) {
 
 }  // namespace
 
-int RunUnpack(const TArgs& args) {
+int RunUnpack(const TArgs& arguments) {
+  TArgs args = arguments;
+  TFrameSize box = TakeFitOption(args);
   TArgs positional;
   bool bmp = false;
   for (const std::string& a : args) {
@@ -86,5 +89,6 @@ int RunUnpack(const TArgs& args) {
     }
   }
   if (positional.size() != 2) throw EUsage("give a container and a folder: unpack FILE.360 DIR");
-  return bmp ? UnpackBMP(positional[0], positional[1]) : UnpackJPEG(positional[0], positional[1]);
+  if (box.Width > 0 && !bmp) throw EUsage("--fit goes with --bmp: the JPEG bytes are written as stored");
+  return bmp ? UnpackBMP(positional[0], positional[1], box) : UnpackJPEG(positional[0], positional[1]);
 }

@@ -5,11 +5,14 @@
 #include "commands.h"
 #include "store_load.h"
 
-int RunVerify(const TArgs& args) {
+int RunVerify(const TArgs& arguments) {
+  TArgs args = arguments;
+  TFrameSize box = TakeFitOption(args);
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
     throw EUsage("give one container: verify FILE.360");
   const std::string& fileName = args[0];
   TBitmap360 store(nullptr);
+  store.SetFitBox(box.Width, box.Height);
   TStoreLoad load = LoadThroughStore(store, fileName);
   if (!load.Opened) return 1;
   bool clean = load.Succeeded();
@@ -19,7 +22,7 @@ int RunVerify(const TArgs& args) {
       clean = false;
     }
   }
-  if (!load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);
+  if (!load.Succeeded()) return FailLoad(load, fileName, store);
   if (!clean) return 1;
   std::printf("%s: %d frames, all decode cleanly\n", fileName.c_str(), store.Count());
   return 0;

@@ -1,0 +1,97 @@
+#include "frame_workers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "exceptions.h"
+#include "frame_decoder.h"
+
+std::int64_t TBytesReader::Read(void* buffer, std::int64_t count) {
+  const std::int64_t n = std::clamp<std::int64_t>(FSize - FPosition, 0, std::max<std::int64_t>(count, 0));
+  if (n > 0) std::memcpy(buffer, FData + FPosition, std::size_t(n));
+  FPosition += n;
+  return n;
+}
+
+std::int64_t TBytesReader::Seek(std::int64_t offset, TSeekOrigin origin) {
+  const std::int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? FPosition : FSize;
+  FPosition = std::max<std::int64_t>(0, base + offset);
+  return FPosition;
+}
+
+TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameJob& job, const std::shared_ptr<TBlockHeap>& heap) {
+  TDecodedFrame done;
+  try {
+    TBytesReader datastream(job.Data, job.Length);
+    auto image = std::make_unique<TMemoryStream>(heap);
+    decoder.DecodeFrame(datastream, *image);
+    done.Image = std::move(image);
+  } catch (...) {
+    done.Failure = std::current_exception();
+  }
+  return done;
+}
+
+TFrameWorkers::TFrameWorkers(std::vector<TFrameJob> jobs, int threads, TFrameSize box,
+                             std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes)
+    : FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes), FSlots(FJobs.size()) {
+  // The decoders are made here, on the loading thread, like every component.
+  for (int i = 0; i < std::max(1, threads); ++i) {
+    auto decoder = std::make_unique<TFrameDecoder>(nullptr);
+    decoder->SetFitBox(box.Width, box.Height);
+    FDecoders.push_back(std::move(decoder));
+  }
+  for (auto& decoder : FDecoders)
+    FThreads.emplace_back([this, &decoder = *decoder](std::stop_token stop) { Work(stop, decoder); });
+}
+
+TFrameWorkers::~TFrameWorkers() {
+  for (std::jthread& thread : FThreads) thread.request_stop();
+  for (std::jthread& thread : FThreads) thread.join();
+}
+
+void TFrameWorkers::Work(std::stop_token stop, TFrameDecoder& decoder) {
+  std::vector<std::string> warnings;
+  // Warnings are kept for the loading thread to show; no box from here.
+  decoder.OnWarning = [&warnings](const std::string& warning) { warnings.push_back(warning); };
+  for (;;) {
+    std::size_t index = 0;
+    {
+      std::unique_lock lock(FLock);
+      if (FNextJob >= FJobs.size()) return;
+      index = FNextJob++;
+      const std::int64_t bytes = FJobs[index].Bytes;
+      if (!FChanged.wait(lock, stop, [&] { return index == FNextTaken || FQueued + bytes <= FQueueBytes; }))
+        return;
+      FQueued += bytes;
+      FSlots[index].Held = bytes;
+    }
+    warnings.clear();
+    TDecodedFrame done = DecodeJob(decoder, FJobs[index], FHeap);
+    done.Warnings = std::move(warnings);
+    {
+      std::lock_guard lock(FLock);
+      TSlot& slot = FSlots[index];
+      // What the frame really takes, which the header may not have told.
+      const std::int64_t held = done.Image ? done.Image->Size() : 0;
+      FQueued += held - slot.Held;
+      slot.Held = held;
+      slot.Frame = std::move(done);
+      slot.Ready = true;
+    }
+    FChanged.notify_all();
+  }
+}
+
+TDecodedFrame TFrameWorkers::Take() {
+  std::unique_lock lock(FLock);
+  if (FNextTaken >= FSlots.size()) throw EListError();
+  TSlot& slot = FSlots[FNextTaken];
+  FChanged.wait(lock, [&] { return slot.Ready; });
+  TDecodedFrame frame = std::move(slot.Frame);
+  FQueued -= slot.Held;
+  ++FNextTaken;
+  lock.unlock();
+  FChanged.notify_all();
+  return frame;
+}

@@ -1,0 +1,98 @@
+// The frames of one load decoded on worker threads and handed to the loading
+// thread in file order. Each worker has its own decoder and pixel memory;
+// nothing else is shared but the container's bytes (read only), the frame
+// heap (which locks) and the queue below. Decoded frames wait for their turn
+// in a queue bounded in bytes, so a slow taker never lets memory grow: a
+// worker waits before decoding a frame that would pass the bound, unless it is
+// the very frame the taker waits for.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "block_heap.h"
+#include "fit_size.h"
+#include "streams.h"
+
+class TFrameDecoder;
+
+// Bytes that someone else holds, read as a stream without copying them; many
+// readers may each have their own over the same bytes. Writing takes nothing.
+class TBytesReader : public TStream {
+ public:
+  TBytesReader(const std::uint8_t* data, std::int64_t size) : FData(data), FSize(size) {}
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void*, std::int64_t) override { return 0; }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  std::int64_t Size() override { return FSize; }
+
+ private:
+  const std::uint8_t* FData;
+  std::int64_t FSize;
+  std::int64_t FPosition = 0;
+};
+
+// One frame's datastream in the container image, and the bytes its decoded
+// image is expected to take (0 when its header could not say).
+struct TFrameJob {
+  const std::uint8_t* Data = nullptr;
+  std::int32_t Length = 0;
+  std::int64_t Bytes = 0;
+};
+
+// What decoding one frame came to.
+struct TDecodedFrame {
+  std::unique_ptr<TMemoryStream> Image;  // the BMP file image; null after a failure
+  std::vector<std::string> Warnings;     // the boxes the decode would have shown, in order
+  std::exception_ptr Failure;
+};
+
+// Decodes a job with the decoder into a new stream of the heap; a failure is
+// returned, not raised.
+TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameJob& job, const std::shared_ptr<TBlockHeap>& heap);
+
+class TFrameWorkers {
+ public:
+  // Starts the workers (at least 1) on the jobs, in order, each decoder
+  // fitting to the box.
+  TFrameWorkers(std::vector<TFrameJob> jobs, int threads, TFrameSize box, std::shared_ptr<TBlockHeap> heap,
+                std::int64_t queueBytes);
+  // Stops the workers after the frames they are decoding and waits for them;
+  // frames not taken are freed.
+  ~TFrameWorkers();
+  TFrameWorkers(const TFrameWorkers&) = delete;
+  TFrameWorkers& operator=(const TFrameWorkers&) = delete;
+
+  // Waits for the next frame in file order (0, 1, ...) and hands it over.
+  TDecodedFrame Take();
+
+ private:
+  struct TSlot {
+    bool Ready = false;
+    TDecodedFrame Frame;
+    std::int64_t Held = 0;  // bytes it counts in the queue
+  };
+
+  void Work(std::stop_token stop, TFrameDecoder& decoder);
+
+  std::vector<TFrameJob> FJobs;
+  std::shared_ptr<TBlockHeap> FHeap;
+  const std::int64_t FQueueBytes;
+
+  std::mutex FLock;
+  std::condition_variable_any FChanged;
+  std::vector<TSlot> FSlots;
+  std::size_t FNextJob = 0;    // the next frame a worker takes up
+  std::size_t FNextTaken = 0;  // the next frame Take hands over
+  std::int64_t FQueued = 0;    // bytes of frames under way or waiting to be taken
+
+  std::vector<std::unique_ptr<TFrameDecoder>> FDecoders;
+  std::vector<std::jthread> FThreads;  // last: stopped and joined before the rest goes
+};

@@ -1,0 +1,207 @@
+// Loads decoded on worker threads against the load on one thread: the same
+// events, boxes, failures and frames, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "bitmap360.h"
+#include "containers.h"
+#include "dialogs.h"
+#include "exceptions.h"
+#include "test_files.h"
+
+namespace {
+
+TBytes BikeFrame(int number) {
+  char name[64];
+  std::snprintf(name, sizeof name, "spins/bike34/frame_%03d.jpg", number);
+  return ReadFileBytes(TestData(name));
+}
+
+std::vector<TBytes> BikeFrames(int count) {
+  std::vector<TBytes> frames;
+  for (int i = 1; i <= count; ++i) frames.push_back(BikeFrame(i));
+  return frames;
+}
+
+// Damaged on purpose: a frame whose start of frame marker is gone cannot be
+// decoded; one cut inside its scan decodes with warnings.
+TBytes WithoutFrameHeader(TBytes jpeg) {
+  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 11] = 0x00;  // the first component's sampling factors: "Bogus sampling factors"
+      return jpeg;
+    }
+  throw std::runtime_error("no SOF0 marker");
+}
+
+TBytes CutInsideScan(TBytes jpeg) {
+  jpeg.resize(jpeg.size() * 2 / 3);
+  return jpeg;
+}
+
+// Everything a load let be seen, in order: each event with the store's
+// index, count and the frame's bytes, each box, and how it ended.
+struct TLoadRecord {
+  std::vector<std::string> Log;
+  std::vector<TBytes> Frames;  // per entry afterwards; "absent" as a 1-byte {0xFF}
+  friend bool operator==(const TLoadRecord&, const TLoadRecord&) = default;
+};
+
+struct TLoadSetup {
+  int Threads = 1;
+  std::int64_t QueueBytes = TBitmap360::kDefaultLoadQueueBytes;
+  int FitWidth = 0, FitHeight = 0;
+  int RaiseAt = -1;  // the handler raises at this frame
+};
+
+TLoadRecord Record(const std::string& fileName, const TLoadSetup& setup) {
+  TLoadRecord record;
+  TDialogSink previous = SetDialogSink([&](const TDialogRequest& box) {
+    record.Log.push_back("box " + std::to_string(int(box.Kind)) + ": " + box.Text);
+  });
+  TBitmap360 store(nullptr);
+  store.SetLoadThreads(setup.Threads);
+  store.SetLoadQueueBytes(setup.QueueBytes);
+  store.SetFitBox(setup.FitWidth, setup.FitHeight);
+  store.OnImageLoaded = [&](TObject*) {
+    TMemoryStream* frame = store.Frame(store.Current());
+    record.Log.push_back("loaded " + std::to_string(store.Current()) + " of " + std::to_string(store.Count()) +
+                         ", " + std::to_string(frame->Size()) + " bytes");
+    if (store.Current() == setup.RaiseAt) throw EInvalidOperation("handler raised");
+  };
+  try {
+    store.LoadFromFile(fileName);
+    record.Log.push_back("done");
+  } catch (const EAbort&) {
+    record.Log.push_back("aborted");
+  } catch (const Exception& e) {
+    record.Log.push_back(std::string("raised ") + typeid(e).name() + ": " + e.Message());
+  }
+  SetDialogSink(previous);
+  record.Log.push_back("count " + std::to_string(store.Count()) + ", current " + std::to_string(store.Current()));
+  for (int i = 0; i < store.Count(); ++i) {
+    TMemoryStream* frame = store.Frame(i);
+    record.Frames.push_back(frame ? TBytes(frame->Memory(), frame->Memory() + frame->Size()) : TBytes{0xFF});
+  }
+  return record;
+}
+
+struct ParallelCase {
+  const char* name;
+  std::vector<TBytes> frames;  // empty: no file at all
+  TLoadSetup setup;
+  const char* ends;            // the log's line for how the load ended
+};
+
+std::vector<ParallelCase> Cases() {
+  std::vector<TBytes> corrupt = BikeFrames(9);
+  corrupt[5] = WithoutFrameHeader(corrupt[5]);
+  std::vector<TBytes> warned = BikeFrames(9);
+  warned[3] = CutInsideScan(warned[3]);
+  std::vector<TBytes> twiceWarned = warned;
+  twiceWarned[6] = CutInsideScan(twiceWarned[6]);
+  TLoadSetup fitted;
+  fitted.FitWidth = 100;
+  fitted.FitHeight = 100;
+  TLoadSetup raiseAt2, raiseAtLast, raiseAt0;
+  raiseAt2.RaiseAt = 2;
+  raiseAtLast.RaiseAt = 8;
+  raiseAt0.RaiseAt = 0;
+  return {
+      {"the whole photographed spin", BikeFrames(34), {}, "done"},
+      {"the spin fitted to 100 x 100", BikeFrames(34), fitted, "done"},
+      {"frame 5 of 9 corrupt", corrupt, {}, "raised"},
+      {"warnings at frame 3", warned, {}, "done"},
+      {"warnings at frames 3 and 6", twiceWarned, {}, "done"},
+      {"a missing file", {}, {}, "aborted"},
+      {"the handler raises at frame 2", BikeFrames(9), raiseAt2, "raised"},
+      {"the handler raises at frame 0", BikeFrames(9), raiseAt0, "raised"},
+      {"the handler raises at the last frame", BikeFrames(9), raiseAtLast, "raised"},
+      {"one frame", BikeFrames(1), {}, "done"},
+  };
+}
+
+TEST(StoreParallelLoad, SameEventsBoxesFailuresAndFramesAsOneThread) {
+  for (const ParallelCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = (dir / "spin.360").string();
+    if (!c.frames.empty()) WriteFileBytes(file, ContainerBytes(std::int32_t(c.frames.size()), c.frames));
+
+    TLoadRecord serial = Record(file, c.setup);
+    ASSERT_GE(serial.Log.size(), 2u);
+    EXPECT_EQ(serial.Log[serial.Log.size() - 2].rfind(c.ends, 0), 0u) << serial.Log[serial.Log.size() - 2];
+    for (int threads : {2, 3, 8}) {
+      for (std::int64_t queue : {TBitmap360::kDefaultLoadQueueBytes, std::int64_t(1)}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, queue of " + std::to_string(queue) + " bytes");
+        TLoadSetup setup = c.setup;
+        setup.Threads = threads;
+        setup.QueueBytes = queue;
+        TLoadRecord parallel = Record(file, setup);
+        EXPECT_EQ(parallel.Log, serial.Log);
+        EXPECT_TRUE(parallel.Frames == serial.Frames) << "frames differ";
+      }
+    }
+  }
+}
+
+// What the one-thread load leaves, told out loud for the failing cases.
+TEST(StoreParallelLoad, FailuresLeaveTheStateOfTheOneThreadLoad) {
+  std::vector<TBytes> corrupt = BikeFrames(9);
+  corrupt[5] = WithoutFrameHeader(corrupt[5]);
+  TempDir dir;
+  const std::string file = (dir / "spin.360").string();
+  WriteFileBytes(file, ContainerBytes(9, corrupt));
+  TLoadSetup setup;
+  setup.Threads = 4;
+  TLoadRecord record = Record(file, setup);
+  ASSERT_EQ(record.Frames.size(), 9u);
+  for (int i = 0; i < 5; ++i) EXPECT_GT(record.Frames[std::size_t(i)].size(), 1u) << i;
+  EXPECT_TRUE(record.Frames[5].empty()) << "the failing frame is an empty stream";
+  for (int i = 6; i < 9; ++i) EXPECT_EQ(record.Frames[std::size_t(i)], TBytes{0xFF}) << "absent " << i;
+  EXPECT_EQ(record.Log.back(), "count 9, current 4");
+
+  WriteFileBytes(file, ContainerBytes(9, BikeFrames(9)));
+  setup.RaiseAt = 2;
+  record = Record(file, setup);
+  EXPECT_EQ(record.Log.back(), "count 9, current 2");
+  EXPECT_GT(record.Frames[2].size(), 1u) << "the frame whose handler raised is kept";
+  EXPECT_EQ(record.Frames[3], TBytes{0xFF});
+
+  TLoadSetup missing;
+  missing.Threads = 4;
+  record = Record((dir / "nothing.360").string(), missing);
+  EXPECT_EQ(record.Log, (std::vector<std::string>{"box 0: No se pudo abrir el fichero: \r\r" + (dir / "nothing.360").string(),
+                                                  "aborted", "count 0, current -1"}));
+}
+
+// A box comes while its frame loads: after the events of the frames before.
+TEST(StoreParallelLoad, ABoxComesBetweenTheEventsOfItsNeighbours) {
+  std::vector<TBytes> frames = BikeFrames(9);
+  frames[3] = CutInsideScan(frames[3]);
+  frames[5] = WithoutFrameHeader(frames[5]);
+  TempDir dir;
+  const std::string file = (dir / "spin.360").string();
+  WriteFileBytes(file, ContainerBytes(9, frames));
+  TLoadSetup setup;
+  setup.Threads = 3;
+  const std::string loaded = " of 9, 470934 bytes";  // 480 x 327, 24 bits
+  EXPECT_EQ(Record(file, setup).Log,
+            (std::vector<std::string>{"loaded 0" + loaded, "loaded 1" + loaded, "loaded 2" + loaded,
+                                      "box 1: Premature end of JPEG file", "loaded 3" + loaded, "loaded 4" + loaded,
+                                      std::string("raised ") + typeid(Exception).name() + ": Bogus sampling factors",
+                                      "count 9, current 4"}));
+}
+
+TEST(StoreParallelLoad, ThreadsAreOnePerCoreByDefaultAndAtLeastOne) {
+  TBitmap360 store(nullptr);
+  EXPECT_EQ(store.LoadThreads(), TBitmap360::DefaultLoadThreads());
+  EXPECT_GE(store.LoadThreads(), 1);
+  EXPECT_THROW(store.SetLoadThreads(0), ERangeError);
+  store.SetLoadThreads(3);
+  EXPECT_EQ(store.LoadThreads(), 3);
+}
+
+}  // namespace
