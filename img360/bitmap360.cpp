@@ -7,8 +7,9 @@
 #include "container360.h"
 #include "dialogs.h"
 #include "exceptions.h"
+#include "fit_size.h"
+#include "frame_decoder.h"
 #include "gdi.h"
-#include "jpeg_decompressor.h"
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();
@@ -107,10 +108,16 @@ std::unique_ptr<TMemoryStream> TBitmap360::MakeFrame(TStream& source, bool decod
   return frame;
 }
 
+void TBitmap360::SetFitBox(int width, int height) {
+  if (!IsFitBox(width, height)) throw ERangeError();
+  FFitWidth = width;
+  FFitHeight = height;
+  FDecompressor->SetFitBox(width, height);
+}
+
 void TBitmap360::DecodeInto(TStream& datastream, TMemoryStream& frame) {
-  FDecompressor->DecompressToPicture(FPicture.get(), datastream);
   frame.SetPosition(0);
-  FPicture->Bitmap().SaveToStream(frame);
+  FDecompressor->DecodeFrame(datastream, frame);
 }
 
 std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,

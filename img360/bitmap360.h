@@ -44,8 +44,20 @@ class TBitmap360 : public TStream360 {
   std::int64_t LoadBudget() const { return FLoadBudget; }
   void SetLoadBudget(std::int64_t bytes) { FLoadBudget = bytes; }
 
+  // Frames kept at the size they are shown. With a box of width x height (both
+  // at least 1), every frame that a load, AddFrame or ReplaceFrame decodes is
+  // scaled down to fit it with its aspect kept (FittedSize), by area
+  // averaging; frames that fit are stored as decoded. 0 x 0, the default,
+  // keeps the natural size. Frames already held stay as they are. Any other
+  // size raises ERangeError.
+  void SetFitBox(int width, int height);
+  int FitWidth() const { return FFitWidth; }
+  int FitHeight() const { return FFitHeight; }
+
  private:
   std::int64_t FLoadBudget = kDefaultLoadBudget;
+  int FFitWidth = 0;
+  int FFitHeight = 0;
 
   // The frame's BMP file image from the source, read from its first byte.
   std::unique_ptr<TMemoryStream> MakeFrame(TStream& source, bool decode);

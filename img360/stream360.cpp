@@ -1,11 +1,12 @@
 #include "stream360.h"
 
 #include "exceptions.h"
+#include "frame_decoder.h"
 #include "jpeg_compressor.h"
 #include "jpeg_decompressor.h"
 
 TStream360::TStream360(TComponent* owner)
-    : FDecompressor(std::make_unique<TJPEGFileDecompressor>(owner)),
+    : FDecompressor(std::make_unique<TFrameDecoder>(owner)),
       FCompressor(std::make_unique<TJPEGFileCompressor>(owner)),
       FPicture(std::make_unique<TPicture>()) {}
 

@@ -14,7 +14,7 @@
 #include "streams.h"
 #include "types.h"
 
-class TJPEGFileDecompressor;
+class TFrameDecoder;
 class TJPEGFileCompressor;
 
 // One entry per frame; an entry without a stream is one a failed load never
@@ -61,7 +61,7 @@ class TStream360 : public TObject {
  protected:
   TMemoryStreamArray FFrames;
   std::int32_t FIndex = 0;
-  std::unique_ptr<TJPEGFileDecompressor> FDecompressor;
+  std::unique_ptr<TFrameDecoder> FDecompressor;      // a TJPEGFileDecompressor that also fits frames
   std::unique_ptr<TJPEGFileCompressor> FCompressor;  // of the codec family; no operation here uses it
   std::unique_ptr<TPicture> FPicture;                // scratch: each decoded or reloaded frame
   std::int32_t FIntSize = 4;  // width of the container's integers (kContainerIntSize)

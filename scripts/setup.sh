@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libjpeg62-turbo-dev libjpeg-turbo-progs
+  libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxext-dev

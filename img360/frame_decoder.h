@@ -1,0 +1,40 @@
+// The store's decoder: one JPEG datastream into the BMP file image a frame is
+// held as, at its natural size or fitted to a box. Fitted frames are decoded
+// with the library's DCT scaling at the smallest scale not below the fitted
+// size, then area-averaged to it, so a camera-size frame never exists at full
+// size in memory. Each decoder has its own library object and pixel memory:
+// one per thread decodes in parallel.
+#pragma once
+
+#include "bitmap.h"
+#include "fit_size.h"
+#include "jpeg_decompressor.h"
+
+class TFrameDecoder : public TJPEGFileDecompressor {
+ public:
+  using TJPEGFileDecompressor::TJPEGFileDecompressor;
+
+  // 0 x 0: natural size. The store checks the box.
+  void SetFitBox(int width, int height);
+
+  // Decodes the datastream from its position and writes the frame's BMP file
+  // image at the frame's position: the decoder's bitmap layout (24-bit
+  // blue-green-red or 8-bit gray with its palette), fitted. Failures are the
+  // decompressor's; the frame is then unspecified.
+  void DecodeFrame(TStream& datastream, TStream& frame);
+
+ protected:
+  // Chooses the DCT scale for the box once the header is read.
+  void ReadHeader() override;
+
+ private:
+  int FBoxWidth = 0;
+  int FBoxHeight = 0;
+  TFrameSize FTarget;  // the fitted size of the image whose header was read last
+  TBitmap FDecoded;  // kept between frames: a frame of the same size reuses its pixels
+  TBitmap FFitted;
+};
+
+// The smallest scale M / 8 (M = 1 .. 8) at which the library's output of a
+// width x height image is at least fitted on both sides; 8 when none smaller is.
+int DCTScaleEighths(int width, int height, TFrameSize fitted);

@@ -1,0 +1,186 @@
+// Frames kept fitted to a box: the size rule and what the store holds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bitmap360.h"
+#include "bitmap_samples.h"
+#include "containers.h"
+#include "exceptions.h"
+#include "fit_size.h"
+#include "frame_decoder.h"
+#include "pnm_image.h"
+#include "test_files.h"
+
+namespace {
+
+struct FitCase {
+  int width, height, boxWidth, boxHeight;
+  TFrameSize fitted;
+};
+
+TEST(FittedSize, KeepsTheAspectNeverEnlargesAndKeepsAPixel) {
+  const FitCase cases[] = {
+      {3200, 3048, 640, 480, {504, 480}},  // a camera frame in the viewer: height limits
+      {4000, 3000, 640, 480, {640, 480}},  // the same aspect as the box
+      {6000, 3000, 640, 480, {640, 320}},  // width limits
+      {1281, 480, 640, 480, {640, 240}},   // 239.8 rounds to 240
+      {480, 1280, 640, 480, {180, 480}},
+      {10000, 2, 640, 480, {640, 1}},      // 0.128 of a row keeps one
+      {640, 480, 640, 480, {640, 480}},    // fits exactly
+      {16, 8, 640, 480, {16, 8}},          // smaller: never enlarged
+      {3200, 3048, 0, 0, {3200, 3048}},    // no box
+      {0, 0, 640, 480, {0, 0}},            // an empty image stays empty
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(FittedSize(c.width, c.height, c.boxWidth, c.boxHeight), c.fitted);
+  }
+}
+
+TEST(StoreFit, TheBoxIsNoneByDefaultAndOnlyWholeBoxesAreTaken) {
+  TBitmap360 store(nullptr);
+  EXPECT_EQ(store.FitWidth(), 0);
+  EXPECT_EQ(store.FitHeight(), 0);
+  store.SetFitBox(640, 480);
+  EXPECT_EQ(store.FitWidth(), 640);
+  EXPECT_EQ(store.FitHeight(), 480);
+  for (auto [w, h] : {std::pair{0, 480}, {640, 0}, {-1, -1}, {-640, 480}}) {
+    EXPECT_THROW(store.SetFitBox(w, h), ERangeError) << w << " x " << h;
+    EXPECT_EQ(store.FitWidth(), 640);
+  }
+  store.SetFitBox(0, 0);
+  EXPECT_EQ(store.FitWidth(), 0);
+}
+
+TBytes Held(TBitmap360& store, int index) {
+  TMemoryStream* frame = store.Frame(index);
+  return TBytes(frame->Memory(), frame->Memory() + frame->Size());
+}
+
+TFrameSize SizeOf(TBitmap360& store, int index) {
+  store.SetCurrent(index);
+  TPicture picture;
+  store.CopyCurrentTo(picture);
+  return {picture.Width(), picture.Height()};
+}
+
+// Every decoding path fits its frame; frames that fit, and frames stored
+// without decoding, are held exactly as without a box.
+TEST(StoreFit, LoadAddAndReplaceKeepFittedFrames) {
+  const TBytes& large = CjpegFrame(96, 40);
+  const TBytes& gray = CjpegFrame(40, 96, "-grayscale");
+  const TBytes& small = CjpegFrame(16, 8);
+  TempDir dir;
+  WriteFileBytes(dir / "c.360", ContainerBytes(3, {large, gray, small}));
+
+  TBitmap360 natural(nullptr);
+  natural.LoadFromFile((dir / "c.360").string());
+  TBitmap360 store(nullptr);
+  store.SetFitBox(32, 32);
+  store.LoadFromFile((dir / "c.360").string());
+  ASSERT_EQ(store.Count(), 3);
+  EXPECT_EQ(SizeOf(store, 0), (TFrameSize{32, 13}));
+  EXPECT_EQ(SizeOf(store, 1), (TFrameSize{13, 32}));
+  EXPECT_EQ(Held(store, 2), Held(natural, 2)) << "a frame that fits is stored as decoded";
+
+  TMemoryStream source;
+  FillStream(source, large);
+  store.AddFrame(source, true);
+  EXPECT_EQ(SizeOf(store, 3), (TFrameSize{32, 13}));
+  store.ReplaceFrame(source, true, 2);
+  EXPECT_EQ(SizeOf(store, 2), (TFrameSize{32, 13}));
+  TMemoryStream bmp;
+  FillStream(bmp, Held(natural, 0));
+  store.AddFrame(bmp, false);
+  EXPECT_EQ(SizeOf(store, 4), (TFrameSize{96, 40})) << "a BMP frame is stored as it is";
+}
+
+TEST(DCTScale, TheSmallestEighthNotBelowTheFittedSize) {
+  EXPECT_EQ(DCTScaleEighths(3200, 3048, {504, 480}), 2);  // 800 x 762
+  EXPECT_EQ(DCTScaleEighths(1280, 960, {640, 480}), 4);   // exactly the box
+  EXPECT_EQ(DCTScaleEighths(480, 327, {100, 68}), 2);     // 120 x 82
+  EXPECT_EQ(DCTScaleEighths(480, 327, {470, 320}), 8);    // 7/8 would give 420 x 287
+  EXPECT_EQ(DCTScaleEighths(4000, 9, {640, 1}), 2);       // 1/8 gives 500 wide
+  EXPECT_EQ(DCTScaleEighths(16, 8, {16, 8}), 8);
+}
+
+// Fitted frames against djpeg's full decode scaled by ImageMagick's box
+// filter: the two differ only by where each one averages (the DCT, then the
+// area average, against pixels), which leaves a small error.
+struct ReferenceCase {
+  const char* name;
+  const char* file;  // of tests/data
+  bool gray;
+  int boxWidth, boxHeight;
+  TFrameSize fitted;
+};
+
+TEST(StoreFit, FittedFramesMatchAFullDecodeScaledByImageMagick) {
+  const ReferenceCase cases[] = {
+      {"bike at 2/8, averaged", "spins/bike34/frame_008.jpg", false, 100, 100, {100, 68}},
+      {"bike at 7/8, averaged", "spins/bike34/frame_009.jpg", false, 400, 400, {400, 273}},
+      {"bike at 8/8, averaged", "spins/bike34/frame_010.jpg", false, 470, 470, {470, 320}},
+      {"bike at 3/8 exactly", "spins/bike34/frame_008.jpg", false, 180, 180, {180, 123}},
+      {"gray bike at 1/8 and more", "spins/bike34/frame_010.jpg", true, 50, 50, {50, 34}},
+  };
+  for (const ReferenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string jpeg = ShellQuote(TestData(c.file).string());
+    if (c.gray) {
+      ASSERT_EQ(RunCommand("djpeg -grayscale " + jpeg + " | cjpeg -grayscale -quality 95 > " +
+                           ShellQuote((dir / "gray.jpg").string())),
+                0);
+      jpeg = ShellQuote((dir / "gray.jpg").string());
+    }
+    const std::string size = std::to_string(c.fitted.Width) + "x" + std::to_string(c.fitted.Height);
+    ASSERT_EQ(RunCommand("djpeg -pnm " + jpeg + " | convert - -scale " + size + "! " +
+                         ShellQuote((dir / "reference.pnm").string())),
+              0);
+    TPNMImage reference = ReadPNM(dir / "reference.pnm");
+    ASSERT_EQ(reference.Width, c.fitted.Width);
+    ASSERT_EQ(reference.Height, c.fitted.Height);
+
+    TMemoryStream source;
+    TBytes bytes = ReadFileBytes(c.gray ? (dir / "gray.jpg") : TestData(c.file));
+    FillStream(source, bytes);
+    TBitmap360 store(nullptr);
+    store.SetFitBox(c.boxWidth, c.boxHeight);
+    store.AddFrame(source, true);
+    TPicture picture;
+    store.CopyCurrentTo(picture);
+    const TBitmap& held = picture.Bitmap();
+    ASSERT_EQ(held.Width(), c.fitted.Width);
+    ASSERT_EQ(held.Height(), c.fitted.Height);
+    ASSERT_EQ(held.PixelFormat(), c.gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+
+    // Gray frames hold the sample shifted right by 2; colour ones the sample.
+    double total = 0, squares = 0;
+    for (int y = 0; y < held.Height(); ++y) {
+      const std::uint8_t* row = held.ScanLine(y);
+      for (int x = 0; x < held.Width(); ++x) {
+        if (c.gray) {
+          int error = std::abs(int(row[x]) - int(reference.Red(x, y) >> 2));
+          total += error;
+          squares += error * error;
+          continue;
+        }
+        const int ours[3] = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+        const int theirs[3] = {reference.Red(x, y), reference.Green(x, y), reference.Blue(x, y)};
+        for (int channel = 0; channel < 3; ++channel) {
+          int error = std::abs(ours[channel] - theirs[channel]);
+          total += error / 3.0;
+          squares += error * error / 3.0;
+        }
+      }
+    }
+    // Single pixels at the bike's sharp edges may differ a lot (the scaled
+    // DCT rings differently); the image as a whole may not.
+    const double pixels = double(held.Width()) * held.Height();
+    EXPECT_LT(total / pixels, c.gray ? 1.0 : 2.5) << "mean error";
+    EXPECT_LT(std::sqrt(squares / pixels), c.gray ? 2.0 : 7.0) << "root mean square error";
+  }
+}
+
+}  // namespace
