@@ -1,6 +1,4 @@
 // k360 pack: JPEG files into a .360 container, each checked first.
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -10,19 +8,13 @@
 #include "commands.h"
 #include "container360.h"
 #include "exceptions.h"
-#include "natural_order.h"
+#include "frame_files.h"
 #include "replacing_file.h"
 #include "tool_dialogs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsJPEGName(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == ".jpg" || ext == ".jpeg";
-}
 
 // The frames in order: files as given, a folder's JPEG files in natural order.
 std::vector<std::string> ExpandInputs(const TArgs& inputs) {
@@ -33,14 +25,9 @@ std::vector<std::string> ExpandInputs(const TArgs& inputs) {
       files.push_back(input);
       continue;
     }
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(input)) {
-      if (entry.is_regular_file(error) && IsJPEGName(entry.path()))
-        names.push_back(entry.path().filename().string());
-    }
-    if (names.empty()) throw Exception(input + ": no .jpg or .jpeg files in this folder");
-    std::sort(names.begin(), names.end(), NaturalLess);
-    for (const std::string& name : names) files.push_back((fs::path(input) / name).string());
+    std::vector<std::string> found = FolderFrameFiles(input);
+    if (found.empty()) throw Exception(input + ": no .jpg or .jpeg files in this folder");
+    files.insert(files.end(), found.begin(), found.end());
   }
   return files;
 }
