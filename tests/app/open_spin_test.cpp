@@ -123,6 +123,18 @@ TEST_F(OpenSpin, FittedFramesAreCentredOnTheSkinsViewerColour) {
   EXPECT_TRUE(SamePixels(skin, *BikeFrame(0), 79 + 80, 45 + 76));
 }
 
+TEST_F(OpenSpin, FitAloneOpensTheBundledFileFittedUnderItsOwnTitle) {
+  WriteDataFile(SampleContainer(2));
+  Start({}, true);
+  EXPECT_THAT(Shown(), IsEmpty());
+  EXPECT_EQ(Image360->FrameCount(), 2);
+  EXPECT_EQ(Image360->Store().FitWidth(), 640);
+  EXPECT_TRUE(Image360->Fitted());
+  EXPECT_EQ(frmMain->Caption(), "Kelvaro 360\u00ba");
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+  EXPECT_EQ(frmMain->OpenPaths(), std::vector<std::string>{DataFile().string()});
+}
+
 TEST_F(OpenSpin, FramesOfDifferentSizesEachSitOnACleanBackground) {
   // 960 x 720 scaled to 640 x 480, then a 480 x 327 frame: nothing of the
   // larger one stays around the smaller.
