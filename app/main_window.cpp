@@ -10,19 +10,24 @@
 #include "cool_button.h"
 #include "cool_form.h"
 #include "credits_window.h"
+#include "file_dialogs.h"
 #include "image.h"
 #include "image360.h"
 #include "screen.h"
 #include "skin_resources.h"
+#include "spin_source.h"
+#include "turn_speed.h"
 
 TfrmMain* frmMain = nullptr;
 TfrmAbout* AboutWindow = nullptr;
 TImage360* Image360 = nullptr;
 bool FirstActivation = false;
 std::int32_t ProgBarBase = 0;
+TStartRequest StartRequest;
 
 namespace {
 constexpr int kLitRise = 100;  // an unlit cell waits this far below its lit row, outside the window
+constexpr int kWheelNotch = 120;  // eighths of a degree per notch of an ordinary wheel
 }
 
 int LastLitCell(int frameIndex, int frameCount) {
@@ -60,6 +65,13 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnActivate = [this](TObject* sender) { FormActivate(sender); };
   OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
+
+  OnKeyDown = [this](TObject* sender, TKey& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
+  OnMouseWheel = [this](TObject* sender, TShiftState shift, int delta, TPoint at, bool& handled) {
+    FormMouseWheel(sender, shift, delta, at, handled);
+  };
+  OnDropFiles = [this](TObject* sender, const std::vector<std::string>& files) { FormDropFiles(sender, files); };
+  SetAcceptFiles(true);
 }
 
 TfrmMain::~TfrmMain() {
@@ -112,28 +124,48 @@ void TfrmMain::FormCreate(TObject*) {
 
   AboutWindow = MakeForm<TfrmAbout>(this);
   AboutWindow->Hide();
+
+  // Fitted frames sit on the colour of the empty viewer in the skin.
+  Image360->SetBackdrop(CoolForm1->Picture().Bitmap().Pixel(Image360->Left(), Image360->Top()));
 }
 
 void TfrmMain::FormActivate(TObject*) {
   if (!FirstActivation) return;
   Repaint();
+  if (!StartRequest.Paths.empty()) {
+    OpenSpin(StartRequest.Paths, StartRequest.Fit);
+    FirstActivation = false;
+    return;
+  }
+  if (StartRequest.Fit) {
+    FFitted = true;
+    Image360->Store().SetFitBox(Image360->Width(), Image360->Height());
+    Image360->SetFitted(true);
+  }
   const std::filesystem::path folder = std::filesystem::path(Application->ExeName()).parent_path();
-  AbrirFichero(BundledSamplePath(folder).string());
+  const std::string bundled = BundledSamplePath(folder).string();
+  AbrirFichero(bundled);
+  FOpenPaths = {bundled};
   FirstActivation = false;
 }
 
 void TfrmMain::AbrirFichero(const std::string& fileName) {
   Image360->LoadFromFile(fileName);
+  ShowLoadedSpin();
+}
+
+void TfrmMain::ShowLoadedSpin() {
   for (int i = 0; i < kProgressCells; ++i) Controls(ProgBarBase + i)->Hide();
   Image360->ShowFirst();
   btManual->Click();
 }
 
-void TfrmMain::I360ImageLoaded(TObject*) {
-  const int frame = Image360->FrameIndex();
+void TfrmMain::I360ImageLoaded(TObject*) { LightCells(Image360->FrameIndex(), Image360->FrameCount()); }
+
+void TfrmMain::LightCells(int frame, int count) {
   // Each cell lights once; with more frames than cells the strip fills in
   // proportion, so no cell beyond the last is ever addressed.
-  const int last = LastLitCell(frame, Image360->FrameCount());
+  const int last = LastLitCell(frame, count);
   const int lit = imgProgBarItem->Top();
   for (int cell = 1; cell <= last && cell < kProgressCells; ++cell) {
     TControl* item = Controls(ProgBarBase + cell);
@@ -176,3 +208,131 @@ void TfrmMain::FormDestroy(TObject*) {
   delete AboutWindow;
   AboutWindow = nullptr;
 }
+
+void TfrmMain::ResetStrip(bool visible) {
+  const int unlit = imgProgBarItem->Top() + kLitRise;
+  for (int i = 0; i < kProgressCells; ++i) {
+    TControl* cell = Controls(ProgBarBase + i);
+    cell->SetTop(unlit);
+    cell->SetVisible(visible);
+  }
+  // At once: a load that follows holds the thread.
+  RepaintRect(TRect{imgProgBarItem->Left() - imgProgBarItem->Width(), imgProgBarItem->Top(),
+                    imgProgBarItem->Left() + (kProgressCells - 1) * imgProgBarItem->Width(),
+                    imgProgBarItem->Top() + imgProgBarItem->Height()});
+}
+
+void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
+  // A drop that comes while a load shows a message waits for no one.
+  if (FLoading) return;
+  FLoading = true;
+  struct Done {
+    bool& Flag;
+    ~Done() { Flag = false; }
+  } done{FLoading};
+
+  const TSpinSource source = ResolveSpin(paths);
+  auto store = std::make_unique<TBitmap360>(this);
+  if (fitted) store->SetFitBox(Image360->Width(), Image360->Height());
+  store->OnImageLoaded = [this](TObject* sender) {
+    auto& loading = *static_cast<TBitmap360*>(sender);
+    LightCells(loading.Current(), loading.Count());
+  };
+  ResetStrip(true);
+  try {
+    if (source.Container)
+      store->LoadFromFile(source.Files.front());
+    else
+      store->LoadFromJPEGFiles(source.Files);
+  } catch (...) {
+    ResetStrip(false);
+    throw;
+  }
+
+  store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
+  Image360->SwapStore(std::move(store));
+  Image360->SetFitted(fitted);
+  FFitted = fitted;
+  FOpenPaths = paths;
+  FWheelAngle = 0;
+  SetCaption(SpinTitle(paths));
+  // The skin afresh: nothing of an earlier spin's frames stays in it.
+  LoadBitmapResource(CoolForm1->Picture().Bitmap(), assets::kMainSkin);
+  Invalidate();
+  Image360->SetMode(vmIdle);
+  ShowLoadedSpin();
+}
+
+void TfrmMain::ToggleFit() {
+  if (FOpenPaths.empty()) {
+    FFitted = !FFitted;
+    return;
+  }
+  OpenSpin(FOpenPaths, !FFitted);
+}
+
+void TfrmMain::PromptOpen() {
+  std::vector<std::string> files =
+      PromptForFiles(this, "Abrir", "Vueltas 360 e im\u00e1genes JPEG (*.360 *.jpg *.jpeg *.JPG *.JPEG)");
+  if (!files.empty()) OpenSpin(files, FFitted);
+}
+
+void TfrmMain::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
+  if (FLoading) return;
+  if (shift & (ssCtrl | ssAlt)) {
+    if (key == 'O' && (shift & ssCtrl) && !(shift & ssAlt)) {
+      key = 0;
+      PromptOpen();
+    }
+    return;
+  }
+  const TViewMode mode = Image360->Mode();
+  switch (key) {
+    case vkLeft:
+    case vkRight:
+      if (mode == vmIdle) return;
+      if (mode == vmAuto) btManual->Click();
+      Image360->Turn(key == vkRight ? 1 : -1);
+      break;
+    case vkHome:
+      if (mode == vmIdle || Image360->FrameCount() == 0) return;
+      Image360->Turn(-Image360->FrameIndex());
+      break;
+    case vkSpace:
+      if (btAuto->Enabled())
+        btAuto->Click();
+      else if (btManual->Enabled())
+        btManual->Click();
+      break;
+    case vkAdd:
+    case vkOemPlus:
+      Image360->Timer().SetInterval(FasterTurnInterval(Image360->Timer().Interval()));
+      break;
+    case vkSubtract:
+      Image360->Timer().SetInterval(SlowerTurnInterval(Image360->Timer().Interval()));
+      break;
+    case vkEscape:
+      Image360->EndDrag();
+      ReleaseCapture();
+      break;
+    case 'F':
+      ToggleFit();
+      break;
+    default:
+      return;
+  }
+  key = 0;
+}
+
+void TfrmMain::FormMouseWheel(TObject*, TShiftState, int wheelDelta, TPoint, bool& handled) {
+  if (FLoading || Image360->Mode() == vmIdle) return;
+  FWheelAngle += wheelDelta;
+  const int frames = FWheelAngle / kWheelNotch;
+  FWheelAngle -= frames * kWheelNotch;
+  handled = true;
+  if (frames == 0) return;
+  if (Image360->Mode() == vmAuto) btManual->Click();
+  Image360->Turn(frames);
+}
+
+void TfrmMain::FormDropFiles(TObject*, const std::vector<std::string>& files) { OpenSpin(files, FFitted); }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "forms.h"
 
@@ -37,7 +38,46 @@ class TfrmMain : public TForm {
   void btAutoClick(TObject* sender);
   void I360ImageLoaded(TObject* sender);
   void I360BeforeShowImage(TObject* sender);
+
+  // Beyond the bundled file: spins the user opens, and keys, wheel and drops.
+  // Loads the paths (see ResolveSpin) into a fresh store, lighting the strip;
+  // only a load that succeeds replaces the spin shown, and then ends on frame
+  // 0 in manual mode with the window titled after the paths. A failure hides
+  // the strip again, keeps the spin shown and passes on. Fitted, frames larger
+  // than the viewer are kept scaled down to fit it.
+  void OpenSpin(const std::vector<std::string>& paths, bool fitted);
+  // Reloads the open spin in the other mode; with none open, the next load
+  // takes it.
+  void ToggleFit();
+  // The open dialog, then OpenSpin with what was chosen.
+  void PromptOpen();
+  void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
+  void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
+  void FormDropFiles(TObject* sender, const std::vector<std::string>& files);
+
+  bool Fitted() const { return FFitted; }
+  const std::vector<std::string>& OpenPaths() const { return FOpenPaths; }
+
+ private:
+  // Steps 2 to 4 of AbrirFichero: the strip hidden, frame 0, manual mode.
+  void ShowLoadedSpin();
+  // Lights the cells up to frame `frame` of `count`.
+  void LightCells(int frame, int count);
+  // Every cell back below the window, for a new load, or hidden after one.
+  void ResetStrip(bool visible);
+
+  bool FFitted = false;
+  bool FLoading = false;
+  int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
+  std::vector<std::string> FOpenPaths;
 };
+
+// What the command line asked for; the first activation opens it.
+struct TStartRequest {
+  bool Fit = false;
+  std::vector<std::string> Paths;  // none: the bundled file
+};
+extern TStartRequest StartRequest;
 
 // The strip has a cell for each of 36 frames, cell 0 being a spare that never lights.
 inline constexpr int kProgressCells = 37;

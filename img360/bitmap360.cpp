@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <thread>
 
@@ -142,6 +143,46 @@ void TBitmap360::SetLoadThreads(int threads) {
 }
 
 int TBitmap360::DefaultLoadThreads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+
+void TBitmap360::LoadFromJPEGFiles(const std::vector<std::string>& files) {
+  Clear();
+  if (files.size() >= std::size_t(kContainerCountLimit)) throw ERangeError();
+  const auto count = std::int32_t(files.size());
+  try {
+    FFrames.resize(std::size_t(count));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+  TMemoryStream datastream;
+  std::int64_t held = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::string& file = files[std::size_t(i)];
+    auto& frame = FFrames[std::size_t(i)];
+    frame = NewFrameStream();
+    try {
+      datastream.LoadFromFile(file);
+    } catch (const std::exception&) {  // gone, unreadable, or too big for memory
+      ShowMessage("No se pudo abrir el fichero: \r\r" + file);
+      throw EAbort();
+    }
+    datastream.SetPosition(0);
+    try {
+      DecodeInto(datastream, *frame);
+    } catch (const Exception& e) {
+      throw Exception(std::filesystem::path(file).filename().string() + ": " + e.Message());
+    }
+    held += frame->Size();
+    if (held > FLoadBudget) {
+      frame = NewFrameStream();
+      throw EOutOfMemory();
+    }
+    SetCurrent(i);
+    if (OnImageLoaded) {
+      OnImageLoaded(this);
+      if (Count() != count) throw EInvalidOperation("Frame list changed while loading");
+    }
+  }
+}
 
 void TBitmap360::ReplaceFrame(TStream& source, bool decode, int index) {
   if (index >= Count()) {

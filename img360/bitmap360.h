@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "stream360.h"
 
@@ -20,6 +21,13 @@ class TBitmap360 : public TStream360 {
   // other failure passes on with the frames loaded so far kept, the failing
   // entry empty and those after it absent.
   void LoadFromFile(const std::string& fileName) override;
+  // Replaces the whole content by the JPEG files, one frame each in the order
+  // given, firing OnImageLoaded after each as LoadFromFile does. A file that
+  // cannot be read shows the same message as a container that cannot be
+  // opened and raises EAbort; a frame that fails to decode raises its
+  // message with the file's name before it. After a failure the store holds
+  // the frames before the failing one.
+  void LoadFromJPEGFiles(const std::vector<std::string>& files);
   // Replaces a frame from the source (a JPEG datastream when decode is true,
   // else a BMP file image stored as it is). An index at or beyond Count
   // appends instead; a negative one raises EListError. A failure keeps the

@@ -1,5 +1,6 @@
 #include "image360.h"
 
+#include "canvas.h"
 #include "screen.h"
 
 TImage360::TImage360(TComponent* owner)
@@ -28,8 +29,24 @@ void TImage360::ShowFirst() {
   ShowCurrent();
 }
 
+void TImage360::PutCurrentFrame() {
+  if (!FFitted || FStore->Count() == 0) {
+    FStore->CopyCurrentTo(Picture());
+    return;
+  }
+  if (!FFrame) FFrame = std::make_unique<TPicture>();
+  FStore->CopyCurrentTo(*FFrame);
+  TBitmap& shown = Picture().Bitmap();
+  if (shown.Width() != Width() || shown.Height() != Height() || shown.PixelFormat() != TPixelFormat::pf24bit)
+    shown.NewImageForWriting(Width(), Height(), TPixelFormat::pf24bit, {});
+  shown.Canvas().FillRect(TRect{0, 0, Width(), Height()}, FBackdrop);
+  const TBitmap& frame = FFrame->Bitmap();
+  if (frame.Width() > 0 && frame.Height() > 0)
+    shown.Canvas().Draw((Width() - frame.Width()) / 2, (Height() - frame.Height()) / 2, frame);
+}
+
 void TImage360::ShowCurrent() {
-  FStore->CopyCurrentTo(Picture());
+  PutCurrentFrame();
   if (OnBeforeShowImage) OnBeforeShowImage(this);
   Repaint();
   if (FrameIndex() == 0 && OnFirstImage) OnFirstImage(this);
@@ -53,6 +70,28 @@ void TImage360::SetMode(TViewMode mode) {
       SetCursor(crDefault);
       break;
   }
+}
+
+void TImage360::Turn(int frames) {
+  const std::int64_t count = FStore->Count();
+  if (count == 0) return;
+  std::int64_t index = (FStore->Current() + std::int64_t(frames)) % count;
+  if (index < 0) index += count;
+  FStore->SetCurrent(int(index));
+  ShowCurrent();
+}
+
+void TImage360::EndDrag() {
+  FDragging = false;
+  if (FMode == vmManual) {
+    SetCursor(crOpenHand);
+    Repaint();
+  }
+}
+
+std::unique_ptr<TBitmap360> TImage360::SwapStore(std::unique_ptr<TBitmap360> store) {
+  FStore.swap(store);
+  return store;
 }
 
 void TImage360::TimerTick(TObject*) {
@@ -93,12 +132,4 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
 void TImage360::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   EndDrag();
   TImage::MouseUp(button, shift, x, y);
-}
-
-void TImage360::EndDrag() {
-  FDragging = false;
-  if (FMode == vmManual) {
-    SetCursor(crOpenHand);
-    Repaint();
-  }
 }

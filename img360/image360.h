@@ -36,6 +36,25 @@ class TImage360 : public TImage {
   void SetMode(TViewMode mode);
   TViewMode Mode() const { return FMode; }
 
+  // Moves the current frame by `frames` (negative: back), round the circle,
+  // and shows it; nothing on an empty store.
+  void Turn(int frames);
+  // Ends a drag as a release would, for when the release will not come.
+  void EndDrag();
+
+  // The given store takes the place of the viewer's own, which is returned:
+  // a load into a fresh store replaces the spin shown only once it has
+  // succeeded. Nothing is shown; the caller shows a frame.
+  std::unique_ptr<TBitmap360> SwapStore(std::unique_ptr<TBitmap360> store);
+
+  // Fitted display: each frame centred in the control on the backdrop colour,
+  // so that nothing of an earlier frame stays around a smaller one. Off, the
+  // frame is drawn at the top-left corner at its own size.
+  bool Fitted() const { return FFitted; }
+  void SetFitted(bool value) { FFitted = value; }
+  TColor Backdrop() const { return FBackdrop; }
+  void SetBackdrop(TColor color) { FBackdrop = color; }
+
   int FrameCount() const { return FStore->Count(); }
   // -1 when the store is empty.
   int FrameIndex() { return FStore->Current(); }
@@ -61,13 +80,15 @@ class TImage360 : public TImage {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
  private:
-  // Any release, or a move that shows the release was lost: back to the open
-  // hand in manual mode.
-  void EndDrag();
-
   TViewMode FMode = vmIdle;
   std::unique_ptr<TBitmap360> FStore;
   std::unique_ptr<TTimer> FTimer;
   bool FDragging = false;
   int FLastX = 0;
+  bool FFitted = false;
+  TColor FBackdrop = 0;
+  std::unique_ptr<TPicture> FFrame;  // the frame before it is centred, when fitted
+
+  // The current frame into the picture: as it is, or centred on the backdrop.
+  void PutCurrentFrame();
 };

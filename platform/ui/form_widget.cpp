@@ -1,6 +1,13 @@
 #include "form_widget.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +15,8 @@
 #include <QToolTip>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "application.h"
 #include "forms.h"
@@ -23,17 +32,50 @@ std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
   }
 }
 
-TShiftState ShiftOf(const QMouseEvent& event) {
+TShiftState KeysOf(Qt::KeyboardModifiers keys) {
   TShiftState shift = 0;
-  Qt::KeyboardModifiers keys = event.modifiers();
   if (keys & Qt::ShiftModifier) shift |= ssShift;
   if (keys & Qt::AltModifier) shift |= ssAlt;
   if (keys & Qt::ControlModifier) shift |= ssCtrl;
-  Qt::MouseButtons buttons = event.buttons();
+  return shift;
+}
+
+TShiftState ButtonsOf(Qt::MouseButtons buttons) {
+  TShiftState shift = 0;
   if (buttons & Qt::LeftButton) shift |= ssLeft;
   if (buttons & Qt::RightButton) shift |= ssRight;
   if (buttons & Qt::MiddleButton) shift |= ssMiddle;
   return shift;
+}
+
+TShiftState ShiftOf(const QMouseEvent& event) { return KeysOf(event.modifiers()) | ButtonsOf(event.buttons()); }
+
+std::optional<TKey> KeyOf(const QKeyEvent& event) {
+  const int key = event.key();
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return TKey(key);
+  switch (key) {
+    case Qt::Key_Escape: return vkEscape;
+    case Qt::Key_Space: return vkSpace;
+    case Qt::Key_End: return vkEnd;
+    case Qt::Key_Home: return vkHome;
+    case Qt::Key_Left: return vkLeft;
+    case Qt::Key_Up: return vkUp;
+    case Qt::Key_Right: return vkRight;
+    case Qt::Key_Down: return vkDown;
+    case Qt::Key_Plus: return vkAdd;
+    case Qt::Key_Minus: return vkSubtract;
+    case Qt::Key_Equal: return vkOemPlus;
+    default: return std::nullopt;
+  }
+}
+
+// The local files and folders a drag carries.
+std::vector<std::string> LocalFilesOf(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  return files;
 }
 
 }  // namespace
@@ -115,4 +157,39 @@ void TFormWidget::closeEvent(QCloseEvent* event) {
 
 void TFormWidget::resizeEvent(QResizeEvent*) {
   Application->Dispatch([&] { FForm.ClientResized(); });
+}
+
+void TFormWidget::keyPressEvent(QKeyEvent* event) {
+  auto key = KeyOf(*event);
+  if (!key) return;
+  Application->Dispatch([&] { FForm.HandleKeyDown(*key, KeysOf(event->modifiers())); });
+}
+
+void TFormWidget::wheelEvent(QWheelEvent* event) {
+  QPoint angle = event->angleDelta();
+  int delta = angle.y() != 0 ? angle.y() : angle.x();
+  QPoint p = event->position().toPoint();
+  TShiftState shift = KeysOf(event->modifiers()) | ButtonsOf(event->buttons());
+  Application->Dispatch([&] { FForm.HandleMouseWheel(shift, delta, p.x(), p.y()); });
+}
+
+void TFormWidget::dragEnterEvent(QDragEnterEvent* event) {
+  Application->Dispatch([&] {
+    if (!LocalFilesOf(event->mimeData()).empty()) event->acceptProposedAction();
+  });
+}
+
+void TFormWidget::dragMoveEvent(QDragMoveEvent* event) {
+  Application->Dispatch([&] {
+    if (!LocalFilesOf(event->mimeData()).empty()) event->acceptProposedAction();
+  });
+}
+
+void TFormWidget::dropEvent(QDropEvent* event) {
+  std::vector<std::string> files = LocalFilesOf(event->mimeData());
+  if (files.empty()) return;
+  event->acceptProposedAction();
+  // The drop is handled once the program that dragged has been told it is
+  // done, so that a long load never holds that program too.
+  QTimer::singleShot(0, this, [this, files] { Application->Dispatch([&] { FForm.HandleDropFiles(files); }); });
 }

@@ -288,3 +288,19 @@ void TForm::UpdateCursor() {
 }
 
 void TForm::HandleActivated() { Application->FormActivated(this); }
+
+bool TForm::AcceptFiles() const { return FWidget->acceptDrops(); }
+void TForm::SetAcceptFiles(bool value) { FWidget->setAcceptDrops(value); }
+
+void TForm::HandleKeyDown(TKey key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TForm::HandleMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, TPoint{x, y}, handled);
+}
+
+void TForm::HandleDropFiles(const std::vector<std::string>& files) {
+  if (AcceptFiles() && OnDropFiles && !files.empty()) OnDropFiles(this, files);
+}

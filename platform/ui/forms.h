@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls.h"
+#include "keyboard.h"
 #include "object.h"
 #include "types.h"
 
@@ -102,6 +103,14 @@ class TForm : public TComponent {
   TNotifyEvent OnCreate;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDestroy;
+  TKeyEvent OnKeyDown;
+  TMouseWheelEvent OnMouseWheel;
+  // Fired only while AcceptFiles is on.
+  TDropFilesEvent OnDropFiles;
+
+  // Whether the window takes files dragged onto it from other programs.
+  bool AcceptFiles() const;
+  void SetAcceptFiles(bool value);
 
   // Used by the window and by the controls.
   void PaintClient(QPainter& painter, const TRect& clip);
@@ -116,6 +125,9 @@ class TForm : public TComponent {
   void UpdateCursor();
   void ControlChanged(TControl* control);  // removed, hidden or disabled
   void HandleActivated();
+  void HandleKeyDown(TKey key, TShiftState shift);
+  void HandleMouseWheel(TShiftState shift, int wheelDelta, int x, int y);
+  void HandleDropFiles(const std::vector<std::string>& files);
   void ClientResized();
 
  private:

@@ -113,6 +113,11 @@ QImage CreditsSkin(const TOutline& outline) {
                                        "This software is based in part on the work of "
                                        "the Independent JPEG Group."),
                      QColor(0xc4, 0xcf, 0xdb));
+    // The keys, in one line: the full list is in kelvaro360 --help.
+    p.setFont(Font(10, true));
+    style::PaintText(p, QRect(22, 292, 258, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromUtf8("Teclas: ← →  Inicio  Espacio  + −  F  Ctrl+O  Esc"),
+                     QColor(0xb8, 0xc6, 0xd6));
     p.fillRect(20, 318, 262, 1, QColor(0x2a, 0x31, 0x3a));
     p.fillRect(20, 319, 262, 1, QColor(0x9a, 0xa6, 0xb6));
     p.setFont(Font(10, false));

@@ -1,6 +1,5 @@
 // k360 pack: JPEG, PNG and BMP files into a .360 container, each checked first.
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -11,9 +10,8 @@
 #include "commands.h"
 #include "container360.h"
 #include "exceptions.h"
-#include "file_names.h"
+#include "frame_files.h"
 #include "frame_images.h"
-#include "natural_order.h"
 #include "replacing_file.h"
 
 namespace fs = std::filesystem;
@@ -33,14 +31,9 @@ std::vector<std::string> ExpandInputs(const TArgs& inputs) {
       files.push_back(input);
       continue;
     }
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(input)) {
-      if (entry.is_regular_file(error) && HasFileExtension(entry.path().string(), {"jpg", "jpeg", "png", "bmp"}))
-        names.push_back(entry.path().filename().string());
-    }
-    if (names.empty()) throw Exception(input + ": no .jpg or .jpeg files, nor .png or .bmp, in this folder");
-    std::sort(names.begin(), names.end(), NaturalLess);
-    for (const std::string& name : names) files.push_back((fs::path(input) / name).string());
+    std::vector<std::string> found = FolderFrameFiles(input, {"jpg", "jpeg", "png", "bmp"});
+    if (found.empty()) throw Exception(input + ": no .jpg or .jpeg files, nor .png or .bmp, in this folder");
+    files.insert(files.end(), found.begin(), found.end());
   }
   return files;
 }

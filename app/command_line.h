@@ -1,0 +1,24 @@
+// The program's command line: kelvaro360 [--fit] [PATH...].
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TCommandLine {
+  enum class TAction { Run, Help, Version, Usage };
+  TAction Action = TAction::Run;
+  bool Fit = false;
+  std::vector<std::string> Paths;  // in the order given
+  std::string Error;               // what was wrong, for Usage
+};
+
+// Reads the arguments after the program's name. "--" ends the options; any
+// other argument that starts with "-" and is not an option is a usage error.
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// What --help prints: the usage, the options and the keys.
+std::string HelpText();
+// The usage line alone, for errors.
+std::string UsageText();
+// What --version prints.
+std::string VersionText();

@@ -1,0 +1,311 @@
+// Spins the user opens beyond the bundled file: by path, drop and keys, the
+// fresh store that only replaces the spin shown when its load succeeds, the
+// fitted display, and the keys and the wheel.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <filesystem>
+
+#include "app_fixture.h"
+#include "application.h"
+#include "bitmap.h"
+#include "bitmap360.h"
+#include "containers.h"
+#include "cool_button.h"
+#include "cool_form.h"
+#include "exceptions.h"
+#include "image360.h"
+#include "main_window.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+const std::string kBike = TestData("spins/bike34").string();
+constexpr TColor kBackdrop = 0x00221B16;  // the empty viewer of the skin: 16 1B 22
+
+// Frame `index` of the folder as the store decodes it at natural size.
+std::unique_ptr<TBitmap> BikeFrame(int index) {
+  TBitmap360 store(nullptr);
+  store.LoadFromJPEGFiles({(fs::path(kBike) / ("frame_0" + std::string(index < 9 ? "0" : "") +
+                                               std::to_string(index + 1) + ".jpg")).string()});
+  TPicture picture;
+  store.CopyCurrentTo(picture);
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->Assign(picture.Bitmap());
+  return bitmap;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b, int ax = 0, int ay = 0) {
+  for (int y = 0; y < b.Height(); y += 5)
+    for (int x = 0; x < b.Width(); x += 5)
+      if (a.Pixel(ax + x, ay + y) != b.Pixel(x, y)) return false;
+  return true;
+}
+
+void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent event(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(frmMain->Widget(), &event);
+}
+
+void TurnWheel(int angle) {
+  QWheelEvent event(QPointF(400, 300), QPointF(400, 300), QPoint(), QPoint(0, angle), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(frmMain->Widget(), &event);
+}
+
+class OpenSpin : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    StartRequest = {};
+  }
+  void TearDown() override {
+    StartRequest = {};
+    AppTest::TearDown();
+  }
+  // The program as the command line starts it.
+  void Start(std::vector<std::string> paths, bool fit = false) {
+    StartRequest = {fit, std::move(paths)};
+    StartApplication();
+    frmMain->Show();  // its activation loads
+    Application->ProcessMessages();
+    if (FirstActivation && Shown().empty()) Dispatch([] { frmMain->FormActivate(frmMain); });
+  }
+  static void Open(std::vector<std::string> paths, bool fit = false) {
+    Dispatch([&] { frmMain->OpenSpin(paths, fit); });
+  }
+};
+
+TEST_F(OpenSpin, AFolderFromTheCommandLinePlaysInOrderAndEndsOnFrameZeroInManualMode) {
+  Start({kBike});
+  EXPECT_THAT(Shown(), IsEmpty());
+  EXPECT_FALSE(FirstActivation);
+  EXPECT_EQ(Image360->FrameCount(), 34);
+  EXPECT_EQ(Image360->FrameIndex(), 0);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+  EXPECT_FALSE(frmMain->btManual->Enabled());
+  EXPECT_TRUE(frmMain->btAuto->Enabled());
+  EXPECT_EQ(frmMain->Caption(), "bike34 - Kelvaro 360\u00ba");
+  for (int i = 0; i < kProgressCells; ++i) EXPECT_FALSE(frmMain->Controls(ProgBarBase + i)->Visible());
+  // Natural size at the top-left corner, as the bundled file shows.
+  const TBitmap& shown = Image360->Picture().Bitmap();
+  ASSERT_EQ(shown.Width(), 480);
+  EXPECT_TRUE(SamePixels(shown, *BikeFrame(0)));
+  Dispatch([] { Image360->Turn(10); });
+  EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(10))) << "natural order: frame_011 is frame 10";
+}
+
+TEST_F(OpenSpin, FittedFramesAreCentredOnTheSkinsViewerColour) {
+  Start({kBike}, true);
+  EXPECT_EQ(Image360->Store().FitWidth(), 640);
+  EXPECT_EQ(Image360->Store().FitHeight(), 480);
+  const TBitmap& shown = Image360->Picture().Bitmap();
+  ASSERT_EQ(shown.Width(), 640);
+  ASSERT_EQ(shown.Height(), 480);
+  // 480 x 327 fits: natural size, centred at 80, 76.
+  EXPECT_TRUE(SamePixels(shown, *BikeFrame(0), 80, 76));
+  for (TPoint p : {TPoint{0, 0}, TPoint{79, 240}, TPoint{560, 240}, TPoint{320, 75}, TPoint{320, 403}, TPoint{639, 479}})
+    EXPECT_EQ(shown.Pixel(p.X, p.Y), kBackdrop) << p.X << "," << p.Y;
+  // The skin under the viewer holds the same picture.
+  TBitmap& skin = frmMain->CoolForm1->Picture().Bitmap();
+  EXPECT_EQ(skin.Pixel(79, 45), kBackdrop);
+  EXPECT_TRUE(SamePixels(skin, *BikeFrame(0), 79 + 80, 45 + 76));
+}
+
+TEST_F(OpenSpin, FitAloneOpensTheBundledFileFittedUnderItsOwnTitle) {
+  WriteDataFile(SampleContainer(2));
+  Start({}, true);
+  EXPECT_THAT(Shown(), IsEmpty());
+  EXPECT_EQ(Image360->FrameCount(), 2);
+  EXPECT_EQ(Image360->Store().FitWidth(), 640);
+  EXPECT_TRUE(Image360->Fitted());
+  EXPECT_EQ(frmMain->Caption(), "Kelvaro 360\u00ba");
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+  EXPECT_EQ(frmMain->OpenPaths(), std::vector<std::string>{DataFile().string()});
+}
+
+TEST_F(OpenSpin, FramesOfDifferentSizesEachSitOnACleanBackground) {
+  // 960 x 720 scaled to 640 x 480, then a 480 x 327 frame: nothing of the
+  // larger one stays around the smaller.
+  Start({TestData("jpeg/jd_mjpeg.jpg").string(), (fs::path(kBike) / "frame_009.jpg").string()}, true);
+  ASSERT_EQ(Image360->FrameCount(), 2);
+  const TBitmap& shown = Image360->Picture().Bitmap();
+  EXPECT_NE(shown.Pixel(5, 5), kBackdrop) << "the large frame fills the viewer";
+  Dispatch([] { Image360->Turn(1); });
+  for (TPoint p : {TPoint{5, 5}, TPoint{600, 450}, TPoint{79, 200}, TPoint{320, 420}})
+    EXPECT_EQ(shown.Pixel(p.X, p.Y), kBackdrop) << p.X << "," << p.Y;
+}
+
+TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
+  Start({kBike});
+  Dispatch([] { frmMain->btAuto->Click(); });
+  Dispatch([] { Image360->Turn(5); });
+  TempDir bad;
+  fs::copy_file(fs::path(kBike) / "frame_001.jpg", bad / "frame1.jpg");
+  fs::copy_file(fs::path(kBike) / "frame_002.jpg", bad / "frame2.jpg");
+  WriteFileBytes(bad / "frame3.jpg", std::vector<std::uint8_t>(500, 0));
+  fs::create_directory(bad / "empty");
+  WriteFileBytes(bad / "notes.txt", {'x'});
+
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Paths;
+    TDialogKind Kind;
+    const char* Says;
+  } const cases[] = {
+      {"missing path", {(bad / "gone").string()}, TDialogKind::Plain, "No se pudo abrir el fichero: \r\r"},
+      {"folder without JPEG files", {(bad / "empty").string()}, TDialogKind::Error, "No hay im\u00e1genes JPEG"},
+      {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error, "No es un fichero .360"},
+      {"frame that fails to decode", {bad.Path().string()}, TDialogKind::Error, "frame3.jpg: Not a JPEG file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown().clear();
+    Open(c.Paths);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].Kind, c.Kind);
+    EXPECT_THAT(Shown()[0].Text, HasSubstr(c.Says));
+    EXPECT_EQ(Image360->FrameCount(), 34);
+    EXPECT_EQ(Image360->FrameIndex(), 5);
+    EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
+    EXPECT_FALSE(frmMain->btAuto->Enabled());
+    EXPECT_EQ(frmMain->Caption(), "bike34 - Kelvaro 360\u00ba");
+    for (int i = 0; i < kProgressCells; ++i) EXPECT_FALSE(frmMain->Controls(ProgBarBase + i)->Visible()) << i;
+  }
+  // The window stays usable: the next load replaces the spin.
+  Shown().clear();
+  Open({(bad / "frame1.jpg").string(), (bad / "frame2.jpg").string()});
+  EXPECT_THAT(Shown(), IsEmpty());
+  EXPECT_EQ(Image360->FrameCount(), 2);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+  EXPECT_EQ(frmMain->Caption(), "frame1.jpg (+1) - Kelvaro 360\u00ba");
+}
+
+TEST_F(OpenSpin, ABadPathAtStartLeavesAnEmptyUsableWindow) {
+  Start({"/nonexistent/spin.360"});
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].Text, "No se pudo abrir el fichero: \r\r/nonexistent/spin.360");
+  EXPECT_EQ(Image360->FrameCount(), 0);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmIdle);
+  EXPECT_THAT(LitCells(), IsEmpty());
+  Open({kBike});
+  EXPECT_EQ(Image360->FrameCount(), 34);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+}
+
+TEST_F(OpenSpin, FilesDroppedOnTheWindowLoadOnceTheDropIsDone) {
+  WriteDataFile(SampleContainer(3));
+  Start({});
+  ASSERT_EQ(Image360->FrameCount(), 3);
+  EXPECT_EQ(frmMain->Caption(), "Kelvaro 360\u00ba");
+  EXPECT_TRUE(frmMain->Widget()->acceptDrops());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(kBike))});
+  // The events the window system's drag brings: enter, move, drop.
+  QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frmMain->Widget(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(QPoint(310, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frmMain->Widget(), &move);
+  EXPECT_TRUE(move.isAccepted());
+  QDropEvent drop(QPointF(310, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frmMain->Widget(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(Image360->FrameCount(), 3) << "not inside the drop";
+  Application->ProcessMessages();
+  EXPECT_EQ(Image360->FrameCount(), 34);
+  EXPECT_EQ(frmMain->Caption(), "bike34 - Kelvaro 360\u00ba");
+  EXPECT_THAT(Shown(), IsEmpty());
+}
+
+TEST_F(OpenSpin, KeysTurnSwitchModesChangeTheSpeedEndADragAndRefit) {
+  Start({kBike});
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(Image360->FrameIndex(), 1);
+  PressKey(Qt::Key_Left);
+  PressKey(Qt::Key_Left);
+  EXPECT_EQ(Image360->FrameIndex(), 33);
+  PressKey(Qt::Key_Home);
+  EXPECT_EQ(Image360->FrameIndex(), 0);
+
+  PressKey(Qt::Key_Space);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  EXPECT_FALSE(frmMain->btAuto->Enabled());
+  EXPECT_TRUE(frmMain->btManual->Enabled());
+  EXPECT_EQ(Image360->Timer().Interval(), 1u);
+  PressKey(Qt::Key_Minus);
+  PressKey(Qt::Key_Minus);
+  EXPECT_EQ(Image360->Timer().Interval(), 20u);
+  PressKey(Qt::Key_Plus);
+  PressKey(Qt::Key_Equal);
+  PressKey(Qt::Key_Plus);
+  EXPECT_EQ(Image360->Timer().Interval(), 1u) << "the viewer's own rate is the fastest";
+  PressKey(Qt::Key_Space);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+
+  // In automatic mode Right turns to manual first, as the manual button does.
+  PressKey(Qt::Key_Space);
+  const int at = Image360->FrameIndex();
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+  EXPECT_TRUE(frmMain->btAuto->Enabled());
+  EXPECT_EQ(Image360->FrameIndex(), (at + 1) % 34);
+
+  frmMain->HandleMouseDown(TMouseButton::mbLeft, ssLeft, 300, 300);
+  ASSERT_TRUE(Image360->Dragging());
+  EXPECT_EQ(Image360->Cursor(), crClosedHand);
+  PressKey(Qt::Key_Escape);
+  EXPECT_FALSE(Image360->Dragging());
+  EXPECT_EQ(Image360->Cursor(), crOpenHand);
+  EXPECT_EQ(frmMain->CaptureControl(), nullptr);
+
+  PressKey(Qt::Key_F);
+  EXPECT_TRUE(frmMain->Fitted());
+  EXPECT_TRUE(Image360->Fitted());
+  EXPECT_EQ(Image360->Picture().Bitmap().Width(), 640);
+  EXPECT_EQ(Image360->FrameIndex(), 0);
+  PressKey(Qt::Key_F);
+  EXPECT_FALSE(Image360->Fitted());
+  EXPECT_EQ(Image360->Picture().Bitmap().Width(), 480);
+  EXPECT_THAT(Shown(), IsEmpty());
+}
+
+TEST_F(OpenSpin, TheWheelTurnsAFramePerNotchAddingUpFinerSteps) {
+  Start({kBike});
+  TurnWheel(120);
+  EXPECT_EQ(Image360->FrameIndex(), 1) << "away from the user: forward";
+  TurnWheel(40);
+  TurnWheel(40);
+  EXPECT_EQ(Image360->FrameIndex(), 1);
+  TurnWheel(40);
+  EXPECT_EQ(Image360->FrameIndex(), 2);
+  TurnWheel(-240);
+  EXPECT_EQ(Image360->FrameIndex(), 0);
+  TurnWheel(-120);
+  EXPECT_EQ(Image360->FrameIndex(), 33);
+}
+
+TEST_F(OpenSpin, KeysAndWheelLeaveAnEmptyWindowAlone) {
+  Start({"/nonexistent"});
+  Shown().clear();
+  PressKey(Qt::Key_Right);
+  PressKey(Qt::Key_Space);
+  PressKey(Qt::Key_Home);
+  TurnWheel(120);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmIdle);
+  EXPECT_FALSE(frmMain->btAuto->Enabled());
+  EXPECT_THAT(Shown(), IsEmpty());
+}
+
+}  // namespace
