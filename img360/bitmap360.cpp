@@ -18,6 +18,7 @@
 #include "frame_decoder.h"
 #include "frame_workers.h"
 #include "gdi.h"
+#include "out_of_memory.h"
 
 namespace {
 
@@ -84,11 +85,7 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
 
   image.SetPosition(0);
   std::int32_t count = ReadFrameCount(image);
-  try {
-    FFrames.resize(std::size_t(count));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
   std::vector<TFrameRecord> records;
   std::exception_ptr unreadable = ReadRecords(image, count, records);
   // The frames to decode: those before the one that would pass the budget.
@@ -122,18 +119,23 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     ReleaseImageBefore(image, std::size_t(i) + 1 < records.size() ? records[std::size_t(i) + 1].Offset - 4
                                                                   : image.Size());
     // A frame whose header could not tell its size is counted now.
-    held += frame->Size();
-    if (held > FLoadBudget) {
-      frame = NewFrameStream();
-      throw EOutOfMemory();
-    }
-    SetCurrent(i);
-    if (OnImageLoaded) {
-      OnImageLoaded(this);
-      // A handler must not change the frame list; if one did, stop before
-      // touching entries that are gone.
-      if (Count() != count) throw EInvalidOperation("Frame list changed while loading");
-    }
+    FrameLoaded(i, count, held);
+  }
+}
+
+void TBitmap360::FrameLoaded(std::int32_t index, std::int32_t count, std::int64_t& held) {
+  auto& frame = FFrames[std::size_t(index)];
+  held += frame->Size();
+  if (held > FLoadBudget) {
+    frame = NewFrameStream();
+    throw EOutOfMemory();
+  }
+  SetCurrent(index);
+  if (OnImageLoaded) {
+    OnImageLoaded(this);
+    // A handler must not change the frame list; if one did, stop before
+    // touching entries that are gone.
+    if (Count() != count) throw EInvalidOperation("Frame list changed while loading");
   }
 }
 
@@ -148,11 +150,7 @@ void TBitmap360::LoadFromJPEGFiles(const std::vector<std::string>& files) {
   Clear();
   if (files.size() >= std::size_t(kContainerCountLimit)) throw ERangeError();
   const auto count = std::int32_t(files.size());
-  try {
-    FFrames.resize(std::size_t(count));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
   TMemoryStream datastream;
   std::int64_t held = 0;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -171,16 +169,7 @@ void TBitmap360::LoadFromJPEGFiles(const std::vector<std::string>& files) {
     } catch (const Exception& e) {
       throw Exception(std::filesystem::path(file).filename().string() + ": " + e.Message());
     }
-    held += frame->Size();
-    if (held > FLoadBudget) {
-      frame = NewFrameStream();
-      throw EOutOfMemory();
-    }
-    SetCurrent(i);
-    if (OnImageLoaded) {
-      OnImageLoaded(this);
-      if (Count() != count) throw EInvalidOperation("Frame list changed while loading");
-    }
+    FrameLoaded(i, count, held);
   }
 }
 

@@ -87,6 +87,10 @@ class TBitmap360 : public TStream360 {
   int FLoadThreads = DefaultLoadThreads();
   std::int64_t FLoadQueueBytes = kDefaultLoadQueueBytes;
 
+  // After frame index of a load of count is stored: counts it against the
+  // budget (past it, the frame is emptied and the load fails with "Out of
+  // memory"), makes it current and fires OnImageLoaded.
+  void FrameLoaded(std::int32_t index, std::int32_t count, std::int64_t& held);
   // The frame's BMP file image from the source, read from its first byte.
   std::unique_ptr<TMemoryStream> MakeFrame(TStream& source, bool decode);
   void DecodeInto(TStream& datastream, TMemoryStream& frame);

@@ -28,6 +28,8 @@ TEST(FittedSize, KeepsTheAspectNeverEnlargesAndKeepsAPixel) {
       {1281, 480, 640, 480, {640, 240}},   // 239.8 rounds to 240
       {480, 1280, 640, 480, {180, 480}},
       {10000, 2, 640, 480, {640, 1}},      // 0.128 of a row keeps one
+      {480, 327, 240, 240, {240, 164}},    // 163.5 rounds up
+      {40, 30, 30, 30, {30, 23}},          // 22.5 rounds up
       {640, 480, 640, 480, {640, 480}},    // fits exactly
       {16, 8, 640, 480, {16, 8}},          // smaller: never enlarged
       {3200, 3048, 0, 0, {3200, 3048}},    // no box

@@ -11,7 +11,6 @@
 #include "bitmap.h"
 #include "bitmap_samples.h"
 #include "containers.h"
-#include "fitted_size.h"
 #include "jpeg_facts.h"
 #include "jpeg_maker.h"
 #include "k360_run.h"
@@ -93,29 +92,6 @@ void ExpectNear(const TPNMImage& image, int x, int y, int r, int g, int b, int t
   EXPECT_NEAR(image.Red(x, y), r, tolerance) << x << ", " << y;
   EXPECT_NEAR(image.Green(x, y), g, tolerance) << x << ", " << y;
   EXPECT_NEAR(image.Blue(x, y), b, tolerance) << x << ", " << y;
-}
-
-TEST(FitWithin, KeepsTheAspectAndNeverEnlarges) {
-  struct Case {
-    int w, h, boxW, boxH;
-    TFittedSize fitted;
-  } cases[] = {
-      {480, 327, 240, 240, {240, 164}},   // width limits; 163.5 rounds up
-      {480, 327, 100, 300, {100, 68}},
-      {327, 480, 240, 240, {164, 240}},   // height limits
-      {40, 30, 30, 30, {30, 23}},         // 22.5 rounds up
-      {640, 480, 640, 480, {640, 480}},   // fits exactly
-      {100, 50, 1000, 1000, {100, 50}},   // smaller: kept
-      {10000, 1, 100, 100, {100, 1}},     // never below one pixel
-      {1, 10000, 100, 100, {1, 100}},
-      {0, 10, 100, 100, {0, 0}},
-      {10, 10, 0, 100, {0, 0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " in " + std::to_string(c.boxW) + "x" +
-                 std::to_string(c.boxH));
-    EXPECT_EQ(FitWithin(c.w, c.h, c.boxW, c.boxH), c.fitted);
-  }
 }
 
 TEST(K360PackImages, APNGFrameMatchesItsPixelsWithinJPEGError) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "exceptions.h"
-#include "fitted_size.h"
+#include "fit_size.h"
 #include "gdi.h"
 #include "jpeg_compressor.h"
 #include "png_file.h"
@@ -43,7 +43,7 @@ void DecodeImage(TBitmap360& store, TMemoryStream& bytes, TPicture& picture) {
 }
 
 std::unique_ptr<TBitmap> FitBitmap(const TBitmap& bitmap, int boxWidth, int boxHeight) {
-  const TFittedSize fitted = FitWithin(bitmap.Width(), bitmap.Height(), boxWidth, boxHeight);
+  const TFrameSize fitted = FittedSize(bitmap.Width(), bitmap.Height(), boxWidth, boxHeight);
   if (fitted.Width == bitmap.Width() && fitted.Height == bitmap.Height()) return nullptr;
   return HalftoneStretch(bitmap, fitted.Width, fitted.Height, TRect{0, 0, bitmap.Width(), bitmap.Height()});
 }
