@@ -71,19 +71,25 @@ std::vector<TFrameJob> PlanFrames(TMemoryStream& image, const std::vector<TFrame
   return jobs;
 }
 
+// The file's bytes into the stream, positioned at their start. A file that
+// cannot be read into memory (missing, unreadable, too big) shows the store's
+// one message and raises the silent abort.
+void LoadWholeFile(TMemoryStream& stream, const std::string& fileName) {
+  try {
+    stream.LoadFromFile(fileName);
+  } catch (const std::exception&) {
+    ShowMessage("No se pudo abrir el fichero: \r\r" + fileName);
+    throw EAbort();
+  }
+  stream.SetPosition(0);
+}
+
 }  // namespace
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();
   TMemoryStream image;
-  try {
-    image.LoadFromFile(fileName);
-  } catch (const std::exception&) {  // missing, unreadable, or too big for memory
-    ShowMessage("No se pudo abrir el fichero: \r\r" + fileName);
-    throw EAbort();
-  }
-
-  image.SetPosition(0);
+  LoadWholeFile(image, fileName);
   std::int32_t count = ReadFrameCount(image);
   AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
   std::vector<TFrameRecord> records;
@@ -157,13 +163,7 @@ void TBitmap360::LoadFromJPEGFiles(const std::vector<std::string>& files) {
     const std::string& file = files[std::size_t(i)];
     auto& frame = FFrames[std::size_t(i)];
     frame = NewFrameStream();
-    try {
-      datastream.LoadFromFile(file);
-    } catch (const std::exception&) {  // gone, unreadable, or too big for memory
-      ShowMessage("No se pudo abrir el fichero: \r\r" + file);
-      throw EAbort();
-    }
-    datastream.SetPosition(0);
+    LoadWholeFile(datastream, file);
     try {
       DecodeInto(datastream, *frame);
     } catch (const Exception& e) {
