@@ -1,7 +1,6 @@
 #include "bitmap360.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,16 +32,20 @@ std::exception_ptr ReadRecords(TMemoryStream& image, std::int32_t count, std::ve
   return nullptr;
 }
 
-// Gives the whole pages of the container image before `end` back to the
-// system: the frames there are decoded, and a container of camera-size
-// frames would otherwise stay in memory beside all its frames for the whole
-// load. The bytes there read as zeros afterwards; nothing reads them again.
-void ReleaseImageBefore(TMemoryStream& image, std::int64_t end) {
-  static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+// Gives the container image before `end` back to the system, in whole steps
+// of 2 MiB (a huge page) beyond `released`, which it advances: the frames
+// there are decoded, and a container of camera-size frames would otherwise
+// stay in memory beside all its frames for the whole load. The bytes there
+// read as zeros afterwards; nothing reads them again. Each call costs a TLB
+// flush on every core, so small steps are not worth one.
+void ReleaseImageBefore(TMemoryStream& image, std::int64_t end, std::uintptr_t& released) {
+  constexpr std::uintptr_t kStep = std::uintptr_t(2) << 20;
   const auto start = reinterpret_cast<std::uintptr_t>(image.Memory());
-  const std::uintptr_t from = (start + page - 1) / page * page;
-  const std::uintptr_t to = (start + std::uintptr_t(end)) / page * page;
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  const std::uintptr_t from = std::max(released, (start + kStep - 1) / kStep * kStep);
+  const std::uintptr_t to = (start + std::uintptr_t(end)) / kStep * kStep;
+  if (to <= from) return;
+  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  released = to;
 }
 
 // The jobs of a load's readable records, up to the frame that would take the
@@ -56,10 +59,9 @@ std::vector<TFrameJob> PlanFrames(TMemoryStream& image, const std::vector<TFrame
   std::vector<TFrameJob> jobs;
   std::int64_t held = 0;
   for (const TFrameRecord& record : records) {
-    TFrameJob job{image.Memory() + record.Offset, record.Length, 0};
+    TFrameJob job{{image.Memory() + record.Offset, std::size_t(record.Length)}, 0};
     try {
-      TBytesReader datastream(job.Data, job.Length);
-      TFrameShape shape = headers.ReadShape(datastream);
+      TFrameShape shape = headers.ReadShape(job.Datastream);
       job.Bytes = HeldFrameBytes(shape.Held, shape.Gray);
     } catch (const Exception&) {
       // Its decode will say what is wrong.
@@ -88,7 +90,9 @@ void LoadWholeFile(TMemoryStream& stream, const std::string& fileName) {
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();
-  TMemoryStream image;
+  // Huge pages where the system gives them: the image is touched once, and
+  // faulting it in page by page costs more than reading it.
+  TMemoryStream image(std::make_shared<TBlockHeap>(1));
   LoadWholeFile(image, fileName);
   std::int32_t count = ReadFrameCount(image);
   AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
@@ -105,6 +109,7 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     workers = std::make_unique<TFrameWorkers>(jobs, threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
                                               FLoadQueueBytes);
   std::int64_t held = 0;
+  std::uintptr_t released = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     // The entry exists before anything of its record is used, so whatever
     // fails leaves the failing frame empty and those after it absent.
@@ -123,7 +128,8 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
     frame = std::move(decoded.Image);
     // Every record up to this one is decoded (the next length field stays).
     ReleaseImageBefore(image, std::size_t(i) + 1 < records.size() ? records[std::size_t(i) + 1].Offset - 4
-                                                                  : image.Size());
+                                                                  : image.Size(),
+                       released);
     // A frame whose header could not tell its size is counted now.
     FrameLoaded(i, count, held);
   }

@@ -1,6 +1,11 @@
 #include "frame_decoder.h"
 
+#include <algorithm>
+
+#include <jerror.h>
+
 #include "area_average.h"
+#include "scope_guard.h"
 
 namespace {
 
@@ -39,25 +44,77 @@ void TFrameDecoder::ReadHeader() {
   });
 }
 
-TFrameShape TFrameDecoder::ReadShape(TStream& datastream) {
-  BeginRead(datastream);
+void TFrameDecoder::BeginBytes(std::span<const std::uint8_t> datastream) {
+  FBytes = datastream;
+  FReadingBytes = true;
+  auto forget = OnScopeFailure([this] { EndBytes(); });
+  ReadHeader();
+}
+
+void TFrameDecoder::EndBytes() {
+  FReadingBytes = false;
+  FBytes = {};
+}
+
+void TFrameDecoder::InitSource() {
+  if (!FReadingBytes) return TJPEGFileDecompressor::InitSource();
+  // The whole datastream at once: the library's fast entropy decoding needs
+  // a few kilobytes ahead of it, which a small block rarely has.
+  Source().next_input_byte = FBytes.data();
+  Source().bytes_in_buffer = FBytes.size();
+}
+
+bool TFrameDecoder::FillInputBuffer() {
+  if (!FReadingBytes) return TJPEGFileDecompressor::FillInputBuffer();
+  // Everything has been read: what a stream that ends says.
+  if (FBytes.empty()) {
+    ErrorManager()->msg_code = JERR_INPUT_EOF;
+    ErrorExit();
+  }
+  ErrorManager()->msg_code = JWRN_JPEG_EOF;
+  EmitMessage(-1);
+  static const JOCTET endOfImage[2] = {0xFF, JPEG_EOI};
+  Source().next_input_byte = endOfImage;
+  Source().bytes_in_buffer = sizeof endOfImage;
+  return true;
+}
+
+void TFrameDecoder::SkipInputData(long count) {
+  if (!FReadingBytes) return TJPEGFileDecompressor::SkipInputData(count);
+  if (count <= 0) return;
+  const std::size_t skipped = std::min(std::size_t(count), Source().bytes_in_buffer);
+  Source().next_input_byte += skipped;
+  Source().bytes_in_buffer -= skipped;
+}
+
+TFrameShape TFrameDecoder::ReadShape(std::span<const std::uint8_t> datastream) {
+  BeginBytes(datastream);
+  auto end = OnScopeExit([this] { EndBytes(); });
   jpeg_decompress_struct& info = Info();
-  TFrameShape shape{{int(info.image_width), int(info.image_height)}, FTarget,
-                    GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE};
   // The header read stays until the next one, which drops it first.
-  EndRead();
-  return shape;
+  return {{int(info.image_width), int(info.image_height)}, FTarget,
+          GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE};
+}
+
+void TFrameDecoder::DecodeFrame(std::span<const std::uint8_t> datastream, TStream& frame) {
+  BeginBytes(datastream);
+  {
+    auto end = OnScopeExit([this] { EndBytes(); });
+    DecompressToBitmap(FDecoded);
+  }
+  WriteFrame(frame);
 }
 
 void TFrameDecoder::DecodeFrame(TStream& datastream, TStream& frame) {
   BeginRead(datastream);
-  try {
+  {
+    auto end = OnScopeExit([this] { EndRead(); });
     DecompressToBitmap(FDecoded);
-  } catch (...) {
-    EndRead();
-    throw;
   }
-  EndRead();
+  WriteFrame(frame);
+}
+
+void TFrameDecoder::WriteFrame(TStream& frame) {
   const TFrameSize fitted = FTarget;
   // Natural frames, and scaled ones that came out at the fitted size.
   if (fitted.Width == FDecoded.Width() && fitted.Height == FDecoded.Height()) {

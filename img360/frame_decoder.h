@@ -6,6 +6,9 @@
 // one per thread decodes in parallel.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "bitmap.h"
 #include "fit_size.h"
 #include "jpeg_decompressor.h"
@@ -33,16 +36,32 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   // blue-green-red or 8-bit gray with its palette), fitted. Failures are the
   // decompressor's; the frame is then unspecified.
   void DecodeFrame(TStream& datastream, TStream& frame);
+  // The same from a datastream held in memory, which the library reads in
+  // place: the same frame, warnings and failures as from a stream.
+  void DecodeFrame(std::span<const std::uint8_t> datastream, TStream& frame);
 
   // What DecodeFrame would make of the datastream, from its header alone.
   // Warnings go to OnWarning as in a decode; failures are the decompressor's.
-  TFrameShape ReadShape(TStream& datastream);
+  TFrameShape ReadShape(std::span<const std::uint8_t> datastream);
 
  protected:
   // Chooses the DCT scale for the box once the header is read.
   void ReadHeader() override;
+  // While bytes in memory are read: the whole datastream is the library's
+  // buffer. Otherwise the stream's blocks.
+  void InitSource() override;
+  bool FillInputBuffer() override;
+  void SkipInputData(long count) override;
 
  private:
+  // The header of the datastream in memory read; EndBytes forgets it.
+  void BeginBytes(std::span<const std::uint8_t> datastream);
+  void EndBytes();
+  // The decoded image, whose header was read, into the frame.
+  void WriteFrame(TStream& frame);
+
+  std::span<const std::uint8_t> FBytes;
+  bool FReadingBytes = false;
   int FBoxWidth = 0;
   int FBoxHeight = 0;
   TFrameSize FTarget;  // the fitted size of the image whose header was read last

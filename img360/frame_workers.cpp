@@ -1,30 +1,15 @@
 #include "frame_workers.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "exceptions.h"
 #include "frame_decoder.h"
 
-std::int64_t TBytesReader::Read(void* buffer, std::int64_t count) {
-  const std::int64_t n = std::clamp<std::int64_t>(FSize - FPosition, 0, std::max<std::int64_t>(count, 0));
-  if (n > 0) std::memcpy(buffer, FData + FPosition, std::size_t(n));
-  FPosition += n;
-  return n;
-}
-
-std::int64_t TBytesReader::Seek(std::int64_t offset, TSeekOrigin origin) {
-  const std::int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? FPosition : FSize;
-  FPosition = std::max<std::int64_t>(0, base + offset);
-  return FPosition;
-}
-
 TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameJob& job, const std::shared_ptr<TBlockHeap>& heap) {
   TDecodedFrame done;
   try {
-    TBytesReader datastream(job.Data, job.Length);
     auto image = std::make_unique<TMemoryStream>(heap);
-    decoder.DecodeFrame(datastream, *image);
+    decoder.DecodeFrame(job.Datastream, *image);
     done.Image = std::move(image);
   } catch (...) {
     done.Failure = std::current_exception();

@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -23,27 +24,10 @@
 
 class TFrameDecoder;
 
-// Bytes that someone else holds, read as a stream without copying them; many
-// readers may each have their own over the same bytes. Writing takes nothing.
-class TBytesReader : public TStream {
- public:
-  TBytesReader(const std::uint8_t* data, std::int64_t size) : FData(data), FSize(size) {}
-  std::int64_t Read(void* buffer, std::int64_t count) override;
-  std::int64_t Write(const void*, std::int64_t) override { return 0; }
-  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
-  std::int64_t Size() override { return FSize; }
-
- private:
-  const std::uint8_t* FData;
-  std::int64_t FSize;
-  std::int64_t FPosition = 0;
-};
-
 // One frame's datastream in the container image, and the bytes its decoded
 // image is expected to take (0 when its header could not say).
 struct TFrameJob {
-  const std::uint8_t* Data = nullptr;
-  std::int32_t Length = 0;
+  std::span<const std::uint8_t> Datastream;
   std::int64_t Bytes = 0;
 };
 

@@ -5,7 +5,6 @@
 #include "container360.h"
 #include "exceptions.h"
 #include "frame_decoder.h"
-#include "frame_workers.h"
 
 TLoadMemory MeasureContainer(const std::string& fileName, TFrameSize box) {
   TMemoryStream image;
@@ -21,8 +20,7 @@ TLoadMemory MeasureContainer(const std::string& fileName, TFrameSize box) {
   TLoadMemory memory;
   for (const TFrameRecord& record : records) {
     try {
-      TBytesReader datastream(image.Memory() + record.Offset, record.Length);
-      TFrameShape shape = headers.ReadShape(datastream);
+      TFrameShape shape = headers.ReadShape({image.Memory() + record.Offset, std::size_t(record.Length)});
       memory.Natural += HeldFrameBytes(shape.Natural, shape.Gray);
       memory.Fitted += HeldFrameBytes(shape.Held, shape.Gray);
       ++memory.Frames;
