@@ -1,16 +1,16 @@
 #include "bitmap360.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include "bitmap.h"
 #include "container360.h"
+#include "container_file.h"
 #include "dialogs.h"
 #include "exceptions.h"
 #include "fit_size.h"
@@ -21,47 +21,21 @@
 
 namespace {
 
-// Every record of the container that can be read, with the failure that stops
-// the reading (null when all can be).
-std::exception_ptr ReadRecords(TMemoryStream& image, std::int32_t count, std::vector<TFrameRecord>& records) {
-  try {
-    ReadFrameRecords(image, count, records);
-  } catch (...) {
-    return std::current_exception();
-  }
-  return nullptr;
-}
-
-// Gives the container image before `end` back to the system, in whole steps
-// of 2 MiB (a huge page) beyond `released`, which it advances: the frames
-// there are decoded, and a container of camera-size frames would otherwise
-// stay in memory beside all its frames for the whole load. The bytes there
-// read as zeros afterwards; nothing reads them again. Each call costs a TLB
-// flush on every core, so small steps are not worth one.
-void ReleaseImageBefore(TMemoryStream& image, std::int64_t end, std::uintptr_t& released) {
-  constexpr std::uintptr_t kStep = std::uintptr_t(2) << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(image.Memory());
-  const std::uintptr_t from = std::max(released, (start + kStep - 1) / kStep * kStep);
-  const std::uintptr_t to = (start + std::uintptr_t(end)) / kStep * kStep;
-  if (to <= from) return;
-  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-  released = to;
-}
-
 // The jobs of a load's readable records, up to the frame that would take the
 // frames held past the budget: read from their headers, before any decoding.
-std::vector<TFrameJob> PlanFrames(TMemoryStream& image, const std::vector<TFrameRecord>& records, TFrameSize box,
+std::vector<TFrameJob> PlanFrames(const TContainerFile& file, const std::vector<TFrameRecord>& records, TFrameSize box,
                                   std::int64_t budget) {
   // Headers only, so warnings stay for the decode that shows them.
   TFrameDecoder headers(nullptr);
   headers.OnWarning = [](const std::string&) {};
   headers.SetFitBox(box.Width, box.Height);
+  std::vector<std::uint8_t> buffer;
   std::vector<TFrameJob> jobs;
   std::int64_t held = 0;
   for (const TFrameRecord& record : records) {
-    TFrameJob job{{image.Memory() + record.Offset, std::size_t(record.Length)}, 0};
+    TFrameJob job{record, 0};
     try {
-      TFrameShape shape = headers.ReadShape(job.Datastream);
+      TFrameShape shape = ReadFrameShape(headers, file, record, buffer);
       job.Bytes = HeldFrameBytes(shape.Held, shape.Gray);
     } catch (const Exception&) {
       // Its decode will say what is wrong.
@@ -73,43 +47,40 @@ std::vector<TFrameJob> PlanFrames(TMemoryStream& image, const std::vector<TFrame
   return jobs;
 }
 
-// The file's bytes into the stream, positioned at their start. A file that
-// cannot be read into memory (missing, unreadable, too big) shows the store's
-// one message and raises the silent abort.
-void LoadWholeFile(TMemoryStream& stream, const std::string& fileName) {
+// Runs what opens or reads a file; if that fails (missing, unreadable, too
+// big), shows the store's one message and raises the silent abort.
+template <typename TOpen>
+void OpenOrSayWhy(const std::string& fileName, TOpen open) {
   try {
-    stream.LoadFromFile(fileName);
+    open();
   } catch (const std::exception&) {
     ShowMessage("No se pudo abrir el fichero: \r\r" + fileName);
     throw EAbort();
   }
-  stream.SetPosition(0);
 }
 
 }  // namespace
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();
-  // Huge pages where the system gives them: the image is touched once, and
-  // faulting it in page by page costs more than reading it.
-  TMemoryStream image(std::make_shared<TBlockHeap>(1));
-  LoadWholeFile(image, fileName);
-  std::int32_t count = ReadFrameCount(image);
+  std::optional<TContainerFile> file;
+  OpenOrSayWhy(fileName, [&] { file.emplace(fileName); });
+  std::int32_t count = file->ReadCount();
   AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
   std::vector<TFrameRecord> records;
-  std::exception_ptr unreadable = ReadRecords(image, count, records);
+  std::exception_ptr unreadable = file->ReadRecords(count, records);
   // The frames to decode: those before the one that would pass the budget.
-  const std::vector<TFrameJob> jobs = PlanFrames(image, records, {FFitWidth, FFitHeight}, FLoadBudget);
+  const std::vector<TFrameJob> jobs = PlanFrames(*file, records, {FFitWidth, FFitHeight}, FLoadBudget);
 
   // Workers decode ahead; this thread takes each frame in turn and does the
   // rest. With one thread, or one frame, it decodes them itself.
   const int threads = int(std::min<std::size_t>(std::size_t(FLoadThreads), jobs.size()));
   std::unique_ptr<TFrameWorkers> workers;
   if (threads > 1)
-    workers = std::make_unique<TFrameWorkers>(jobs, threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
+    workers = std::make_unique<TFrameWorkers>(*file, jobs, threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
                                               FLoadQueueBytes);
+  std::vector<std::uint8_t> datastream;
   std::int64_t held = 0;
-  std::uintptr_t released = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     // The entry exists before anything of its record is used, so whatever
     // fails leaves the failing frame empty and those after it absent.
@@ -122,14 +93,10 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
       decoded = workers->Take();
       for (const std::string& warning : decoded.Warnings) ShowWarning(warning);
     } else {
-      decoded = DecodeJob(*FDecompressor, jobs[std::size_t(i)], FFrameHeap);
+      decoded = DecodeJob(*FDecompressor, *file, jobs[std::size_t(i)], FFrameHeap, datastream);
     }
     if (decoded.Failure) std::rethrow_exception(decoded.Failure);
     frame = std::move(decoded.Image);
-    // Every record up to this one is decoded (the next length field stays).
-    ReleaseImageBefore(image, std::size_t(i) + 1 < records.size() ? records[std::size_t(i) + 1].Offset - 4
-                                                                  : image.Size(),
-                       released);
     // A frame whose header could not tell its size is counted now.
     FrameLoaded(i, count, held);
   }
@@ -169,7 +136,7 @@ void TBitmap360::LoadFromJPEGFiles(const std::vector<std::string>& files) {
     const std::string& file = files[std::size_t(i)];
     auto& frame = FFrames[std::size_t(i)];
     frame = NewFrameStream();
-    LoadWholeFile(datastream, file);
+    OpenOrSayWhy(file, [&] { datastream.LoadFromFile(file); });
     try {
       DecodeInto(datastream, *frame);
     } catch (const Exception& e) {

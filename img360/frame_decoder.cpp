@@ -5,6 +5,7 @@
 #include <jerror.h>
 
 #include "area_average.h"
+#include "bmp_file.h"
 #include "scope_guard.h"
 
 namespace {
@@ -96,31 +97,36 @@ TFrameShape TFrameDecoder::ReadShape(std::span<const std::uint8_t> datastream) {
           GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE};
 }
 
-void TFrameDecoder::DecodeFrame(std::span<const std::uint8_t> datastream, TStream& frame) {
+void TFrameDecoder::DecodeFrame(std::span<const std::uint8_t> datastream, TMemoryStream& frame) {
   BeginBytes(datastream);
-  {
-    auto end = OnScopeExit([this] { EndBytes(); });
-    DecompressToBitmap(FDecoded);
-  }
-  WriteFrame(frame);
+  auto end = OnScopeExit([this] { EndBytes(); });
+  DecodeHeaderRead(frame);
 }
 
-void TFrameDecoder::DecodeFrame(TStream& datastream, TStream& frame) {
+void TFrameDecoder::DecodeFrame(TStream& datastream, TMemoryStream& frame) {
   BeginRead(datastream);
-  {
-    auto end = OnScopeExit([this] { EndRead(); });
-    DecompressToBitmap(FDecoded);
-  }
-  WriteFrame(frame);
+  auto end = OnScopeExit([this] { EndRead(); });
+  DecodeHeaderRead(frame);
 }
 
-void TFrameDecoder::WriteFrame(TStream& frame) {
+void TFrameDecoder::DecodeHeaderRead(TMemoryStream& frame) {
   const TFrameSize fitted = FTarget;
-  // Natural frames, and scaled ones that came out at the fitted size.
-  if (fitted.Width == FDecoded.Width() && fitted.Height == FDecoded.Height()) {
-    FDecoded.SaveToStream(frame);
+  const jpeg_decompress_struct& info = Info();
+  const std::int64_t start = frame.Position();
+  auto cutBack = OnScopeFailure([&] { frame.SetSize(start); });
+  // Natural frames, and scaled ones that come out at the fitted size: the
+  // rows go straight into the frame's BMP image, behind its headers.
+  if (fitted.Width == int(info.output_width) && fitted.Height == int(info.output_height)) {
+    DecompressToRows([&](int width, int height, TPixelFormat format, const std::vector<TRGBQuad>& palette) {
+      const int stride = int(DIBStride(width, format == TPixelFormat::pf8bit ? 8 : 24));
+      const std::vector<std::uint8_t> headers = BMPHeaders(width, height, stride, format, palette);
+      frame.SetCapacity(std::max(frame.Capacity(), start + std::int64_t(headers.size()) + std::int64_t(stride) * height));
+      frame.WriteBuffer(headers.data(), std::int64_t(headers.size()));
+      return frame.WriteInPlace(std::int64_t(stride) * height);
+    });
     return;
   }
+  DecompressToBitmap(FDecoded);
   const TBitmap& decoded = FDecoded;
   FFitted.NewImageForWriting(fitted.Width, fitted.Height, decoded.PixelFormat(), decoded.Palette());
   AreaAverage(decoded.Bits(), decoded.Width(), decoded.Height(), decoded.Stride(), FFitted.Bits(), fitted.Width,

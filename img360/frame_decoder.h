@@ -34,11 +34,11 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   // Decodes the datastream from its position and writes the frame's BMP file
   // image at the frame's position: the decoder's bitmap layout (24-bit
   // blue-green-red or 8-bit gray with its palette), fitted. Failures are the
-  // decompressor's; the frame is then unspecified.
-  void DecodeFrame(TStream& datastream, TStream& frame);
+  // decompressor's; the frame is then cut back to where it began.
+  void DecodeFrame(TStream& datastream, TMemoryStream& frame);
   // The same from a datastream held in memory, which the library reads in
   // place: the same frame, warnings and failures as from a stream.
-  void DecodeFrame(std::span<const std::uint8_t> datastream, TStream& frame);
+  void DecodeFrame(std::span<const std::uint8_t> datastream, TMemoryStream& frame);
 
   // What DecodeFrame would make of the datastream, from its header alone.
   // Warnings go to OnWarning as in a decode; failures are the decompressor's.
@@ -57,15 +57,15 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   // The header of the datastream in memory read; EndBytes forgets it.
   void BeginBytes(std::span<const std::uint8_t> datastream);
   void EndBytes();
-  // The decoded image, whose header was read, into the frame.
-  void WriteFrame(TStream& frame);
+  // The image whose header was read into the frame.
+  void DecodeHeaderRead(TMemoryStream& frame);
 
   std::span<const std::uint8_t> FBytes;
   bool FReadingBytes = false;
   int FBoxWidth = 0;
   int FBoxHeight = 0;
   TFrameSize FTarget;  // the fitted size of the image whose header was read last
-  TBitmap FDecoded;  // kept between frames: a frame of the same size reuses its pixels
+  TBitmap FDecoded;  // kept between fitted frames: one of the same size reuses its pixels
   TBitmap FFitted;
 };
 

@@ -5,11 +5,12 @@
 #include "exceptions.h"
 #include "frame_decoder.h"
 
-TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameJob& job, const std::shared_ptr<TBlockHeap>& heap) {
+TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TContainerFile& file, const TFrameJob& job,
+                        const std::shared_ptr<TBlockHeap>& heap, std::vector<std::uint8_t>& buffer) {
   TDecodedFrame done;
   try {
     auto image = std::make_unique<TMemoryStream>(heap);
-    decoder.DecodeFrame(job.Datastream, *image);
+    decoder.DecodeFrame(file.ReadDatastream(job.Record, buffer), *image);
     done.Image = std::move(image);
   } catch (...) {
     done.Failure = std::current_exception();
@@ -17,9 +18,10 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameJob& job, const std:
   return done;
 }
 
-TFrameWorkers::TFrameWorkers(std::vector<TFrameJob> jobs, int threads, TFrameSize box,
+TFrameWorkers::TFrameWorkers(const TContainerFile& file, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
                              std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes)
-    : FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes), FSlots(FJobs.size()) {
+    : FFile(file),
+      FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes), FSlots(FJobs.size()) {
   // The decoders are made here, on the loading thread, like every component.
   for (int i = 0; i < std::max(1, threads); ++i) {
     auto decoder = std::make_unique<TFrameDecoder>(nullptr);
@@ -37,6 +39,7 @@ TFrameWorkers::~TFrameWorkers() {
 
 void TFrameWorkers::Work(std::stop_token stop, TFrameDecoder& decoder) {
   std::vector<std::string> warnings;
+  std::vector<std::uint8_t> datastream;  // grows to the largest frame and stays
   // Warnings are kept for the loading thread to show; no box from here.
   decoder.OnWarning = [&warnings](const std::string& warning) { warnings.push_back(warning); };
   for (;;) {
@@ -52,7 +55,7 @@ void TFrameWorkers::Work(std::stop_token stop, TFrameDecoder& decoder) {
       FSlots[index].Held = bytes;
     }
     warnings.clear();
-    TDecodedFrame done = DecodeJob(decoder, FJobs[index], FHeap);
+    TDecodedFrame done = DecodeJob(decoder, FFile, FJobs[index], FHeap, datastream);
     done.Warnings = std::move(warnings);
     {
       std::lock_guard lock(FLock);

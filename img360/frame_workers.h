@@ -1,7 +1,7 @@
 // The frames of one load decoded on worker threads and handed to the loading
-// thread in file order. Each worker has its own decoder and pixel memory;
-// nothing else is shared but the container's bytes (read only), the frame
-// heap (which locks) and the queue below. Decoded frames wait for their turn
+// thread in file order. Each worker has its own decoder, datastream buffer and
+// pixel memory; nothing else is shared but the container file (read at
+// offsets), the frame heap (which locks) and the queue below. Decoded frames wait for their turn
 // in a queue bounded in bytes, so a slow taker never lets memory grow: a
 // worker waits before decoding a frame that would pass the bound, unless it is
 // the very frame the taker waits for.
@@ -12,22 +12,22 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "block_heap.h"
+#include "container_file.h"
 #include "fit_size.h"
 #include "streams.h"
 
 class TFrameDecoder;
 
-// One frame's datastream in the container image, and the bytes its decoded
-// image is expected to take (0 when its header could not say).
+// One frame's record in the container file, and the bytes its decoded image
+// is expected to take (0 when its header could not say).
 struct TFrameJob {
-  std::span<const std::uint8_t> Datastream;
+  TFrameRecord Record;
   std::int64_t Bytes = 0;
 };
 
@@ -38,16 +38,17 @@ struct TDecodedFrame {
   std::exception_ptr Failure;
 };
 
-// Decodes a job with the decoder into a new stream of the heap; a failure is
-// returned, not raised.
-TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameJob& job, const std::shared_ptr<TBlockHeap>& heap);
+// Reads a job's datastream into the buffer and decodes it with the decoder
+// into a new stream of the heap; a failure is returned, not raised.
+TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TContainerFile& file, const TFrameJob& job,
+                        const std::shared_ptr<TBlockHeap>& heap, std::vector<std::uint8_t>& buffer);
 
 class TFrameWorkers {
  public:
-  // Starts the workers (at least 1) on the jobs, in order, each decoder
-  // fitting to the box.
-  TFrameWorkers(std::vector<TFrameJob> jobs, int threads, TFrameSize box, std::shared_ptr<TBlockHeap> heap,
-                std::int64_t queueBytes);
+  // Starts the workers (at least 1) on the jobs of the file, in order, each
+  // decoder fitting to the box. The file outlives the workers.
+  TFrameWorkers(const TContainerFile& file, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
+                std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes);
   // Stops the workers after the frames they are decoding and waits for them;
   // frames not taken are freed.
   ~TFrameWorkers();
@@ -66,6 +67,7 @@ class TFrameWorkers {
 
   void Work(std::stop_token stop, TFrameDecoder& decoder);
 
+  const TContainerFile& FFile;
   std::vector<TFrameJob> FJobs;
   std::shared_ptr<TBlockHeap> FHeap;
   const std::int64_t FQueueBytes;

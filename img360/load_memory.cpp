@@ -2,25 +2,25 @@
 
 #include <vector>
 
-#include "container360.h"
+#include "container_file.h"
 #include "exceptions.h"
 #include "frame_decoder.h"
 
 TLoadMemory MeasureContainer(const std::string& fileName, TFrameSize box) {
-  TMemoryStream image;
-  image.LoadFromFile(fileName);
+  TContainerFile file(fileName);
   std::vector<TFrameRecord> records;
   try {
-    ReadFrameRecords(image, ReadFrameCount(image), records);
+    file.ReadRecords(file.ReadCount(), records);
   } catch (const Exception&) {
   }
   TFrameDecoder headers(nullptr);
   headers.OnWarning = [](const std::string&) {};
   headers.SetFitBox(box.Width, box.Height);
+  std::vector<std::uint8_t> buffer;
   TLoadMemory memory;
   for (const TFrameRecord& record : records) {
     try {
-      TFrameShape shape = headers.ReadShape({image.Memory() + record.Offset, std::size_t(record.Length)});
+      TFrameShape shape = ReadFrameShape(headers, file, record, buffer);
       memory.Natural += HeldFrameBytes(shape.Natural, shape.Gray);
       memory.Fitted += HeldFrameBytes(shape.Held, shape.Gray);
       ++memory.Frames;

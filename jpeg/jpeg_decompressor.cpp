@@ -120,10 +120,17 @@ std::unique_ptr<TBitmap> TJPEGDecompressor::DecompressToBitmap() {
 }
 
 void TJPEGDecompressor::DecompressToBitmap(TBitmap& target) {
-  ResettingOnFailure([&] { DecompressToDIB(target); });
+  DecompressToRows([&](int width, int height, TPixelFormat format, const std::vector<TRGBQuad>& palette) {
+    target.NewImageForWriting(width, height, format, palette);
+    return target.Bits();
+  });
 }
 
-void TJPEGDecompressor::DecompressToDIB(TBitmap& bitmap) {
+void TJPEGDecompressor::DecompressToRows(const TRowPlace& place) {
+  ResettingOnFailure([&] { DecompressToDIB(place); });
+}
+
+void TJPEGDecompressor::DecompressToDIB(const TRowPlace& place) {
   jpeg_decompress_struct& info = FDecompressInfo;
   bool gray = FGrayScaleOutput || info.out_color_space == JCS_GRAYSCALE;
   // Four-component images come out as CMYK (the library turns YCCK into it)
@@ -136,18 +143,18 @@ void TJPEGDecompressor::DecompressToDIB(TBitmap& bitmap) {
   const std::int64_t stride = DIBStride(width, 8 * bytesPerPixel);
   const std::size_t used = std::size_t(width) * std::size_t(bytesPerPixel);
   const std::size_t padding = std::size_t(stride) - used;
-  // Rows are decoded straight into the bitmap's own pixels; every byte is
-  // written, so they are not cleared first.
+  // Rows are decoded straight into their place; every byte is written, so
+  // they are not cleared first.
+  std::uint8_t* bits = nullptr;
   auto cmykRow = AllocateOrFail(stride * height + CoefficientBytes(info), kMaxJPEGImageBytes, [&] {
-    bitmap.NewImageForWriting(width, height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
-                              gray ? GrayColourTable() : std::vector<TRGBQuad>{});
+    bits = place(width, height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
+                 gray ? GrayColourTable() : std::vector<TRGBQuad>{});
     return std::vector<JSAMPLE>(cmyk ? std::size_t(width) * 4 : 0);
   });
 
   LibraryCall([&] { jpeg_start_decompress(&info); });
   // Progressive images are read whole while starting, with progress reports.
   CheckStopRequest();
-  std::uint8_t* const bits = bitmap.Bits();
   while (info.output_scanline < info.output_height) {
     // Bottom-up: the image's top row is the last in memory.
     std::uint8_t* row = bits + std::size_t(stride) * (std::size_t(height) - 1 - info.output_scanline);

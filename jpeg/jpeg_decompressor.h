@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,6 +43,15 @@ class TJPEGDecompressor : public TJPEGBase {
   // TBitmap::NewImageForWriting). On failure the target's pixels are
   // unspecified.
   void DecompressToBitmap(TBitmap& target);
+  // Where decoded rows go, asked for once the output's size is known: room
+  // for height rows of DIBStride(width, bits of the format) bytes, bottom row
+  // first, in the layout above, given by its first byte.
+  using TRowPlace = std::function<std::uint8_t*(int width, int height, TPixelFormat format,
+                                                const std::vector<TRGBQuad>& palette)>;
+  // Decodes the image whose header has been read into the rows `place`
+  // gives. The size is checked against the decoder's limit before `place` is
+  // asked. On failure the rows are unspecified.
+  void DecompressToRows(const TRowPlace& place);
 
   J_DCT_METHOD DCTMethod() const { return FDCTMethod; }
   void SetDCTMethod(J_DCT_METHOD value) { FDCTMethod = value; }
@@ -77,7 +87,7 @@ class TJPEGDecompressor : public TJPEGBase {
   jpeg_source_mgr& Source() { return FSource; }
 
  private:
-  void DecompressToDIB(TBitmap& bitmap);
+  void DecompressToDIB(const TRowPlace& place);
   bool ProcessComment();
   bool ProcessMarker();
 

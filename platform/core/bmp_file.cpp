@@ -207,16 +207,12 @@ std::shared_ptr<TBitmapImage> ReadBMP(TStream& stream, std::shared_ptr<TBitmapIm
   return ReadFrom(stream, start, left, std::move(reusable));
 }
 
-void WriteBMP(const TBitmapImage& image, TStream& stream) {
-  int bits = BitsPerPixel(image.Format);
-  std::int64_t entries = IsIndexed(image.Format) ? std::int64_t(image.Palette.size()) : 0;
-  std::int64_t pixelBytes = std::int64_t(image.Stride) * image.Height;
+std::vector<std::uint8_t> BMPHeaders(int width, int height, int stride, TPixelFormat format,
+                                     const std::vector<TRGBQuad>& palette) {
+  int bits = BitsPerPixel(format);
+  std::int64_t entries = IsIndexed(format) ? std::int64_t(palette.size()) : 0;
+  std::int64_t pixelBytes = std::int64_t(stride) * height;
   std::int64_t pixelOffset = kFileHeaderSize + kInfoHeaderSize + 4 * entries;
-
-  // A memory stream takes the whole image into one block, sized once.
-  if (auto* memory = dynamic_cast<TMemoryStream*>(&stream))
-    memory->SetCapacity(std::max(memory->Capacity(), memory->Position() + pixelOffset + pixelBytes));
-
   std::vector<std::uint8_t> headers;
   headers.reserve(std::size_t(pixelOffset));
   headers.push_back('B');
@@ -225,8 +221,8 @@ void WriteBMP(const TBitmapImage& image, TStream& stream) {
   AppendU32LE(headers, 0);
   AppendU32LE(headers, std::uint32_t(pixelOffset));
   AppendU32LE(headers, kInfoHeaderSize);
-  AppendU32LE(headers, std::uint32_t(image.Width));
-  AppendU32LE(headers, std::uint32_t(image.Height));
+  AppendU32LE(headers, std::uint32_t(width));
+  AppendU32LE(headers, std::uint32_t(height));
   AppendU16LE(headers, 1);
   AppendU16LE(headers, std::uint16_t(bits));
   AppendU32LE(headers, BI_RGB);
@@ -236,9 +232,21 @@ void WriteBMP(const TBitmapImage& image, TStream& stream) {
   AppendU32LE(headers, entries < (std::int64_t(1) << std::min(bits, 24)) ? std::uint32_t(entries) : 0);
   AppendU32LE(headers, 0);
   for (std::int64_t i = 0; i < entries; ++i) {
-    const TRGBQuad& c = image.Palette[std::size_t(i)];
+    const TRGBQuad& c = palette[std::size_t(i)];
     headers.insert(headers.end(), {c.Blue, c.Green, c.Red, 0});
   }
+  return headers;
+}
+
+void WriteBMP(const TBitmapImage& image, TStream& stream) {
+  int bits = BitsPerPixel(image.Format);
+  std::vector<std::uint8_t> headers = BMPHeaders(image.Width, image.Height, image.Stride, image.Format, image.Palette);
+  std::int64_t pixelBytes = std::int64_t(image.Stride) * image.Height;
+
+  // A memory stream takes the whole image into one block, sized once.
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&stream))
+    memory->SetCapacity(
+        std::max(memory->Capacity(), memory->Position() + std::int64_t(headers.size()) + pixelBytes));
   stream.WriteBuffer(headers.data(), std::int64_t(headers.size()));
 
   // Padding is written as zeros whatever a writer left there.

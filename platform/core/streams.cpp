@@ -14,7 +14,6 @@
 
 #include "exceptions.h"
 #include "out_of_memory.h"
-#include "scope_guard.h"
 
 namespace {
 
@@ -95,14 +94,20 @@ std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0) return 0;
+  std::memcpy(WriteInPlace(count), buffer, std::size_t(count));
+  return count;
+}
+
+std::uint8_t* TMemoryStream::WriteInPlace(std::int64_t count) {
+  count = std::max<std::int64_t>(count, 0);
   if (count > kMaxBlock - FPosition) throw EOutOfMemory();
   std::int64_t end = FPosition + count;
   if (end > FCapacity) Grow(end);
   if (FPosition > FSize) std::memset(FMemory + FSize, 0, std::size_t(FPosition - FSize));
-  std::memcpy(FMemory + FPosition, buffer, std::size_t(count));
+  std::uint8_t* place = FMemory + FPosition;
   FPosition = end;
   FSize = std::max(FSize, end);
-  return count;
+  return place;
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
@@ -156,26 +161,12 @@ void TMemoryStream::Clear() {
 }
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
-  auto closeFile = OnScopeExit([fd] { ::close(fd); });
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    throw EFOpenError("Cannot open file \"" + fileName + "\". Not a regular file");
-  // Others may read the file meanwhile, but a cooperating writer waits.
-  ::flock(fd, LOCK_SH | LOCK_NB);
-
+  TFileStream file(fileName, TFileMode::fmOpenRead);
   // Read into a block of its own, so that a failure keeps what the stream held.
   TMemoryStream data(FHeap);
-  data.SetCapacity(std::int64_t(info.st_size));
-  std::int64_t done = 0;
-  while (done < data.Capacity()) {
-    ssize_t n = ::read(fd, data.FMemory + done, std::size_t(data.Capacity() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw EReadError();
-    done += n;
-  }
-  data.FSize = done;
+  data.SetCapacity(file.Size());
+  if (file.ReadAt(data.FMemory, data.Capacity(), 0) != data.Capacity()) throw EReadError();
+  data.FSize = data.Capacity();
   std::swap(FMemory, data.FMemory);
   std::swap(FCapacity, data.FCapacity);
   FSize = data.FSize;
@@ -207,9 +198,17 @@ void TMemoryStream::SaveToStream(TStream& target) {
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
   if (mode == TFileMode::fmOpenRead) {
-    FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO would wait for a writer.
+    FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (FHandle < 0)
       throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
+    struct stat info {};
+    if (::fstat(FHandle, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(FHandle);
+      throw EFOpenError("Cannot open file \"" + fileName + "\". Not a regular file");
+    }
+    // Others may read the file meanwhile, but a cooperating writer waits.
+    ::flock(FHandle, LOCK_SH | LOCK_NB);
   } else {
     FHandle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (FHandle < 0)
@@ -225,6 +224,18 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
   std::int64_t done = 0;
   while (done < count) {
     ssize_t n = ::read(FHandle, static_cast<std::uint8_t*>(buffer) + done, std::size_t(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+std::int64_t TFileStream::ReadAt(void* buffer, std::int64_t count, std::int64_t offset) const {
+  std::int64_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(FHandle, static_cast<std::uint8_t*>(buffer) + done, std::size_t(count - done),
+                        off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;

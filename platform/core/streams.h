@@ -47,6 +47,10 @@ class TMemoryStream : public TStream {
   std::int64_t Read(void* buffer, std::int64_t count) override;
   // Writing at a position beyond the end first fills the gap with zeros.
   std::int64_t Write(const void* buffer, std::int64_t count) override;
+  // Writes count bytes that the caller then fills in place, sparing a copy:
+  // returns where they lie, valid until the stream next changes its size.
+  // Bytes not yet written there are unspecified (not cleared). Fails as Write.
+  std::uint8_t* WriteInPlace(std::int64_t count);
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   std::int64_t Size() override { return FSize; }
   // New bytes are zeros; shrinking keeps the block for later growth (Clear
@@ -91,14 +95,21 @@ enum class TFileMode { fmOpenRead, fmCreate };
 
 class TFileStream : public TStream {
  public:
-  // fmOpenRead opens an existing file read-only (EFOpenError on failure);
-  // fmCreate creates or truncates it for writing (EFCreateError on failure).
+  // fmOpenRead opens an existing regular file read-only, under a shared lock
+  // that a cooperating writer waits for (EFOpenError on failure, and for
+  // anything but a regular file, which is never waited on); fmCreate creates
+  // or truncates it for writing (EFCreateError on failure).
   TFileStream(const std::string& fileName, TFileMode mode);
   ~TFileStream() override;
 
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+
+  // Reads up to count bytes at offset, fewer only at the end of the file or
+  // on a read error, without moving the position: several threads may read
+  // one file at once.
+  std::int64_t ReadAt(void* buffer, std::int64_t count, std::int64_t offset) const;
 
  private:
   int FHandle = -1;

@@ -1,0 +1,97 @@
+#include "container_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "exceptions.h"
+#include "frame_decoder.h"
+
+namespace {
+
+// The file seen through blocks read ahead, for walking the records: their
+// length fields lie close together when frames are small, and one read per
+// field would then cost more than the frames.
+class TReadAhead : public TStream {
+ public:
+  explicit TReadAhead(TFileStream& file) : FFile(file), FSize(file.Size()) {}
+
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::int64_t done = 0;
+    while (done < count && FPosition < FSize) {
+      if (FPosition < FBlockStart || FPosition >= FBlockStart + FBlockLength) {
+        FBlock.resize(kBlockSize);
+        FBlockStart = FPosition;
+        FBlockLength = FFile.ReadAt(FBlock.data(), kBlockSize, FPosition);
+        if (FBlockLength <= 0) break;
+      }
+      const std::int64_t n = std::min(count - done, FBlockStart + FBlockLength - FPosition);
+      std::memcpy(out + done, FBlock.data() + (FPosition - FBlockStart), std::size_t(n));
+      done += n;
+      FPosition += n;
+    }
+    return done;
+  }
+  std::int64_t Write(const void*, std::int64_t) override { return 0; }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+    const std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                              : origin == TSeekOrigin::soCurrent ? FPosition
+                                                                 : FSize;
+    FPosition = std::max<std::int64_t>(0, base + offset);
+    return FPosition;
+  }
+  std::int64_t Size() override { return FSize; }
+
+ private:
+  static constexpr std::int64_t kBlockSize = 64 * 1024;
+  TFileStream& FFile;
+  const std::int64_t FSize;
+  std::int64_t FPosition = 0;
+  std::vector<std::uint8_t> FBlock;
+  std::int64_t FBlockStart = 0;
+  std::int64_t FBlockLength = 0;
+};
+
+// Most headers (markers, tables, an ICC profile) fit in these first bytes.
+constexpr std::int64_t kHeaderBytes = 64 * 1024;
+
+}  // namespace
+
+TContainerFile::TContainerFile(const std::string& fileName) : FFile(fileName, TFileMode::fmOpenRead) {}
+
+std::int32_t TContainerFile::ReadCount() {
+  TReadAhead image(FFile);
+  return ReadFrameCount(image);
+}
+
+std::exception_ptr TContainerFile::ReadRecords(std::int32_t count, std::vector<TFrameRecord>& records) {
+  TReadAhead image(FFile);
+  image.SetPosition(kContainerIntSize);
+  try {
+    ReadFrameRecords(image, count, records);
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+std::span<const std::uint8_t> TContainerFile::ReadDatastream(const TFrameRecord& record,
+                                                             std::vector<std::uint8_t>& buffer,
+                                                             std::int64_t most) const {
+  const std::int64_t length = std::clamp<std::int64_t>(most, 0, record.Length);
+  if (buffer.size() < std::size_t(length)) buffer.resize(std::size_t(length));
+  if (FFile.ReadAt(buffer.data(), length, record.Offset) != length) throw EReadError();
+  return {buffer.data(), std::size_t(length)};
+}
+
+TFrameShape ReadFrameShape(TFrameDecoder& headers, const TContainerFile& file, const TFrameRecord& record,
+                           std::vector<std::uint8_t>& buffer) {
+  if (record.Length > kHeaderBytes) {
+    try {
+      return headers.ReadShape(file.ReadDatastream(record, buffer, kHeaderBytes));
+    } catch (const Exception&) {
+      // The header goes on beyond them, or is bad: all of it tells.
+    }
+  }
+  return headers.ReadShape(file.ReadDatastream(record, buffer));
+}
