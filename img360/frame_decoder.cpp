@@ -22,6 +22,9 @@ std::int64_t HeldFrameBytes(TFrameSize size, bool gray) {
 }
 
 int DCTScaleEighths(int width, int height, TFrameSize fitted) {
+  // A small image's scaled side rounds up to its whole side: the natural
+  // size takes the whole transform, or its pixels would change.
+  if (fitted.Width >= width && fitted.Height >= height) return 8;
   for (int eighths = 1; eighths < 8; ++eighths)
     if (ScaledSide(width, eighths) >= fitted.Width && ScaledSide(height, eighths) >= fitted.Height) return eighths;
   return 8;

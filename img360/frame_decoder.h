@@ -70,5 +70,6 @@ class TFrameDecoder : public TJPEGFileDecompressor {
 };
 
 // The smallest scale M / 8 (M = 1 .. 8) at which the library's output of a
-// width x height image is at least fitted on both sides; 8 when none smaller is.
+// width x height image is at least fitted on both sides; 8 when none smaller
+// is, and for the natural size itself.
 int DCTScaleEighths(int width, int height, TFrameSize fitted);

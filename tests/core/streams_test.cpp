@@ -43,6 +43,19 @@ TEST(MemoryStream, WriteBeyondTheEndGrowsTheStream) {
   EXPECT_EQ(stream.Position(), 5);
 }
 
+TEST(MemoryStream, WritingInPlaceIsWritingWithoutTheCopy) {
+  TMemoryStream stream;
+  Fill(stream, "ab");
+  stream.SetPosition(4);
+  std::uint8_t* place = stream.WriteInPlace(3);
+  std::memcpy(place, "xyz", 3);
+  EXPECT_EQ(TextOf(stream), std::string("ab\0\0xyz", 7)) << "the gap is zeros, as for Write";
+  EXPECT_EQ(stream.Position(), 7);
+  stream.SetPosition(1);
+  std::memcpy(stream.WriteInPlace(2), "QR", 2);
+  EXPECT_EQ(TextOf(stream), std::string("aQR\0xyz", 7)) << "over bytes it holds, the size stays";
+}
+
 TEST(MemoryStream, SeekFromEachOrigin) {
   TMemoryStream stream;
   Fill(stream, "0123456789");
@@ -250,6 +263,29 @@ TEST(FileStream, CreateWriteReadBack) {
   EXPECT_EQ(std::string(buffer), "hello");
   EXPECT_THROW(TFileStream((dir / "none").string(), TFileMode::fmOpenRead), EFOpenError);
   EXPECT_THROW(TFileStream((dir / "no/such/dir").string(), TFileMode::fmCreate), EFCreateError);
+}
+
+TEST(FileStream, OnlyRegularFilesOpenForReading) {
+  TempDir dir;
+  std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(TFileStream(fifo, TFileMode::fmOpenRead), EFOpenError) << "a pipe must not hang";
+  EXPECT_THROW(TFileStream(dir.Path().string(), TFileMode::fmOpenRead), EFOpenError) << "a folder";
+}
+
+TEST(FileStream, ReadingAtAnOffsetLeavesThePositionAlone) {
+  TempDir dir;
+  std::string name = (dir / "f").string();
+  TFileStream(name, TFileMode::fmCreate).WriteBuffer("0123456789", 10);
+  TFileStream file(name, TFileMode::fmOpenRead);
+  char buffer[8] = {};
+  EXPECT_EQ(file.ReadAt(buffer, 3, 4), 3);
+  EXPECT_EQ(std::string(buffer, 3), "456");
+  EXPECT_EQ(file.ReadAt(buffer, 8, 7), 3) << "short at the end";
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(file.ReadAt(buffer, 8, 10), 0);
+  EXPECT_EQ(file.ReadAt(buffer, 8, 99), 0);
+  EXPECT_EQ(file.Position(), 0);
 }
 
 }  // namespace

@@ -106,6 +106,11 @@ TEST(DCTScale, TheSmallestEighthNotBelowTheFittedSize) {
   EXPECT_EQ(DCTScaleEighths(480, 327, {470, 320}), 8);    // 7/8 would give 420 x 287
   EXPECT_EQ(DCTScaleEighths(4000, 9, {640, 1}), 2);       // 1/8 gives 500 wide
   EXPECT_EQ(DCTScaleEighths(16, 8, {16, 8}), 8);
+  // Up to 7 pixels a side, 7/8 rounds up to the same size: the natural size
+  // is still decoded whole, not through a smaller transform.
+  EXPECT_EQ(DCTScaleEighths(4, 4, {4, 4}), 8);
+  EXPECT_EQ(DCTScaleEighths(7, 1, {7, 1}), 8);
+  EXPECT_EQ(DCTScaleEighths(10, 10, {9, 9}), 7);
 }
 
 // Fitted frames against djpeg's full decode scaled by ImageMagick's box

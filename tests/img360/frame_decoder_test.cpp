@@ -1,0 +1,156 @@
+// The store's decoder reads a datastream held in memory in place and writes
+// rows straight into the frame's BMP image. Both must give what the plain
+// stream decoder gives on real files, clean, damaged and cut short: the same
+// bytes, the same warnings, the same failure.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+#include "container_file.h"
+#include "containers.h"
+#include "exceptions.h"
+#include "frame_decoder.h"
+#include "jpeg_decompressor.h"
+#include "jpeg_maker.h"
+#include "test_files.h"
+
+namespace {
+
+// What one decode came to: the frame's bytes after a prefix that must stay,
+// the warnings shown and the failure's message.
+struct TOutcome {
+  TBytes Frame;
+  std::vector<std::string> Warnings;
+  std::string Failure;
+  bool operator==(const TOutcome&) const = default;
+};
+
+void PrintTo(const TOutcome& outcome, std::ostream* out) {
+  *out << outcome.Frame.size() << " bytes (hash " << std::hash<std::string>()(std::string(outcome.Frame.begin(), outcome.Frame.end()))
+       << "), failure \"" << outcome.Failure << "\", warnings:";
+  for (const std::string& warning : outcome.Warnings) *out << " \"" << warning << "\"";
+}
+
+const TBytes kPrefix{'k', '3', '6'};
+
+TBytes Bytes(TMemoryStream& stream) { return TBytes(stream.Memory(), stream.Memory() + stream.Size()); }
+
+// The plain decoder over a stream, its bitmap written as a BMP image.
+TOutcome Reference(const TBytes& datastream) {
+  TJPEGFileDecompressor decoder(nullptr);
+  TOutcome outcome;
+  decoder.OnWarning = [&](const std::string& text) { outcome.Warnings.push_back(text); };
+  TMemoryStream source, frame;
+  source.WriteBuffer(datastream.data(), std::int64_t(datastream.size()));
+  source.SetPosition(0);
+  frame.WriteBuffer(kPrefix.data(), std::int64_t(kPrefix.size()));
+  try {
+    decoder.DecompressStream(source)->SaveToStream(frame);
+  } catch (const Exception& e) {
+    outcome.Failure = e.Message();
+    frame.SetSize(std::int64_t(kPrefix.size()));
+  }
+  outcome.Frame = Bytes(frame);
+  return outcome;
+}
+
+// The store's decoder, from memory or from a stream, at natural size.
+TOutcome StoreDecode(const TBytes& datastream, bool inPlace) {
+  TFrameDecoder decoder(nullptr);
+  TOutcome outcome;
+  decoder.OnWarning = [&](const std::string& text) { outcome.Warnings.push_back(text); };
+  TMemoryStream source, frame;
+  source.WriteBuffer(datastream.data(), std::int64_t(datastream.size()));
+  source.SetPosition(0);
+  frame.WriteBuffer(kPrefix.data(), std::int64_t(kPrefix.size()));
+  try {
+    if (inPlace)
+      decoder.DecodeFrame(std::span<const std::uint8_t>(datastream), frame);
+    else
+      decoder.DecodeFrame(source, frame);
+  } catch (const Exception& e) {
+    outcome.Failure = e.Message();
+  }
+  outcome.Frame = Bytes(frame);
+  return outcome;
+}
+
+// Every real file, and each cut short at a third and two thirds.
+std::vector<std::pair<std::string, TBytes>> Datastreams() {
+  std::vector<std::pair<std::string, TBytes>> cases;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(TestData("jpeg")))
+    if (entry.path().extension() == ".jpg") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  files.push_back(TestData("spins/bike34/frame_001.jpg"));
+  for (const auto& file : files) {
+    TBytes bytes = ReadFileBytes(file);
+    cases.emplace_back(file.filename().string(), bytes);
+    for (std::size_t part : {bytes.size() / 3, bytes.size() * 2 / 3})
+      cases.emplace_back(file.filename().string() + " cut at " + std::to_string(part),
+                         TBytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(part)));
+  }
+  return cases;
+}
+
+TEST(FrameDecoder, InPlaceAndStreamedDecodesGiveThePlainDecodersFrame) {
+  for (const auto& [name, datastream] : Datastreams()) {
+    SCOPED_TRACE(name);
+    const TOutcome reference = Reference(datastream);
+    EXPECT_EQ(StoreDecode(datastream, true), reference);
+    EXPECT_EQ(StoreDecode(datastream, false), reference);
+  }
+}
+
+// A JPEG whose header runs past the first 64 KiB: two comments of 60,000
+// bytes right after the start of image.
+TBytes WithLongHeader(const TBytes& jpeg) {
+  TBytes bytes(jpeg.begin(), jpeg.begin() + 2);
+  for (int i = 0; i < 2; ++i) {
+    const int length = 60000 + 2;
+    bytes.insert(bytes.end(), {0xFF, 0xFE, std::uint8_t(length >> 8), std::uint8_t(length & 0xFF)});
+    bytes.insert(bytes.end(), 60000, 'c');
+  }
+  bytes.insert(bytes.end(), jpeg.begin() + 2, jpeg.end());
+  return bytes;
+}
+
+TEST(ContainerFile, FrameShapesComeFromTheirHeadersHoweverLong) {
+  TempDir dir;
+  const TBytes small = CjpegFrame(48, 32);
+  WriteContainerFile(dir / "c.360", {small, WithLongHeader(small), TBytes{'n', 'o'}});
+  TContainerFile file((dir / "c.360").string());
+  std::vector<TFrameRecord> records;
+  ASSERT_EQ(file.ReadRecords(file.ReadCount(), records), nullptr);
+  ASSERT_EQ(records.size(), 3u);
+  TFrameDecoder headers(nullptr);
+  headers.SetFitBox(24, 24);
+  std::vector<std::uint8_t> buffer;
+  for (int i : {0, 1}) {
+    const TFrameShape shape = ReadFrameShape(headers, file, records[std::size_t(i)], buffer);
+    EXPECT_EQ(shape.Natural.Width, 48);
+    EXPECT_EQ(shape.Natural.Height, 32);
+    EXPECT_EQ(shape.Held.Width, 24);
+    EXPECT_EQ(shape.Held.Height, 16);
+  }
+  EXPECT_THROW(ReadFrameShape(headers, file, records[2], buffer), Exception);
+}
+
+TEST(ContainerFile, ADatastreamTheFileNoLongerHoldsIsAReadError) {
+  TempDir dir;
+  WriteContainerFile(dir / "c.360", {CjpegFrame(16, 16)});
+  TContainerFile file((dir / "c.360").string());
+  std::vector<TFrameRecord> records;
+  ASSERT_EQ(file.ReadRecords(file.ReadCount(), records), nullptr);
+  // Cut short after the records were read, as by another program.
+  std::filesystem::resize_file(dir / "c.360", std::uintmax_t(records[0].Offset + 10));
+  std::vector<std::uint8_t> buffer;
+  EXPECT_THROW(file.ReadDatastream(records[0], buffer), EReadError);
+}
+
+}  // namespace
