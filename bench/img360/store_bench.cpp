@@ -64,8 +64,9 @@ void BM_StoreLoadFromFile(benchmark::State& state) { StoreLoad(state, Data(), 0,
 void BM_StoreLoadCameraFitted(benchmark::State& state) { StoreLoad(state, Camera(), 640, 480); }
 
 // The same frames with libjpeg-turbo alone: one decompressor, rows straight
-// into one bottom-up blue-green-red buffer, as little as a decoder can do.
-void PlainDecode(benchmark::State& state, TBenchSet& set) {
+// into one bottom-up blue-green-red buffer, as little as a decoder can do, at
+// the library's scale eighths / 8.
+void PlainDecode(benchmark::State& state, TBenchSet& set, unsigned eighths = 8) {
   jpeg_decompress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -76,6 +77,8 @@ void PlainDecode(benchmark::State& state, TBenchSet& set) {
       jpeg_mem_src(&info, frame.data(), static_cast<unsigned long>(frame.size()));
       jpeg_read_header(&info, TRUE);
       info.out_color_space = JCS_EXT_BGR;
+      info.scale_num = eighths;
+      info.scale_denom = 8;
       jpeg_start_decompress(&info);
       const std::size_t stride = (std::size_t(info.output_width) * 3 + 3) / 4 * 4;
       pixels.resize(stride * info.output_height);
@@ -93,6 +96,10 @@ void PlainDecode(benchmark::State& state, TBenchSet& set) {
 
 void BM_PlainLibjpegDecode(benchmark::State& state) { PlainDecode(state, Data()); }
 void BM_PlainLibjpegDecodeCamera(benchmark::State& state) { PlainDecode(state, Camera()); }
+// At 1/8 the library decodes only each block's DC value: what is left is the
+// entropy decoding, which no scale spares. No decoder of these frames takes
+// less, so half of it is the least two cores can take.
+void BM_PlainLibjpegDecodeCameraEighth(benchmark::State& state) { PlainDecode(state, Camera(), 1); }
 
 // One timer tick of the viewer: the next frame out of the store.
 void BM_NextCopyCurrentTo(benchmark::State& state) {
@@ -107,15 +114,18 @@ void BM_NextCopyCurrentTo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());  // items per second: frames per second
 }
 
-BENCHMARK(BM_StoreLoadFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StoreLoadCameraFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainLibjpegDecodeCamera)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Loads are timed by the clock: their work is on the workers, not on the
+// thread the benchmark would otherwise time.
+BENCHMARK(BM_StoreLoadFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_StoreLoadCameraFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainLibjpegDecodeCamera)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainLibjpegDecodeCameraEighth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_NextCopyCurrentTo)->Unit(benchmark::kMicrosecond);
 
-// Besides decoding, the store copies every frame once into memory of its own
-// that it keeps, fresh from the kernel (which clears it first); the reference
-// reuses one buffer. The load decodes on every core, so on 2 cores it takes
+// Besides decoding, the store reads every frame from its file and writes it
+// into memory of its own that it keeps, fresh from the kernel (which clears it
+// first); the reference decodes from memory into one buffer it reuses. The load decodes on every core, so on 2 cores it takes
 // at most 0.6 of the one-thread decode; camera frames fitted to the view are
 // decoded at a smaller DCT scale and take at most a quarter. /1: one thread,
 // for comparison, without a target.
@@ -123,5 +133,7 @@ KELVARO_RATIO("BM_StoreLoadFromFile/0", "BM_PlainLibjpegDecode", 0.60);
 KELVARO_RATIO("BM_StoreLoadFromFile/1", "BM_PlainLibjpegDecode", 0);
 KELVARO_RATIO("BM_StoreLoadCameraFitted/0", "BM_PlainLibjpegDecodeCamera", 0.25);
 KELVARO_RATIO("BM_StoreLoadCameraFitted/1", "BM_PlainLibjpegDecodeCamera", 0);
+// The floor under the fitted load: twice the cores would halve it at best.
+KELVARO_RATIO("BM_PlainLibjpegDecodeCameraEighth", "BM_PlainLibjpegDecodeCamera", 0);
 
 }  // namespace
