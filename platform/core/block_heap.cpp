@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kAlign = 64;  // blocks and their headers
+constexpr std::uintptr_t kPage = 4096;
+// Faults the pages of a range in, writable, as if written (Linux 5.14).
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
 
 std::size_t RoundUp(std::size_t value, std::size_t unit) { return (value + unit - 1) / unit * unit; }
 
@@ -78,6 +85,20 @@ TBlockHeap::TRegion* TBlockHeap::NewRegion(std::size_t size) {
 void* TBlockHeap::Allocate(std::size_t size) {
   if (size == 0) size = 1;
   if (size > SIZE_MAX / 2) return nullptr;
+  void* block = Carve(size);
+  if (block) {
+    // The block is about to be written whole: its pages are put in place in
+    // one call rather than one fault each, which costs most where huge pages
+    // are not to be had (and under a hypervisor). Only a wish: older kernels
+    // refuse it, and the pages then fault in as they are written.
+    const auto first = reinterpret_cast<std::uintptr_t>(block) / kPage * kPage;
+    const std::uintptr_t end = RoundUp(reinterpret_cast<std::uintptr_t>(block) + size, kPage);
+    ::madvise(reinterpret_cast<void*>(first), end - first, kPopulateWrite);
+  }
+  return block;
+}
+
+void* TBlockHeap::Carve(std::size_t size) {
   std::lock_guard guard(HeapLock());
   const std::size_t need = sizeof(TBlockHeader) + RoundUp(size, kAlign);
   TRegion* region = FCurrent;

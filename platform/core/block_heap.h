@@ -32,6 +32,8 @@ class TBlockHeap {
  private:
   struct TRegion;
   TRegion* NewRegion(std::size_t size);
+  // The block carved under the lock; nullptr when no memory is to be had.
+  void* Carve(std::size_t size);
 
   std::size_t FRegionSize;
   TRegion* FCurrent = nullptr;  // where new blocks are carved; held while current
