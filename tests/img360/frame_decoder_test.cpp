@@ -40,44 +40,47 @@ const TBytes kPrefix{'k', '3', '6'};
 
 TBytes Bytes(TMemoryStream& stream) { return TBytes(stream.Memory(), stream.Memory() + stream.Size()); }
 
-// The plain decoder over a stream, its bitmap written as a BMP image.
-TOutcome Reference(const TBytes& datastream) {
-  TJPEGFileDecompressor decoder(nullptr);
+void Fill(TMemoryStream& stream, const TBytes& bytes) {
+  stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  stream.SetPosition(0);
+}
+
+// A decoder's outcome: `decode` writes into a frame after the prefix.
+template <typename TDecoder, typename TDecode>
+TOutcome Run(TDecode decode) {
+  TDecoder decoder(nullptr);
   TOutcome outcome;
   decoder.OnWarning = [&](const std::string& text) { outcome.Warnings.push_back(text); };
-  TMemoryStream source, frame;
-  source.WriteBuffer(datastream.data(), std::int64_t(datastream.size()));
-  source.SetPosition(0);
+  TMemoryStream frame;
   frame.WriteBuffer(kPrefix.data(), std::int64_t(kPrefix.size()));
   try {
-    decoder.DecompressStream(source)->SaveToStream(frame);
+    decode(decoder, frame);
   } catch (const Exception& e) {
     outcome.Failure = e.Message();
-    frame.SetSize(std::int64_t(kPrefix.size()));
   }
   outcome.Frame = Bytes(frame);
   return outcome;
 }
 
+// The plain decoder over a stream, its bitmap written as a BMP image.
+TOutcome Reference(const TBytes& datastream) {
+  return Run<TJPEGFileDecompressor>([&](TJPEGFileDecompressor& decoder, TMemoryStream& frame) {
+    TMemoryStream source;
+    Fill(source, datastream);
+    decoder.DecompressStream(source)->SaveToStream(frame);
+  });
+}
+
 // The store's decoder, from memory or from a stream, at natural size.
 TOutcome StoreDecode(const TBytes& datastream, bool inPlace) {
-  TFrameDecoder decoder(nullptr);
-  TOutcome outcome;
-  decoder.OnWarning = [&](const std::string& text) { outcome.Warnings.push_back(text); };
-  TMemoryStream source, frame;
-  source.WriteBuffer(datastream.data(), std::int64_t(datastream.size()));
-  source.SetPosition(0);
-  frame.WriteBuffer(kPrefix.data(), std::int64_t(kPrefix.size()));
-  try {
+  return Run<TFrameDecoder>([&](TFrameDecoder& decoder, TMemoryStream& frame) {
+    TMemoryStream source;
+    Fill(source, datastream);
     if (inPlace)
       decoder.DecodeFrame(std::span<const std::uint8_t>(datastream), frame);
     else
       decoder.DecodeFrame(source, frame);
-  } catch (const Exception& e) {
-    outcome.Failure = e.Message();
-  }
-  outcome.Frame = Bytes(frame);
-  return outcome;
+  });
 }
 
 // Every real file, and each cut short at a third and two thirds.
