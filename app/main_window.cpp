@@ -10,9 +10,12 @@
 #include "cool_button.h"
 #include "cool_form.h"
 #include "credits_window.h"
+#include "exceptions.h"
 #include "file_dialogs.h"
 #include "image.h"
 #include "image360.h"
+#include "load_memory.h"
+#include "scope_guard.h"
 #include "screen.h"
 #include "skin_resources.h"
 #include "spin_source.h"
@@ -226,10 +229,7 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   // A drop that comes while a load shows a message waits for no one.
   if (FLoading) return;
   FLoading = true;
-  struct Done {
-    bool& Flag;
-    ~Done() { Flag = false; }
-  } done{FLoading};
+  auto done = OnScopeExit([this] { FLoading = false; });
 
   const TSpinSource source = ResolveSpin(paths);
   auto store = std::make_unique<TBitmap360>(this);
@@ -240,13 +240,18 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   };
   ResetStrip(true);
   try {
+    auto hideStrip = OnScopeFailure([this] { ResetStrip(false); });
     if (source.Container)
       store->LoadFromFile(source.Files.front());
     else
       store->LoadFromJPEGFiles(source.Files);
-  } catch (...) {
-    ResetStrip(false);
-    throw;
+  } catch (const EOutOfMemory& e) {
+    // A spin too big at natural size: say what fit mode would hold instead.
+    if (fitted || !source.Container) throw;
+    const TLoadMemory memory =
+        MeasureContainer(source.Files.front(), {Image360->Width(), Image360->Height()});
+    throw Exception(e.Message() + "\r\rEl modo ajustado (tecla F) solo necesita " +
+                    std::to_string(WholeMiB(memory.Fitted)) + " MB.");
   }
 
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -101,6 +102,24 @@ void BM_PlainLibjpegDecodeCamera(benchmark::State& state) { PlainDecode(state, C
 // less, so half of it is the least two cores can take.
 void BM_PlainLibjpegDecodeCameraEighth(benchmark::State& state) { PlainDecode(state, Camera(), 1); }
 
+// What keeping the frames costs at the least: 36 frame images of fresh
+// memory from a frame heap, each written whole once, as a load writes them,
+// and given back. Fresh memory is cleared by the kernel first, and where
+// pages are small (or shadowed by a hypervisor) each one costs a fault.
+void BM_FreshFrameMemory(benchmark::State& state) {
+  const std::int64_t frameBytes = 54 + 640 * 3 * 480;
+  for (auto _ : state) {
+    auto heap = std::make_shared<TBlockHeap>();
+    std::vector<std::unique_ptr<TMemoryStream>> frames;
+    for (int i = 0; i < kFrames; ++i) {
+      frames.push_back(std::make_unique<TMemoryStream>(heap));
+      std::memset(frames.back()->WriteInPlace(frameBytes), i, std::size_t(frameBytes));
+    }
+    benchmark::DoNotOptimize(frames.back()->Memory());
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
 // One timer tick of the viewer: the next frame out of the store.
 void BM_NextCopyCurrentTo(benchmark::State& state) {
   TBitmap360 store(nullptr);
@@ -121,6 +140,7 @@ BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0)->U
 BENCHMARK(BM_StoreLoadCameraFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecodeCamera)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecodeCameraEighth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FreshFrameMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NextCopyCurrentTo)->Unit(benchmark::kMicrosecond);
 
 // Besides decoding, the store reads every frame from its file and writes it
@@ -133,6 +153,9 @@ KELVARO_RATIO("BM_StoreLoadFromFile/0", "BM_PlainLibjpegDecode", 0.60);
 KELVARO_RATIO("BM_StoreLoadFromFile/1", "BM_PlainLibjpegDecode", 0);
 KELVARO_RATIO("BM_StoreLoadCameraFitted/0", "BM_PlainLibjpegDecodeCamera", 0.25);
 KELVARO_RATIO("BM_StoreLoadCameraFitted/1", "BM_PlainLibjpegDecodeCamera", 0);
+// The part of the natural load no decoding spares: with the one-thread
+// decode, half of their sum is the least two cores can take.
+KELVARO_RATIO("BM_FreshFrameMemory", "BM_PlainLibjpegDecode", 0);
 // The floor under the fitted load: twice the cores would halve it at best.
 KELVARO_RATIO("BM_PlainLibjpegDecodeCameraEighth", "BM_PlainLibjpegDecodeCamera", 0);
 

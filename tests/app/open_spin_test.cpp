@@ -22,6 +22,7 @@
 #include "cool_form.h"
 #include "exceptions.h"
 #include "image360.h"
+#include "jpeg_maker.h"
 #include "main_window.h"
 #include "test_files.h"
 
@@ -157,6 +158,11 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
   WriteFileBytes(bad / "frame3.jpg", std::vector<std::uint8_t>(500, 0));
   fs::create_directory(bad / "empty");
   WriteFileBytes(bad / "notes.txt", {'x'});
+  // Two frames that claim 30000 x 30000 pixels: 2.5 GiB each at natural
+  // size, past the store's budget before anything is decoded; fitted to the
+  // viewer they take 480 x 480.
+  const TBytes huge = WithDeclaredSize(CjpegFrame(16, 16), 30000, 30000);
+  WriteContainerFile(bad / "huge.360", {huge, huge});
 
   struct Case {
     const char* Name;
@@ -168,6 +174,8 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
       {"folder without JPEG files", {(bad / "empty").string()}, TDialogKind::Error, "No hay im\u00e1genes JPEG"},
       {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error, "No es un fichero .360"},
       {"frame that fails to decode", {bad.Path().string()}, TDialogKind::Error, "frame3.jpg: Not a JPEG file"},
+      {"too big at natural size", {(bad / "huge.360").string()}, TDialogKind::Error,
+       "Out of memory\r\rEl modo ajustado (tecla F) solo necesita 2 MB."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
