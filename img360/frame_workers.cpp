@@ -24,12 +24,17 @@ TFrameWorkers::TFrameWorkers(const TContainerFile& file, std::vector<TFrameJob> 
       FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes), FSlots(FJobs.size()) {
   // The decoders are made here, on the loading thread, like every component.
   for (int i = 0; i < std::max(1, threads); ++i) {
-    auto decoder = std::make_unique<TFrameDecoder>(nullptr);
-    decoder->SetFitBox(box.Width, box.Height);
-    FDecoders.push_back(std::move(decoder));
+    auto decoding = std::make_unique<TDecoding>();
+    decoding->Decoder = std::make_unique<TFrameDecoder>(nullptr);
+    decoding->Decoder->SetFitBox(box.Width, box.Height);
+    // Warnings are kept for the loading thread to show in file order.
+    decoding->Decoder->OnWarning = [&warnings = decoding->Warnings](const std::string& warning) {
+      warnings.push_back(warning);
+    };
+    FDecodings.push_back(std::move(decoding));
   }
-  for (auto& decoder : FDecoders)
-    FThreads.emplace_back([this, &decoder = *decoder](std::stop_token stop) { Work(stop, decoder); });
+  for (std::size_t i = 1; i < FDecodings.size(); ++i)
+    FThreads.emplace_back([this, &decoding = *FDecodings[i]](std::stop_token stop) { Work(stop, decoding); });
 }
 
 TFrameWorkers::~TFrameWorkers() {
@@ -37,11 +42,29 @@ TFrameWorkers::~TFrameWorkers() {
   for (std::jthread& thread : FThreads) thread.join();
 }
 
-void TFrameWorkers::Work(std::stop_token stop, TFrameDecoder& decoder) {
-  std::vector<std::string> warnings;
-  std::vector<std::uint8_t> datastream;  // grows to the largest frame and stays
-  // Warnings are kept for the loading thread to show; no box from here.
-  decoder.OnWarning = [&warnings](const std::string& warning) { warnings.push_back(warning); };
+void TFrameWorkers::Claim(std::size_t index) {
+  FQueued += FJobs[index].Bytes;
+  FSlots[index].Held = FJobs[index].Bytes;
+}
+
+void TFrameWorkers::DecodeClaimed(TDecoding& decoding, std::size_t index) {
+  decoding.Warnings.clear();
+  TDecodedFrame done = DecodeJob(*decoding.Decoder, FFile, FJobs[index], FHeap, decoding.Datastream);
+  done.Warnings = std::move(decoding.Warnings);
+  {
+    std::lock_guard lock(FLock);
+    TSlot& slot = FSlots[index];
+    // What the frame really takes, which the header may not have told.
+    const std::int64_t held = done.Image ? done.Image->Size() : 0;
+    FQueued += held - slot.Held;
+    slot.Held = held;
+    slot.Frame = std::move(done);
+    slot.Ready = true;
+  }
+  FChanged.notify_all();
+}
+
+void TFrameWorkers::Work(std::stop_token stop, TDecoding& decoding) {
   for (;;) {
     std::size_t index = 0;
     {
@@ -51,23 +74,9 @@ void TFrameWorkers::Work(std::stop_token stop, TFrameDecoder& decoder) {
       const std::int64_t bytes = FJobs[index].Bytes;
       if (!FChanged.wait(lock, stop, [&] { return index == FNextTaken || FQueued + bytes <= FQueueBytes; }))
         return;
-      FQueued += bytes;
-      FSlots[index].Held = bytes;
+      Claim(index);
     }
-    warnings.clear();
-    TDecodedFrame done = DecodeJob(decoder, FFile, FJobs[index], FHeap, datastream);
-    done.Warnings = std::move(warnings);
-    {
-      std::lock_guard lock(FLock);
-      TSlot& slot = FSlots[index];
-      // What the frame really takes, which the header may not have told.
-      const std::int64_t held = done.Image ? done.Image->Size() : 0;
-      FQueued += held - slot.Held;
-      slot.Held = held;
-      slot.Frame = std::move(done);
-      slot.Ready = true;
-    }
-    FChanged.notify_all();
+    DecodeClaimed(decoding, index);
   }
 }
 
@@ -75,7 +84,20 @@ TDecodedFrame TFrameWorkers::Take() {
   std::unique_lock lock(FLock);
   if (FNextTaken >= FSlots.size()) throw EListError();
   TSlot& slot = FSlots[FNextTaken];
-  FChanged.wait(lock, [&] { return slot.Ready; });
+  while (!slot.Ready) {
+    // Help with the next frame when there is room for it (the frame waited
+    // for always has room); never wait for room here, where it is made.
+    const std::size_t index = FNextJob;
+    if (index < FJobs.size() && (index == FNextTaken || FQueued + FJobs[index].Bytes <= FQueueBytes)) {
+      ++FNextJob;
+      Claim(index);
+      lock.unlock();
+      DecodeClaimed(*FDecodings.front(), index);
+      lock.lock();
+      continue;
+    }
+    FChanged.wait(lock);
+  }
   TDecodedFrame frame = std::move(slot.Frame);
   FQueued -= slot.Held;
   ++FNextTaken;

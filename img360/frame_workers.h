@@ -1,10 +1,12 @@
-// The frames of one load decoded on worker threads and handed to the loading
-// thread in file order. Each worker has its own decoder, datastream buffer and
-// pixel memory; nothing else is shared but the container file (read at
-// offsets), the frame heap (which locks) and the queue below. Decoded frames wait for their turn
-// in a queue bounded in bytes, so a slow taker never lets memory grow: a
-// worker waits before decoding a frame that would pass the bound, unless it is
-// the very frame the taker waits for.
+// The frames of one load decoded on several threads and handed to the loading
+// thread in file order: the loading thread (the taker) decodes too while it
+// waits, beside threads - 1 workers. Each has its own decoder, datastream
+// buffer and pixel memory; nothing else is shared but the container file
+// (read at offsets), the frame heap (which locks) and the queue below.
+// Decoded frames wait for their turn in a queue bounded in bytes, so a slow
+// taker never lets memory grow: a worker waits before decoding a frame that
+// would pass the bound, unless it is the very frame the taker waits for, and
+// the taker takes up only frames that fit.
 #pragma once
 
 #include <condition_variable>
@@ -45,8 +47,9 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TContainerFile& file, cons
 
 class TFrameWorkers {
  public:
-  // Starts the workers (at least 1) on the jobs of the file, in order, each
-  // decoder fitting to the box. The file outlives the workers.
+  // Decodes the jobs of the file, in order, on `threads` threads (at least
+  // 1): the taker's and threads - 1 workers, each decoder fitting to the box.
+  // The file outlives the workers.
   TFrameWorkers(const TContainerFile& file, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
                 std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes);
   // Stops the workers after the frames they are decoding and waits for them;
@@ -55,7 +58,9 @@ class TFrameWorkers {
   TFrameWorkers(const TFrameWorkers&) = delete;
   TFrameWorkers& operator=(const TFrameWorkers&) = delete;
 
-  // Waits for the next frame in file order (0, 1, ...) and hands it over.
+  // The next frame in file order (0, 1, ...). Until it is ready, the taker
+  // decodes the next frames itself rather than wait: one thread per core
+  // then does all the work, and none is left idle or crowds the others.
   TDecodedFrame Take();
 
  private:
@@ -64,8 +69,18 @@ class TFrameWorkers {
     TDecodedFrame Frame;
     std::int64_t Held = 0;  // bytes it counts in the queue
   };
+  // A decoder with its own warnings and datastream buffer.
+  struct TDecoding {
+    std::unique_ptr<TFrameDecoder> Decoder;
+    std::vector<std::string> Warnings;
+    std::vector<std::uint8_t> Datastream;  // grows to the largest frame and stays
+  };
 
-  void Work(std::stop_token stop, TFrameDecoder& decoder);
+  void Work(std::stop_token stop, TDecoding& decoding);
+  // Claims job `index` (the lock held): its expected bytes join the queue.
+  void Claim(std::size_t index);
+  // Decodes the claimed job without the lock and puts it in its slot.
+  void DecodeClaimed(TDecoding& decoding, std::size_t index);
 
   const TContainerFile& FFile;
   std::vector<TFrameJob> FJobs;
@@ -75,10 +90,10 @@ class TFrameWorkers {
   std::mutex FLock;
   std::condition_variable_any FChanged;
   std::vector<TSlot> FSlots;
-  std::size_t FNextJob = 0;    // the next frame a worker takes up
+  std::size_t FNextJob = 0;    // the next frame a thread takes up
   std::size_t FNextTaken = 0;  // the next frame Take hands over
   std::int64_t FQueued = 0;    // bytes of frames under way or waiting to be taken
 
-  std::vector<std::unique_ptr<TFrameDecoder>> FDecoders;
+  std::vector<std::unique_ptr<TDecoding>> FDecodings;  // the taker's first
   std::vector<std::jthread> FThreads;  // last: stopped and joined before the rest goes
 };
