@@ -70,12 +70,7 @@ struct Session {
   }
   // Answers the message box that is open and waits for it to go.
   bool AnswerBox() {
-    auto box = X.WaitForWindow(kBoxTitle);
-    if (!box) return false;
-    TRect b = X.Geometry(*box);
-    X.MovePointer((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
-    X.PressKey("Return");
-    return X.WaitForNoWindow(kBoxTitle);
+    return X.WaitForWindow(kBoxTitle) && X.AnswerWindow(kBoxTitle, "Return");
   }
   void Close() {
     TPoint p = At(716, 24);  // btExit

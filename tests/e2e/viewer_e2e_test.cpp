@@ -198,12 +198,8 @@ TEST(Viewer, MissingSampleGivesOneMessageAndAnIdleWindowThatCloses) {
   ProgramCopy copy(std::nullopt);
   XDriver x;
   ViewerSession viewer(x, copy.Program());
-  auto box = x.WaitForWindow(kBoxTitle);
-  ASSERT_TRUE(box);
-  TRect b = x.Geometry(*box);
-  x.MovePointer((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
-  x.PressKey("Return");
-  EXPECT_TRUE(x.WaitForNoWindow(kBoxTitle));
+  ASSERT_TRUE(x.WaitForWindow(kBoxTitle));
+  EXPECT_TRUE(x.AnswerWindow(kBoxTitle, "Return"));
 
   // Credits still work; no second message comes; close ends the program.
   viewer.ClickAt(656, 24);
@@ -228,10 +224,7 @@ TEST(Viewer, CorruptFrameGivesTheErrorBoxWithTheCellsLitSoFar) {
   TPoint strip = viewer.At(95, 451);
   auto lit = [&] { return LitCellsIn(x.Capture({strip.X, strip.Y, strip.X + 16 * 37, strip.Y + 30})); };
   EXPECT_EQ(lit(), (std::vector<int>{1, 2, 3}));
-  TRect b = x.Geometry(*box);
-  x.MovePointer((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
-  x.PressKey("Return");
-  EXPECT_TRUE(x.WaitForNoWindow(kBoxTitle));
+  EXPECT_TRUE(x.AnswerWindow(kBoxTitle, "Return"));
   EXPECT_EQ(lit(), (std::vector<int>{1, 2, 3}));
   viewer.ClickAt(716, 24);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);

@@ -138,6 +138,28 @@ bool XDriver::WaitForNoWindow(const std::string& title, std::chrono::millisecond
   }
 }
 
+bool XDriver::AnswerWindow(const std::string& title, const std::string& keysym, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  const std::vector<XWindowId> found = FindWindows(title);
+  if (found.empty()) return true;
+  // This window only: another one of the same title is another message.
+  const XWindowId box = found.front();
+  auto gone = [&] {
+    const std::vector<XWindowId> now = FindWindows(title);
+    return std::find(now.begin(), now.end(), box) == now.end();
+  };
+  while (!gone()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    TRect r = Geometry(box);
+    MovePointer((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    PressKey(keysym);
+    for (auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         !gone() && std::chrono::steady_clock::now() < wait;)
+      Pause();
+  }
+  return true;
+}
+
 TRect XDriver::Geometry(XWindowId window) {
   Window root, child;
   int x, y;

@@ -47,6 +47,14 @@ class XDriver {
   bool WaitForNoWindow(const std::string& title,
                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+  // Answers the window with a title (a message box) by a key. Keys go to
+  // the window under the pointer, so the pointer goes to the window's middle
+  // first; a box that has not yet settled where it was seen may miss the key,
+  // so while it stays it is found and answered again. False when it never
+  // goes within the timeout.
+  bool AnswerWindow(const std::string& title, const std::string& keysym,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
   // The window's outer rectangle in root coordinates.
   TRect Geometry(XWindowId window);
   // The rectangles of the window's bounding shape, in window coordinates, in
