@@ -25,17 +25,13 @@ namespace {
 // frames held past the budget: read from their headers, before any decoding.
 std::vector<TFrameJob> PlanFrames(const TContainerFile& file, const std::vector<TFrameRecord>& records, TFrameSize box,
                                   std::int64_t budget) {
-  // Headers only, so warnings stay for the decode that shows them.
-  TFrameDecoder headers(nullptr);
-  headers.OnWarning = [](const std::string&) {};
-  headers.SetFitBox(box.Width, box.Height);
-  std::vector<std::uint8_t> buffer;
+  TFrameShapeReader shapes(file, box);
   std::vector<TFrameJob> jobs;
   std::int64_t held = 0;
   for (const TFrameRecord& record : records) {
     TFrameJob job{record, 0};
     try {
-      TFrameShape shape = ReadFrameShape(headers, file, record, buffer);
+      TFrameShape shape = shapes.Read(record);
       job.Bytes = HeldFrameBytes(shape.Held, shape.Gray);
     } catch (const Exception&) {
       // Its decode will say what is wrong.

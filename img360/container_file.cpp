@@ -84,14 +84,21 @@ std::span<const std::uint8_t> TContainerFile::ReadDatastream(const TFrameRecord&
   return {buffer.data(), std::size_t(length)};
 }
 
-TFrameShape ReadFrameShape(TFrameDecoder& headers, const TContainerFile& file, const TFrameRecord& record,
-                           std::vector<std::uint8_t>& buffer) {
+TFrameShapeReader::TFrameShapeReader(const TContainerFile& file, TFrameSize box)
+    : FFile(file), FHeaders(std::make_unique<TFrameDecoder>(nullptr)) {
+  FHeaders->OnWarning = [](const std::string&) {};
+  FHeaders->SetFitBox(box.Width, box.Height);
+}
+
+TFrameShapeReader::~TFrameShapeReader() = default;
+
+TFrameShape TFrameShapeReader::Read(const TFrameRecord& record) {
   if (record.Length > kHeaderBytes) {
     try {
-      return headers.ReadShape(file.ReadDatastream(record, buffer, kHeaderBytes));
+      return FHeaders->ReadShape(FFile.ReadDatastream(record, FBuffer, kHeaderBytes));
     } catch (const Exception&) {
       // The header goes on beyond them, or is bad: all of it tells.
     }
   }
-  return headers.ReadShape(file.ReadDatastream(record, buffer));
+  return FHeaders->ReadShape(FFile.ReadDatastream(record, FBuffer));
 }

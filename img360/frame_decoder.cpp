@@ -121,7 +121,7 @@ void TFrameDecoder::DecodeHeaderRead(TMemoryStream& frame) {
   // rows go straight into the frame's BMP image, behind its headers.
   if (fitted.Width == int(info.output_width) && fitted.Height == int(info.output_height)) {
     DecompressToRows([&](int width, int height, TPixelFormat format, const std::vector<TRGBQuad>& palette) {
-      const int stride = int(DIBStride(width, format == TPixelFormat::pf8bit ? 8 : 24));
+      const int stride = int(DIBStride(width, BitsPerPixel(format)));
       const std::vector<std::uint8_t> headers = BMPHeaders(width, height, stride, format, palette);
       frame.SetCapacity(std::max(frame.Capacity(), start + std::int64_t(headers.size()) + std::int64_t(stride) * height));
       frame.WriteBuffer(headers.data(), std::int64_t(headers.size()));

@@ -42,6 +42,10 @@ TFrameWorkers::~TFrameWorkers() {
   for (std::jthread& thread : FThreads) thread.join();
 }
 
+bool TFrameWorkers::HasRoomFor(std::size_t index) const {
+  return index == FNextTaken || FQueued + FJobs[index].Bytes <= FQueueBytes;
+}
+
 void TFrameWorkers::Claim(std::size_t index) {
   FQueued += FJobs[index].Bytes;
   FSlots[index].Held = FJobs[index].Bytes;
@@ -71,9 +75,7 @@ void TFrameWorkers::Work(std::stop_token stop, TDecoding& decoding) {
       std::unique_lock lock(FLock);
       if (FNextJob >= FJobs.size()) return;
       index = FNextJob++;
-      const std::int64_t bytes = FJobs[index].Bytes;
-      if (!FChanged.wait(lock, stop, [&] { return index == FNextTaken || FQueued + bytes <= FQueueBytes; }))
-        return;
+      if (!FChanged.wait(lock, stop, [&] { return HasRoomFor(index); })) return;
       Claim(index);
     }
     DecodeClaimed(decoding, index);
@@ -88,7 +90,7 @@ TDecodedFrame TFrameWorkers::Take() {
     // Help with the next frame when there is room for it (the frame waited
     // for always has room); never wait for room here, where it is made.
     const std::size_t index = FNextJob;
-    if (index < FJobs.size() && (index == FNextTaken || FQueued + FJobs[index].Bytes <= FQueueBytes)) {
+    if (index < FJobs.size() && HasRoomFor(index)) {
       ++FNextJob;
       Claim(index);
       lock.unlock();

@@ -77,6 +77,9 @@ class TFrameWorkers {
   };
 
   void Work(std::stop_token stop, TDecoding& decoding);
+  // Whether job `index` may be decoded now (the lock held): the frame the
+  // taker waits for always may, any other when the queue has room for it.
+  bool HasRoomFor(std::size_t index) const;
   // Claims job `index` (the lock held): its expected bytes join the queue.
   void Claim(std::size_t index);
   // Decodes the claimed job without the lock and puts it in its slot.

@@ -13,14 +13,11 @@ TLoadMemory MeasureContainer(const std::string& fileName, TFrameSize box) {
     file.ReadRecords(file.ReadCount(), records);
   } catch (const Exception&) {
   }
-  TFrameDecoder headers(nullptr);
-  headers.OnWarning = [](const std::string&) {};
-  headers.SetFitBox(box.Width, box.Height);
-  std::vector<std::uint8_t> buffer;
+  TFrameShapeReader shapes(file, box);
   TLoadMemory memory;
   for (const TFrameRecord& record : records) {
     try {
-      TFrameShape shape = ReadFrameShape(headers, file, record, buffer);
+      TFrameShape shape = shapes.Read(record);
       memory.Natural += HeldFrameBytes(shape.Natural, shape.Gray);
       memory.Fitted += HeldFrameBytes(shape.Held, shape.Gray);
       ++memory.Frames;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bitmap360.h"
+#include "frame_decoder.h"
 #include "ratio.h"
 #include "synthetic_frames.h"
 
@@ -107,7 +108,7 @@ void BM_PlainLibjpegDecodeCameraEighth(benchmark::State& state) { PlainDecode(st
 // and given back. Fresh memory is cleared by the kernel first, and where
 // pages are small (or shadowed by a hypervisor) each one costs a fault.
 void BM_FreshFrameMemory(benchmark::State& state) {
-  const std::int64_t frameBytes = 54 + 640 * 3 * 480;
+  const std::int64_t frameBytes = HeldFrameBytes({640, 480}, false);
   for (auto _ : state) {
     auto heap = std::make_shared<TBlockHeap>();
     std::vector<std::unique_ptr<TMemoryStream>> frames;

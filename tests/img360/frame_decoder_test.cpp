@@ -131,17 +131,15 @@ TEST(ContainerFile, FrameShapesComeFromTheirHeadersHoweverLong) {
   std::vector<TFrameRecord> records;
   ASSERT_EQ(file.ReadRecords(file.ReadCount(), records), nullptr);
   ASSERT_EQ(records.size(), 3u);
-  TFrameDecoder headers(nullptr);
-  headers.SetFitBox(24, 24);
-  std::vector<std::uint8_t> buffer;
+  TFrameShapeReader shapes(file, {24, 24});
   for (int i : {0, 1}) {
-    const TFrameShape shape = ReadFrameShape(headers, file, records[std::size_t(i)], buffer);
+    const TFrameShape shape = shapes.Read(records[std::size_t(i)]);
     EXPECT_EQ(shape.Natural.Width, 48);
     EXPECT_EQ(shape.Natural.Height, 32);
     EXPECT_EQ(shape.Held.Width, 24);
     EXPECT_EQ(shape.Held.Height, 16);
   }
-  EXPECT_THROW(ReadFrameShape(headers, file, records[2], buffer), Exception);
+  EXPECT_THROW(shapes.Read(records[2]), Exception);
 }
 
 TEST(ContainerFile, ADatastreamTheFileNoLongerHoldsIsAReadError) {
