@@ -18,7 +18,8 @@
 #include "scope_guard.h"
 #include "screen.h"
 #include "skin_resources.h"
-#include "spin_source.h"
+#include "frame_source.h"
+#include "spin_title.h"
 #include "turn_speed.h"
 
 TfrmMain* frmMain = nullptr;
@@ -231,7 +232,7 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   FLoading = true;
   auto done = OnScopeExit([this] { FLoading = false; });
 
-  const TSpinSource source = ResolveSpin(paths);
+  const std::unique_ptr<TFrameSource> source = OpenFrameSource(paths);
   auto store = std::make_unique<TBitmap360>(this);
   if (fitted) store->SetFitBox(Image360->Width(), Image360->Height());
   store->OnImageLoaded = [this](TObject* sender) {
@@ -241,15 +242,11 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   ResetStrip(true);
   try {
     auto hideStrip = OnScopeFailure([this] { ResetStrip(false); });
-    if (source.Container)
-      store->LoadFromFile(source.Files.front());
-    else
-      store->LoadFromJPEGFiles(source.Files);
+    store->LoadFrom(*source);
   } catch (const EOutOfMemory& e) {
     // A spin too big at natural size: say what fit mode would hold instead.
-    if (fitted || !source.Container) throw;
-    const TLoadMemory memory =
-        MeasureContainer(source.Files.front(), {Image360->Width(), Image360->Height()});
+    if (fitted) throw;
+    const TLoadMemory memory = MeasureFrames(*source, {Image360->Width(), Image360->Height()});
     throw Exception(e.Message() + "\r\rEl modo ajustado (tecla F) solo necesita " +
                     std::to_string(WholeMiB(memory.Fitted)) + " MB.");
   }

@@ -40,7 +40,7 @@ class TfrmMain : public TForm {
   void I360BeforeShowImage(TObject* sender);
 
   // Beyond the bundled file: spins the user opens, and keys, wheel and drops.
-  // Loads the paths (see ResolveSpin) into a fresh store, lighting the strip;
+  // Loads the paths (see OpenFrameSource) into a fresh store, lighting the strip;
   // only a load that succeeds replaces the spin shown, and then ends on frame
   // 0 in manual mode with the window titled after the paths. A failure hides
   // the strip again, keeps the spin shown and passes on. Fitted, frames larger

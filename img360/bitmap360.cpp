@@ -3,95 +3,57 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <thread>
 
 #include "bitmap.h"
-#include "container360.h"
-#include "container_file.h"
 #include "dialogs.h"
 #include "exceptions.h"
 #include "fit_size.h"
 #include "frame_decoder.h"
+#include "frame_plan.h"
+#include "frame_source.h"
 #include "frame_workers.h"
 #include "gdi.h"
 #include "out_of_memory.h"
 
-namespace {
-
-// The jobs of a load's readable records, up to the frame that would take the
-// frames held past the budget: read from their headers, before any decoding.
-std::vector<TFrameJob> PlanFrames(const TContainerFile& file, const std::vector<TFrameRecord>& records, TFrameSize box,
-                                  std::int64_t budget) {
-  TFrameShapeReader shapes(file, box);
-  std::vector<TFrameJob> jobs;
-  std::int64_t held = 0;
-  for (const TFrameRecord& record : records) {
-    TFrameJob job{record, 0};
-    try {
-      TFrameShape shape = shapes.Read(record);
-      job.Bytes = HeldFrameBytes(shape.Held, shape.Gray);
-    } catch (const Exception&) {
-      // Its decode will say what is wrong.
-    }
-    held += job.Bytes;
-    if (held > budget) break;
-    jobs.push_back(job);
-  }
-  return jobs;
-}
-
-// Runs what opens or reads a file; if that fails (missing, unreadable, too
-// big), shows the store's one message and raises the silent abort.
-template <typename TOpen>
-void OpenOrSayWhy(const std::string& fileName, TOpen open) {
-  try {
-    open();
-  } catch (const std::exception&) {
-    ShowMessage("No se pudo abrir el fichero: \r\r" + fileName);
-    throw EAbort();
-  }
-}
-
-}  // namespace
-
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();
-  std::optional<TContainerFile> file;
-  OpenOrSayWhy(fileName, [&] { file.emplace(fileName); });
-  std::int32_t count = file->ReadCount();
-  AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
-  std::vector<TFrameRecord> records;
-  std::exception_ptr unreadable = file->ReadRecords(count, records);
-  // The frames to decode: those before the one that would pass the budget.
-  const std::vector<TFrameJob> jobs = PlanFrames(*file, records, {FFitWidth, FFitHeight}, FLoadBudget);
+  std::optional<TContainerSource> source;
+  try {
+    source.emplace(fileName);
+  } catch (const ECannotOpen&) {
+    RaiseLoadFailure(std::current_exception());
+  }
+  LoadFrom(*source);
+}
 
-  // Workers decode ahead; this thread takes each frame in turn and does the
-  // rest. With one thread, or one frame, it decodes them itself.
-  const int threads = int(std::min<std::size_t>(std::size_t(FLoadThreads), jobs.size()));
-  std::unique_ptr<TFrameWorkers> workers;
-  if (threads > 1)
-    workers = std::make_unique<TFrameWorkers>(*file, jobs, threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
-                                              FLoadQueueBytes);
-  std::vector<std::uint8_t> datastream;
+void TBitmap360::LoadFrom(TFrameSource& source) {
+  Clear();
+  const std::int32_t count = source.Count();
+  AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
+  const std::exception_ptr unlocated = source.Locate(count);
+  // The frames to decode: those before the one that would pass the budget.
+  std::vector<TFrameJob> jobs = PlanFrames(source, {FFitWidth, FFitHeight}, FLoadBudget);
+  const std::size_t planned = jobs.size();
+
+  // Workers decode ahead; this thread takes each frame in turn, decoding too
+  // while it waits, and does the rest.
+  const int threads = int(std::clamp<std::size_t>(planned, 1, std::size_t(FLoadThreads)));
+  TFrameWorkers workers(source, std::move(jobs), threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
+                        FLoadQueueBytes);
   std::int64_t held = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    // The entry exists before anything of its record is used, so whatever
+    // The entry exists before anything of its frame is used, so whatever
     // fails leaves the failing frame empty and those after it absent.
     auto& frame = FFrames[std::size_t(i)];
     frame = NewFrameStream();
-    if (std::size_t(i) == records.size()) std::rethrow_exception(unreadable);
-    if (std::size_t(i) == jobs.size()) throw EOutOfMemory();
-    TDecodedFrame decoded;
-    if (workers) {
-      decoded = workers->Take();
-      for (const std::string& warning : decoded.Warnings) ShowWarning(warning);
-    } else {
-      decoded = DecodeJob(*FDecompressor, *file, jobs[std::size_t(i)], FFrameHeap, datastream);
-    }
-    if (decoded.Failure) std::rethrow_exception(decoded.Failure);
+    if (std::size_t(i) == source.Located()) RaiseLoadFailure(unlocated);
+    if (std::size_t(i) == planned) throw EOutOfMemory();
+    TDecodedFrame decoded = workers.Take();
+    for (const std::string& warning : decoded.Warnings) ShowWarning(warning);
+    if (decoded.Failure) std::rethrow_exception(source.Explain(std::size_t(i), decoded.Failure));
     frame = std::move(decoded.Image);
     // A frame whose header could not tell its size is counted now.
     FrameLoaded(i, count, held);
@@ -120,27 +82,6 @@ void TBitmap360::SetLoadThreads(int threads) {
 }
 
 int TBitmap360::DefaultLoadThreads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
-
-void TBitmap360::LoadFromJPEGFiles(const std::vector<std::string>& files) {
-  Clear();
-  if (files.size() >= std::size_t(kContainerCountLimit)) throw ERangeError();
-  const auto count = std::int32_t(files.size());
-  AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
-  TMemoryStream datastream;
-  std::int64_t held = 0;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::string& file = files[std::size_t(i)];
-    auto& frame = FFrames[std::size_t(i)];
-    frame = NewFrameStream();
-    OpenOrSayWhy(file, [&] { datastream.LoadFromFile(file); });
-    try {
-      DecodeInto(datastream, *frame);
-    } catch (const Exception& e) {
-      throw Exception(std::filesystem::path(file).filename().string() + ": " + e.Message());
-    }
-    FrameLoaded(i, count, held);
-  }
-}
 
 void TBitmap360::ReplaceFrame(TStream& source, bool decode, int index) {
   if (index >= Count()) {
@@ -192,7 +133,11 @@ std::unique_ptr<TMemoryStream> TBitmap360::MakeFrame(TStream& source, bool decod
   source.SetPosition(0);
   auto frame = NewFrameStream();
   if (decode) {
-    DecodeInto(source, *frame);
+    // The library reads the datastream in place.
+    std::vector<std::uint8_t> datastream;
+    AllocateOrFail([&] { datastream.resize(std::size_t(std::max<std::int64_t>(0, source.Size()))); });
+    datastream.resize(std::size_t(source.Read(datastream.data(), std::int64_t(datastream.size()))));
+    FDecompressor->DecodeFrame(datastream, *frame);
   } else {
     frame->CopyFrom(source, 0);
   }
@@ -204,11 +149,6 @@ void TBitmap360::SetFitBox(int width, int height) {
   FFitWidth = width;
   FFitHeight = height;
   FDecompressor->SetFitBox(width, height);
-}
-
-void TBitmap360::DecodeInto(TStream& datastream, TMemoryStream& frame) {
-  frame.SetPosition(0);
-  FDecompressor->DecodeFrame(datastream, frame);
 }
 
 std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,

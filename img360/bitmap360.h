@@ -9,6 +9,8 @@
 
 #include "stream360.h"
 
+class TFrameSource;
+
 // The store the system uses: frames from .360 containers or single streams.
 class TBitmap360 : public TStream360 {
  public:
@@ -16,18 +18,17 @@ class TBitmap360 : public TStream360 {
 
   // Replaces the whole content by the frames of a .360 container, firing
   // OnImageLoaded after each; the last frame is left current. A file that
-  // cannot be read into memory shows "No se pudo abrir el fichero: " CR CR
-  // name in the plain message box and raises EAbort, the store empty. Any
-  // other failure passes on with the frames loaded so far kept, the failing
-  // entry empty and those after it absent.
+  // cannot be opened shows "No se pudo abrir el fichero: " CR CR name in the
+  // plain message box and raises EAbort, the store empty. Any other failure
+  // passes on with the frames loaded so far kept, the failing entry empty and
+  // those after it absent.
   void LoadFromFile(const std::string& fileName) override;
-  // Replaces the whole content by the JPEG files, one frame each in the order
-  // given, firing OnImageLoaded after each as LoadFromFile does. A file that
-  // cannot be read shows the same message as a container that cannot be
-  // opened and raises EAbort; a frame that fails to decode raises its
-  // message with the file's name before it. After a failure the store holds
-  // the frames before the failing one.
-  void LoadFromJPEGFiles(const std::vector<std::string>& files);
+  // The same from any source of frames (a container, JPEG files): the same
+  // events in the same order, the same failures. A file of a list that cannot
+  // be opened is said as a container that cannot be (RaiseLoadFailure) when
+  // the load reaches it; a frame's failure passes on as the source explains
+  // it.
+  void LoadFrom(TFrameSource& source);
   // Replaces a frame from the source (a JPEG datastream when decode is true,
   // else a BMP file image stored as it is). An index at or beyond Count
   // appends instead; a negative one raises EListError. A failure keeps the
@@ -68,7 +69,7 @@ class TBitmap360 : public TStream360 {
 
   // How many threads decode the frames of a load; the default is one per
   // core. With more than one, worker threads decode ahead while this thread
-  // takes the frames in file order and does all else as a load on one thread
+  // takes the frames in order and does all else as a load on one thread
   // does: every event, box and failure comes in the same order with the same
   // frames. Below 1 raises ERangeError.
   int LoadThreads() const { return FLoadThreads; }
@@ -93,7 +94,6 @@ class TBitmap360 : public TStream360 {
   void FrameLoaded(std::int32_t index, std::int32_t count, std::int64_t& held);
   // The frame's BMP file image from the source, read from its first byte.
   std::unique_ptr<TMemoryStream> MakeFrame(TStream& source, bool decode);
-  void DecodeInto(TStream& datastream, TMemoryStream& frame);
 };
 
 // A new bitmap of width x height holding the source rectangle (left, top,

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "exceptions.h"
-#include "frame_decoder.h"
 
 namespace {
 
@@ -52,9 +51,6 @@ class TReadAhead : public TStream {
   std::int64_t FBlockLength = 0;
 };
 
-// Most headers (markers, tables, an ICC profile) fit in these first bytes.
-constexpr std::int64_t kHeaderBytes = 64 * 1024;
-
 }  // namespace
 
 TContainerFile::TContainerFile(const std::string& fileName) : FFile(fileName, TFileMode::fmOpenRead) {}
@@ -82,23 +78,4 @@ std::span<const std::uint8_t> TContainerFile::ReadDatastream(const TFrameRecord&
   if (buffer.size() < std::size_t(length)) buffer.resize(std::size_t(length));
   if (FFile.ReadAt(buffer.data(), length, record.Offset) != length) throw EReadError();
   return {buffer.data(), std::size_t(length)};
-}
-
-TFrameShapeReader::TFrameShapeReader(const TContainerFile& file, TFrameSize box)
-    : FFile(file), FHeaders(std::make_unique<TFrameDecoder>(nullptr)) {
-  FHeaders->OnWarning = [](const std::string&) {};
-  FHeaders->SetFitBox(box.Width, box.Height);
-}
-
-TFrameShapeReader::~TFrameShapeReader() = default;
-
-TFrameShape TFrameShapeReader::Read(const TFrameRecord& record) {
-  if (record.Length > kHeaderBytes) {
-    try {
-      return FHeaders->ReadShape(FFile.ReadDatastream(record, FBuffer, kHeaderBytes));
-    } catch (const Exception&) {
-      // The header goes on beyond them, or is bad: all of it tells.
-    }
-  }
-  return FHeaders->ReadShape(FFile.ReadDatastream(record, FBuffer));
 }

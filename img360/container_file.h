@@ -12,11 +12,7 @@
 #include <vector>
 
 #include "container360.h"
-#include "fit_size.h"
 #include "streams.h"
-
-class TFrameDecoder;
-struct TFrameShape;
 
 class TContainerFile {
  public:
@@ -40,24 +36,4 @@ class TContainerFile {
 
  private:
   TFileStream FFile;
-};
-
-// What the store's decoder would make of each frame of a file fitted to a
-// box, from the frame's header alone: read from the first bytes of its
-// datastream, or from all of them when the header is longer. Warnings are
-// left for the decode that shows them.
-class TFrameShapeReader {
- public:
-  TFrameShapeReader(const TContainerFile& file, TFrameSize box);
-  ~TFrameShapeReader();
-  TFrameShapeReader(const TFrameShapeReader&) = delete;
-  TFrameShapeReader& operator=(const TFrameShapeReader&) = delete;
-
-  // Failures are the decoder's, or EReadError.
-  TFrameShape Read(const TFrameRecord& record);
-
- private:
-  const TContainerFile& FFile;
-  std::unique_ptr<TFrameDecoder> FHeaders;
-  std::vector<std::uint8_t> FBuffer;
 };

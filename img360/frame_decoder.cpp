@@ -106,12 +106,6 @@ void TFrameDecoder::DecodeFrame(std::span<const std::uint8_t> datastream, TMemor
   DecodeHeaderRead(frame);
 }
 
-void TFrameDecoder::DecodeFrame(TStream& datastream, TMemoryStream& frame) {
-  BeginRead(datastream);
-  auto end = OnScopeExit([this] { EndRead(); });
-  DecodeHeaderRead(frame);
-}
-
 void TFrameDecoder::DecodeHeaderRead(TMemoryStream& frame) {
   const TFrameSize fitted = FTarget;
   const jpeg_decompress_struct& info = Info();

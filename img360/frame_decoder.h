@@ -31,13 +31,12 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   // 0 x 0: natural size. The store checks the box.
   void SetFitBox(int width, int height);
 
-  // Decodes the datastream from its position and writes the frame's BMP file
-  // image at the frame's position: the decoder's bitmap layout (24-bit
-  // blue-green-red or 8-bit gray with its palette), fitted. Failures are the
-  // decompressor's; the frame is then cut back to where it began.
-  void DecodeFrame(TStream& datastream, TMemoryStream& frame);
-  // The same from a datastream held in memory, which the library reads in
-  // place: the same frame, warnings and failures as from a stream.
+  // Decodes the datastream, which the library reads in place, and writes the
+  // frame's BMP file image at the frame's position: the decoder's bitmap
+  // layout (24-bit blue-green-red or 8-bit gray with its palette), fitted.
+  // The frame, warnings and failures are those of the decompressor reading
+  // the same bytes from a stream; after a failure the frame is cut back to
+  // where it began.
   void DecodeFrame(std::span<const std::uint8_t> datastream, TMemoryStream& frame);
 
   // What DecodeFrame would make of the datastream, from its header alone.
@@ -47,8 +46,8 @@ class TFrameDecoder : public TJPEGFileDecompressor {
  protected:
   // Chooses the DCT scale for the box once the header is read.
   void ReadHeader() override;
-  // While bytes in memory are read: the whole datastream is the library's
-  // buffer. Otherwise the stream's blocks.
+  // While a datastream in memory is read, it is the library's buffer whole;
+  // otherwise (the inherited stream decoding) the stream's blocks.
   void InitSource() override;
   bool FillInputBuffer() override;
   void SkipInputData(long count) override;

@@ -4,13 +4,18 @@
 
 #include "exceptions.h"
 #include "frame_decoder.h"
+#include "frame_source.h"
 
-TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TContainerFile& file, const TFrameJob& job,
+namespace {
+
+// Reads a job's datastream into the buffer and decodes it with the decoder
+// into a new stream of the heap; a failure is returned, not raised.
+TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameSource& source, const TFrameJob& job,
                         const std::shared_ptr<TBlockHeap>& heap, std::vector<std::uint8_t>& buffer) {
   TDecodedFrame done;
   try {
     auto image = std::make_unique<TMemoryStream>(heap);
-    decoder.DecodeFrame(file.ReadDatastream(job.Record, buffer), *image);
+    decoder.DecodeFrame(source.Read(job.Index, buffer), *image);
     done.Image = std::move(image);
   } catch (...) {
     done.Failure = std::current_exception();
@@ -18,9 +23,11 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TContainerFile& file, cons
   return done;
 }
 
-TFrameWorkers::TFrameWorkers(const TContainerFile& file, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
+}  // namespace
+
+TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
                              std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes)
-    : FFile(file),
+    : FSource(source),
       FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes), FSlots(FJobs.size()) {
   // The decoders are made here, on the loading thread, like every component.
   for (int i = 0; i < std::max(1, threads); ++i) {
@@ -53,7 +60,7 @@ void TFrameWorkers::Claim(std::size_t index) {
 
 void TFrameWorkers::DecodeClaimed(TDecoding& decoding, std::size_t index) {
   decoding.Warnings.clear();
-  TDecodedFrame done = DecodeJob(*decoding.Decoder, FFile, FJobs[index], FHeap, decoding.Datastream);
+  TDecodedFrame done = DecodeJob(*decoding.Decoder, FSource, FJobs[index], FHeap, decoding.Datastream);
   done.Warnings = std::move(decoding.Warnings);
   {
     std::lock_guard lock(FLock);

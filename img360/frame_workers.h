@@ -1,8 +1,9 @@
 // The frames of one load decoded on several threads and handed to the loading
 // thread in file order: the loading thread (the taker) decodes too while it
-// waits, beside threads - 1 workers. Each has its own decoder, datastream
-// buffer and pixel memory; nothing else is shared but the container file
-// (read at offsets), the frame heap (which locks) and the queue below.
+// waits, beside threads - 1 workers (none with one thread). Each has its own
+// decoder, datastream buffer and pixel memory; nothing else is shared but the
+// frame source (read at offsets), the frame heap (which locks) and the queue
+// below.
 // Decoded frames wait for their turn in a queue bounded in bytes, so a slow
 // taker never lets memory grow: a worker waits before decoding a frame that
 // would pass the bound, unless it is the very frame the taker waits for, and
@@ -20,18 +21,12 @@
 #include <vector>
 
 #include "block_heap.h"
-#include "container_file.h"
 #include "fit_size.h"
+#include "frame_plan.h"
 #include "streams.h"
 
 class TFrameDecoder;
-
-// One frame's record in the container file, and the bytes its decoded image
-// is expected to take (0 when its header could not say).
-struct TFrameJob {
-  TFrameRecord Record;
-  std::int64_t Bytes = 0;
-};
+class TFrameSource;
 
 // What decoding one frame came to.
 struct TDecodedFrame {
@@ -40,17 +35,12 @@ struct TDecodedFrame {
   std::exception_ptr Failure;
 };
 
-// Reads a job's datastream into the buffer and decodes it with the decoder
-// into a new stream of the heap; a failure is returned, not raised.
-TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TContainerFile& file, const TFrameJob& job,
-                        const std::shared_ptr<TBlockHeap>& heap, std::vector<std::uint8_t>& buffer);
-
 class TFrameWorkers {
  public:
-  // Decodes the jobs of the file, in order, on `threads` threads (at least
-  // 1): the taker's and threads - 1 workers, each decoder fitting to the box.
-  // The file outlives the workers.
-  TFrameWorkers(const TContainerFile& file, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
+  // Decodes the jobs of the source, in order, on `threads` threads (at
+  // least 1): the taker's and threads - 1 workers, each decoder fitting to
+  // the box. The source outlives the workers.
+  TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
                 std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes);
   // Stops the workers after the frames they are decoding and waits for them;
   // frames not taken are freed.
@@ -85,7 +75,7 @@ class TFrameWorkers {
   // Decodes the claimed job without the lock and puts it in its slot.
   void DecodeClaimed(TDecoding& decoding, std::size_t index);
 
-  const TContainerFile& FFile;
+  const TFrameSource& FSource;
   std::vector<TFrameJob> FJobs;
   std::shared_ptr<TBlockHeap> FHeap;
   const std::int64_t FQueueBytes;

@@ -1,23 +1,20 @@
 #include "load_memory.h"
 
-#include <vector>
-
-#include "container_file.h"
 #include "exceptions.h"
 #include "frame_decoder.h"
+#include "frame_plan.h"
+#include "frame_source.h"
 
-TLoadMemory MeasureContainer(const std::string& fileName, TFrameSize box) {
-  TContainerFile file(fileName);
-  std::vector<TFrameRecord> records;
+TLoadMemory MeasureFrames(TFrameSource& source, TFrameSize box) {
   try {
-    file.ReadRecords(file.ReadCount(), records);
+    source.Locate(source.Count());
   } catch (const Exception&) {
   }
-  TFrameShapeReader shapes(file, box);
+  TFrameShapeReader shapes(source, box);
   TLoadMemory memory;
-  for (const TFrameRecord& record : records) {
+  for (std::size_t i = 0; i < source.Located(); ++i) {
     try {
-      TFrameShape shape = shapes.Read(record);
+      const TFrameShape shape = shapes.Read(i);
       memory.Natural += HeldFrameBytes(shape.Natural, shape.Gray);
       memory.Fitted += HeldFrameBytes(shape.Held, shape.Gray);
       ++memory.Frames;
@@ -25,6 +22,11 @@ TLoadMemory MeasureContainer(const std::string& fileName, TFrameSize box) {
     }
   }
   return memory;
+}
+
+TLoadMemory MeasureContainer(const std::string& fileName, TFrameSize box) {
+  TContainerSource source(fileName);
+  return MeasureFrames(source, box);
 }
 
 std::int64_t WholeMiB(std::int64_t bytes) { return (bytes + (std::int64_t(1) << 20) - 1) >> 20; }

@@ -21,6 +21,7 @@
 #include "cool_button.h"
 #include "cool_form.h"
 #include "exceptions.h"
+#include "frame_source.h"
 #include "image360.h"
 #include "jpeg_maker.h"
 #include "main_window.h"
@@ -38,8 +39,9 @@ constexpr TColor kBackdrop = 0x00221B16;  // the empty viewer of the skin: 16 1B
 // Frame `index` of the folder as the store decodes it at natural size.
 std::unique_ptr<TBitmap> BikeFrame(int index) {
   TBitmap360 store(nullptr);
-  store.LoadFromJPEGFiles({(fs::path(kBike) / ("frame_0" + std::string(index < 9 ? "0" : "") +
+  TFileListSource source({(fs::path(kBike) / ("frame_0" + std::string(index < 9 ? "0" : "") +
                                                std::to_string(index + 1) + ".jpg")).string()});
+  store.LoadFrom(source);
   TPicture picture;
   store.CopyCurrentTo(picture);
   auto bitmap = std::make_unique<TBitmap>();

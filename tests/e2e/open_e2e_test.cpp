@@ -10,6 +10,7 @@
 
 #include "bitmap.h"
 #include "bitmap360.h"
+#include "frame_source.h"
 #include "graphics.h"
 #include "pnm_image.h"
 #include "test_files.h"
@@ -27,7 +28,8 @@ std::string Q(const fs::path& path) { return ShellQuote(path.string()); }
 // A JPEG file as the store decodes it at natural size, as the screen shows it.
 TScreenImage Decoded(const fs::path& jpeg) {
   TBitmap360 store(nullptr);
-  store.LoadFromJPEGFiles({jpeg.string()});
+  TFileListSource source({jpeg.string()});
+  store.LoadFrom(source);
   TPicture picture;
   store.CopyCurrentTo(picture);
   const TBitmap& b = picture.Bitmap();

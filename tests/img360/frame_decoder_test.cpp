@@ -15,6 +15,8 @@
 #include "containers.h"
 #include "exceptions.h"
 #include "frame_decoder.h"
+#include "frame_plan.h"
+#include "frame_source.h"
 #include "jpeg_decompressor.h"
 #include "jpeg_maker.h"
 #include "test_files.h"
@@ -71,15 +73,10 @@ TOutcome Reference(const TBytes& datastream) {
   });
 }
 
-// The store's decoder, from memory or from a stream, at natural size.
-TOutcome StoreDecode(const TBytes& datastream, bool inPlace) {
+// The store's decoder, reading the datastream in place, at natural size.
+TOutcome StoreDecode(const TBytes& datastream) {
   return Run<TFrameDecoder>([&](TFrameDecoder& decoder, TMemoryStream& frame) {
-    TMemoryStream source;
-    Fill(source, datastream);
-    if (inPlace)
-      decoder.DecodeFrame(std::span<const std::uint8_t>(datastream), frame);
-    else
-      decoder.DecodeFrame(source, frame);
+    decoder.DecodeFrame(std::span<const std::uint8_t>(datastream), frame);
   });
 }
 
@@ -101,12 +98,10 @@ std::vector<std::pair<std::string, TBytes>> Datastreams() {
   return cases;
 }
 
-TEST(FrameDecoder, InPlaceAndStreamedDecodesGiveThePlainDecodersFrame) {
+TEST(FrameDecoder, InPlaceDecodesGiveThePlainDecodersFrame) {
   for (const auto& [name, datastream] : Datastreams()) {
     SCOPED_TRACE(name);
-    const TOutcome reference = Reference(datastream);
-    EXPECT_EQ(StoreDecode(datastream, true), reference);
-    EXPECT_EQ(StoreDecode(datastream, false), reference);
+    EXPECT_EQ(StoreDecode(datastream), Reference(datastream));
   }
 }
 
@@ -127,19 +122,18 @@ TEST(ContainerFile, FrameShapesComeFromTheirHeadersHoweverLong) {
   TempDir dir;
   const TBytes small = CjpegFrame(48, 32);
   WriteContainerFile(dir / "c.360", {small, WithLongHeader(small), TBytes{'n', 'o'}});
-  TContainerFile file((dir / "c.360").string());
-  std::vector<TFrameRecord> records;
-  ASSERT_EQ(file.ReadRecords(file.ReadCount(), records), nullptr);
-  ASSERT_EQ(records.size(), 3u);
-  TFrameShapeReader shapes(file, {24, 24});
-  for (int i : {0, 1}) {
-    const TFrameShape shape = shapes.Read(records[std::size_t(i)]);
+  TContainerSource source((dir / "c.360").string());
+  ASSERT_EQ(source.Locate(source.Count()), nullptr);
+  ASSERT_EQ(source.Located(), 3u);
+  TFrameShapeReader shapes(source, {24, 24});
+  for (std::size_t i : {0, 1}) {
+    const TFrameShape shape = shapes.Read(i);
     EXPECT_EQ(shape.Natural.Width, 48);
     EXPECT_EQ(shape.Natural.Height, 32);
     EXPECT_EQ(shape.Held.Width, 24);
     EXPECT_EQ(shape.Held.Height, 16);
   }
-  EXPECT_THROW(shapes.Read(records[2]), Exception);
+  EXPECT_THROW(shapes.Read(2), Exception);
 }
 
 TEST(ContainerFile, ADatastreamTheFileNoLongerHoldsIsAReadError) {

@@ -5,6 +5,7 @@
 #include "bitmap360.h"
 #include "containers.h"
 #include "exceptions.h"
+#include "frame_source.h"
 #include "jpeg_maker.h"
 #include "recording_dialogs.h"
 #include "test_files.h"
@@ -20,6 +21,10 @@ class StoreFiles : public ::testing::Test {
     FStore.OnImageLoaded = [this](TObject*) { FEvents.push_back({FStore.Current(), FStore.Count()}); };
   }
   std::string P(const char* name) const { return (FDir / name).string(); }
+  void Load(std::vector<std::string> files) {
+    TFileListSource source(std::move(files));
+    FStore.LoadFrom(source);
+  }
   int WidthOf(int index) {
     FStore.SetCurrent(index);
     FStore.CopyCurrentTo(FPicture);
@@ -34,19 +39,19 @@ class StoreFiles : public ::testing::Test {
 };
 
 TEST_F(StoreFiles, EachFileIsAFrameInTheOrderGivenWithAnEventAfterEach) {
-  FStore.LoadFromJPEGFiles({P("b.jpg"), P("a.jpg"), P("b.jpg")});
+  Load({P("b.jpg"), P("a.jpg"), P("b.jpg")});
   ASSERT_EQ(FStore.Count(), 3);
   EXPECT_EQ(FEvents, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
   EXPECT_EQ(FStore.Current(), 2);
   EXPECT_EQ(WidthOf(0), 24);
   EXPECT_EQ(WidthOf(1), 16);
   EXPECT_TRUE(FDialogs.Shown.empty());
-  FStore.LoadFromJPEGFiles({});
+  Load({});
   EXPECT_EQ(FStore.Count(), 0) << "the content is replaced";
 }
 
 TEST_F(StoreFiles, AFileThatCannotBeReadGivesTheOpenMessageAndAborts) {
-  EXPECT_THROW(FStore.LoadFromJPEGFiles({P("a.jpg"), P("gone.jpg"), P("b.jpg")}), EAbort);
+  EXPECT_THROW(Load({P("a.jpg"), P("gone.jpg"), P("b.jpg")}), EAbort);
   ASSERT_EQ(FDialogs.Shown.size(), 1u);
   EXPECT_EQ(FDialogs.Shown[0].Text, "No se pudo abrir el fichero: \r\r" + P("gone.jpg"));
   EXPECT_EQ(FEvents.size(), 1u);
@@ -54,7 +59,7 @@ TEST_F(StoreFiles, AFileThatCannotBeReadGivesTheOpenMessageAndAborts) {
 
 TEST_F(StoreFiles, AFrameThatFailsRaisesTheLibrarysMessageAfterTheFileName) {
   try {
-    FStore.LoadFromJPEGFiles({P("a.jpg"), P("broken.jpg"), P("b.jpg")});
+    Load({P("a.jpg"), P("broken.jpg"), P("b.jpg")});
     FAIL() << "loaded";
   } catch (const EAbort&) {
     FAIL() << "silent";
@@ -67,7 +72,7 @@ TEST_F(StoreFiles, AFrameThatFailsRaisesTheLibrarysMessageAfterTheFileName) {
 
 TEST_F(StoreFiles, ABudgetTooSmallForTheFramesFailsWithOutOfMemory) {
   FStore.SetLoadBudget(1000);
-  EXPECT_THROW(FStore.LoadFromJPEGFiles({P("a.jpg"), P("b.jpg"), P("a.jpg")}), EOutOfMemory);
+  EXPECT_THROW(Load({P("a.jpg"), P("b.jpg"), P("a.jpg")}), EOutOfMemory);
 }
 
 }  // namespace

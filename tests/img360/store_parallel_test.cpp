@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "bitmap360.h"
 #include "containers.h"
 #include "dialogs.h"
 #include "exceptions.h"
+#include "frame_source.h"
 #include "test_files.h"
 
 namespace {
@@ -56,7 +58,10 @@ struct TLoadSetup {
   int RaiseAt = -1;  // the handler raises at this frame
 };
 
-TLoadRecord Record(const std::string& fileName, const TLoadSetup& setup) {
+// Loads into the store: a container by its name, or any other source.
+using TLoad = std::function<void(TBitmap360&)>;
+
+TLoadRecord Record(const TLoad& load, const TLoadSetup& setup) {
   TLoadRecord record;
   TDialogSink previous = SetDialogSink([&](const TDialogRequest& box) {
     record.Log.push_back("box " + std::to_string(int(box.Kind)) + ": " + box.Text);
@@ -72,7 +77,7 @@ TLoadRecord Record(const std::string& fileName, const TLoadSetup& setup) {
     if (store.Current() == setup.RaiseAt) throw EInvalidOperation("handler raised");
   };
   try {
-    store.LoadFromFile(fileName);
+    load(store);
     record.Log.push_back("done");
   } catch (const EAbort&) {
     record.Log.push_back("aborted");
@@ -86,6 +91,10 @@ TLoadRecord Record(const std::string& fileName, const TLoadSetup& setup) {
     record.Frames.push_back(frame ? TBytes(frame->Memory(), frame->Memory() + frame->Size()) : TBytes{0xFF});
   }
   return record;
+}
+
+TLoadRecord Record(const std::string& fileName, const TLoadSetup& setup) {
+  return Record([&](TBitmap360& store) { store.LoadFromFile(fileName); }, setup);
 }
 
 struct ParallelCase {
@@ -143,6 +152,43 @@ TEST(StoreParallelLoad, SameEventsBoxesFailuresAndFramesAsOneThread) {
         EXPECT_EQ(parallel.Log, serial.Log);
         EXPECT_TRUE(parallel.Frames == serial.Frames) << "frames differ";
       }
+    }
+  }
+}
+
+// The same frames as JPEG files load as the container does, on one thread or
+// several: the same events, boxes and frames; a frame that fails is named by
+// its file.
+TEST(StoreParallelLoad, JPEGFilesLoadAsTheContainerOfTheSameFrames) {
+  for (const ParallelCase& c : Cases()) {
+    if (c.frames.empty()) continue;
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string container = (dir / "spin.360").string();
+    WriteFileBytes(container, ContainerBytes(std::int32_t(c.frames.size()), c.frames));
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+      files.push_back((dir / ("frame_" + std::to_string(i) + ".jpg")).string());
+      WriteFileBytes(files.back(), c.frames[i]);
+    }
+    TLoadRecord expected = Record(container, c.setup);
+    for (std::string& line : expected.Log) {
+      const std::string raised = std::string("raised ") + typeid(Exception).name() + ": ";
+      if (line.rfind(raised, 0) == 0 && line != raised + "handler raised")
+        line = raised + "frame_5.jpg: " + line.substr(raised.size());
+    }
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      TLoadSetup setup = c.setup;
+      setup.Threads = threads;
+      TLoadRecord loaded = Record(
+          [&](TBitmap360& store) {
+            TFileListSource source(files);
+            store.LoadFrom(source);
+          },
+          setup);
+      EXPECT_EQ(loaded.Log, expected.Log);
+      EXPECT_TRUE(loaded.Frames == expected.Frames) << "frames differ";
     }
   }
 }

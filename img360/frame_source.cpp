@@ -1,0 +1,140 @@
+#include "frame_source.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "container360.h"
+#include "dialogs.h"
+#include "file_names.h"
+#include "frame_files.h"
+#include "natural_order.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A JPEG datastream starts with the start-of-image marker and another marker.
+bool StartsLikeJPEG(const std::string& path) {
+  std::uint8_t head[3] = {};
+  try {
+    TFileStream file(path, TFileMode::fmOpenRead);
+    if (file.ReadAt(head, 3, 0) != 3) return false;
+  } catch (const EFOpenError&) {
+    throw ECannotOpen(path);
+  }
+  return head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+// The JPEG files the paths name, in the order they play.
+std::vector<std::string> FrameFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> ordered = paths;
+  std::stable_sort(ordered.begin(), ordered.end(), NaturalLess);
+  std::vector<std::string> files;
+  for (const std::string& path : ordered) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) throw ECannotOpen(path);
+    if (fs::is_directory(status)) {
+      std::vector<std::string> inFolder;
+      try {
+        inFolder = FolderFrameFiles(path);
+      } catch (const fs::filesystem_error&) {
+        throw ECannotOpen(path);
+      }
+      if (inFolder.empty()) throw Exception("No hay im\u00e1genes JPEG en la carpeta: \r\r" + path);
+      files.insert(files.end(), inFolder.begin(), inFolder.end());
+    } else if (HasFileExtension(path, {"360"})) {
+      throw Exception("Un fichero .360 se abre solo, sin otros ficheros: \r\r" + path);
+    } else if (IsJPEGName(path) || StartsLikeJPEG(path)) {
+      files.push_back(path);
+    } else {
+      throw Exception("No es un fichero .360 ni una imagen JPEG: \r\r" + path);
+    }
+  }
+  return files;
+}
+
+}  // namespace
+
+void RaiseLoadFailure(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ECannotOpen& e) {
+    ShowMessage("No se pudo abrir el fichero: \r\r" + e.Path());
+    throw EAbort();
+  }
+}
+
+std::exception_ptr TFrameSource::Explain(std::size_t, std::exception_ptr failure) const { return failure; }
+
+TContainerSource::TContainerSource(const std::string& fileName) try : FFile(fileName) {
+} catch (const EFOpenError&) {
+  throw ECannotOpen(fileName);
+}
+
+std::int32_t TContainerSource::Count() { return FFile.ReadCount(); }
+
+std::exception_ptr TContainerSource::Locate(std::int32_t count) {
+  FRecords.clear();
+  return FFile.ReadRecords(count, FRecords);
+}
+
+std::span<const std::uint8_t> TContainerSource::Read(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                                     std::int64_t most) const {
+  return FFile.ReadDatastream(FRecords[index], buffer, most);
+}
+
+TFileListSource::TFileListSource(std::vector<std::string> files) : FFiles(std::move(files)) {}
+
+std::int32_t TFileListSource::Count() {
+  if (FFiles.size() >= std::size_t(kContainerCountLimit)) throw ERangeError();
+  return std::int32_t(FFiles.size());
+}
+
+std::exception_ptr TFileListSource::Locate(std::int32_t count) {
+  FLengths.clear();
+  for (std::size_t i = 0; i < std::min(FFiles.size(), std::size_t(count)); ++i) {
+    try {
+      FLengths.push_back(TFileStream(FFiles[i], TFileMode::fmOpenRead).Size());
+    } catch (const EFOpenError&) {
+      return std::make_exception_ptr(ECannotOpen(FFiles[i]));
+    }
+  }
+  return nullptr;
+}
+
+std::span<const std::uint8_t> TFileListSource::Read(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                                    std::int64_t most) const {
+  const std::int64_t length = std::clamp<std::int64_t>(most, 0, FLengths[index]);
+  if (buffer.size() < std::size_t(length)) buffer.resize(std::size_t(length));
+  try {
+    TFileStream file(FFiles[index], TFileMode::fmOpenRead);
+    if (file.ReadAt(buffer.data(), length, 0) != length) throw EReadError();
+  } catch (const EFOpenError&) {
+    // Gone since it was found: what a container cut short says.
+    throw EReadError();
+  }
+  return {buffer.data(), std::size_t(length)};
+}
+
+std::exception_ptr TFileListSource::Explain(std::size_t index, std::exception_ptr failure) const {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Exception& e) {
+    return std::make_exception_ptr(Exception(fs::path(FFiles[index]).filename().string() + ": " + e.Message()));
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
+std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& paths) {
+  try {
+    if (paths.empty()) throw Exception("No hay nada que abrir");
+    std::error_code error;
+    if (paths.size() == 1 && HasFileExtension(paths.front(), {"360"}) && !fs::is_directory(paths.front(), error))
+      return std::make_unique<TContainerSource>(paths.front());
+    return std::make_unique<TFileListSource>(FrameFiles(paths));
+  } catch (const ECannotOpen&) {
+    RaiseLoadFailure(std::current_exception());
+  }
+}

@@ -1,0 +1,111 @@
+// Where a load's frames come from: the records of one .360 container, or JPEG
+// files, one frame each. A load asks a source for its count, then where its
+// frames lie, then reads each frame's datastream on whichever thread decodes
+// it; the same plan, workers and hand-over serve every kind of source.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "container_file.h"
+#include "exceptions.h"
+
+// A path the user gave that cannot be opened: missing, unreadable, or not a
+// regular file. A load says so in the store's one message (RaiseLoadFailure).
+class ECannotOpen : public EFOpenError {
+ public:
+  explicit ECannotOpen(std::string path) : EFOpenError("Cannot open " + path), FPath(std::move(path)) {}
+  const std::string& Path() const { return FPath; }
+
+ private:
+  std::string FPath;
+};
+
+// Raises the failure as a load does: a path that cannot be opened shows
+// "No se pudo abrir el fichero: " CR CR path in the plain message box and
+// raises the silent abort; anything else passes on as it is.
+[[noreturn]] void RaiseLoadFailure(std::exception_ptr failure);
+
+class TFrameSource {
+ public:
+  virtual ~TFrameSource() = default;
+
+  // How many frames the source says it holds. A container's count field may
+  // be unreadable or out of range: ReadFrameCount's failures pass on.
+  virtual std::int32_t Count() = 0;
+  // Finds where the frames lie, from the first, up to count; returns the
+  // failure that stops at the first frame that cannot be found (null when all
+  // can be). Located frames can be read.
+  virtual std::exception_ptr Locate(std::int32_t count) = 0;
+  virtual std::size_t Located() const = 0;
+  // The bytes of a located frame's datastream.
+  virtual std::int64_t Length(std::size_t index) const = 0;
+  // The first `most` bytes of a located frame's datastream (all of it when it
+  // is shorter), in a buffer that the caller keeps between frames. EReadError
+  // when they can no longer be read. Safe from several threads at once.
+  virtual std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                             std::int64_t most) const = 0;
+  std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer) const {
+    return Read(index, buffer, std::numeric_limits<std::int64_t>::max());
+  }
+  // A failure to decode a located frame, as the user is to read it.
+  virtual std::exception_ptr Explain(std::size_t index, std::exception_ptr failure) const;
+};
+
+// The frames of one .360 container, read where they lie.
+class TContainerSource : public TFrameSource {
+ public:
+  // ECannotOpen when the file cannot be opened.
+  explicit TContainerSource(const std::string& fileName);
+
+  std::int32_t Count() override;
+  std::exception_ptr Locate(std::int32_t count) override;
+  std::size_t Located() const override { return FRecords.size(); }
+  std::int64_t Length(std::size_t index) const override { return FRecords[index].Length; }
+  std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                     std::int64_t most) const override;
+  using TFrameSource::Read;
+
+ private:
+  TContainerFile FFile;
+  std::vector<TFrameRecord> FRecords;
+};
+
+// JPEG files, one frame each, in the order given. A file that cannot be
+// opened stops the frames there (ECannotOpen); a frame that fails to decode
+// fails with the file's name before the library's message.
+class TFileListSource : public TFrameSource {
+ public:
+  explicit TFileListSource(std::vector<std::string> files);
+
+  std::int32_t Count() override;
+  std::exception_ptr Locate(std::int32_t count) override;
+  std::size_t Located() const override { return FLengths.size(); }
+  std::int64_t Length(std::size_t index) const override { return FLengths[index]; }
+  std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                     std::int64_t most) const override;
+  using TFrameSource::Read;
+  std::exception_ptr Explain(std::size_t index, std::exception_ptr failure) const override;
+
+  const std::vector<std::string>& Files() const { return FFiles; }
+
+ private:
+  std::vector<std::string> FFiles;
+  std::vector<std::int64_t> FLengths;
+};
+
+// What the user opens, by command line, drop or open dialog, as a source.
+// A single path may be a .360 container (by its name), a JPEG file (by its
+// name or its first bytes) or a folder (its JPEG files; others are skipped).
+// Several paths may be JPEG files and folders, which play in natural order of
+// their paths, each folder's files in natural order in its place. Anything
+// else that cannot be played (a folder with no JPEG file, a file that is
+// neither, a container among other paths, no path at all) raises an Exception
+// that says so. A path that cannot be opened is said as a load says it
+// (RaiseLoadFailure).
+std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& paths);
