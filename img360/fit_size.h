@@ -4,11 +4,20 @@
 
 #include <cstdint>
 
+#include "types.h"
+
 struct TFrameSize {
   int Width = 0;
   int Height = 0;
   friend bool operator==(const TFrameSize&, const TFrameSize&) = default;
 };
+
+// The viewer's area in the main window, which fitted frames are kept to.
+constexpr TFrameSize kViewerBox{640, 480};
+
+// The colour of the empty viewer in the skin: what fitted frames sit on, and
+// what transparent pixels of an image packed for the viewer are laid on.
+constexpr TColor kViewerBackdrop = RGBColor(0x16, 0x1b, 0x22);
 
 // width x height scaled down to fit boxWidth x boxHeight with its aspect kept
 // (the other side rounded to the nearest pixel, at least 1). An image that

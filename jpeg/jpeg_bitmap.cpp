@@ -25,15 +25,18 @@ struct TActive {
 void TJPEGBitmap::LoadFromStream(TStream& stream) {
   TActive<TJPEGStreamDecompressor> active(DefaultDecompressorInstance);
   TJPEGStreamDecompressor& decompressor = *active.component;
+  // The component gets its own handler back and this bitmap lets go of it
+  // however the load ends, also when a progress handler throws: a shared
+  // component must never keep calling into a bitmap that is gone.
   FActiveDecompressor = &decompressor;
-  Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Opening JPEG Image");
   FSavedProgressReport = decompressor.OnProgressReport;
-  decompressor.OnProgressReport = [this](TObject* sender) { DecompressProgress(sender); };
-  auto finish = OnScopeExit([&] {
-    Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Decompression completed");
+  auto restore = OnScopeExit([&] {
     decompressor.OnProgressReport = std::move(FSavedProgressReport);
     FActiveDecompressor = nullptr;
   });
+  Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Opening JPEG Image");
+  decompressor.OnProgressReport = [this](TObject* sender) { DecompressProgress(sender); };
+  auto finish = OnScopeExit([&] { Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Decompression completed"); });
   std::unique_ptr<TBitmap> decoded = decompressor.DecompressStream(stream);
   Assign(*decoded);
 }
@@ -46,14 +49,14 @@ void TJPEGBitmap::SaveToStream(TStream& stream) {
   TActive<TJPEGStreamCompressor> active(DefaultCompressorInstance);
   TJPEGStreamCompressor& compressor = *active.component;
   FActiveCompressor = &compressor;
-  Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Compressing JPEG Image");
   FSavedProgressReport = compressor.OnProgressReport;
-  compressor.OnProgressReport = [this](TObject* sender) { CompressProgress(sender); };
-  auto finish = OnScopeExit([&] {
-    Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Compression completed");
+  auto restore = OnScopeExit([&] {
     compressor.OnProgressReport = std::move(FSavedProgressReport);
     FActiveCompressor = nullptr;
   });
+  Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Compressing JPEG Image");
+  compressor.OnProgressReport = [this](TObject* sender) { CompressProgress(sender); };
+  auto finish = OnScopeExit([&] { Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Compression completed"); });
   compressor.CompressBitmapToStream(*this, stream);
 }
 

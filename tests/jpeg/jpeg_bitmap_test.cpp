@@ -90,6 +90,73 @@ TEST(JPEGBitmap, FailedLoadKeepsTheImageAndStillEnds) {
   EXPECT_EQ(notes.All.back().stage, TProgressStage::psEnding);
 }
 
+// A shared decompressor with a progress handler of its own, installed as the
+// one every TJPEGBitmap uses while this lives.
+class SharedDecompressor {
+ public:
+  SharedDecompressor() {
+    FComponent.OnProgressReport = [this](TObject*) { ++OwnReports; };
+    DefaultDecompressorInstance = &FComponent;
+  }
+  ~SharedDecompressor() { DefaultDecompressorInstance = nullptr; }
+  SharedDecompressor(const SharedDecompressor&) = delete;
+  SharedDecompressor& operator=(const SharedDecompressor&) = delete;
+
+  TJPEGStreamDecompressor& Component() { return FComponent; }
+  int OwnReports = 0;
+
+ private:
+  TJPEGStreamDecompressor FComponent{nullptr};
+};
+
+struct FailedLoadCase {
+  const char* name;
+  const char* file;
+  TProgressStage throwsAt;  // the bitmap's handler throws at this stage; psRunning: never
+};
+
+class JPEGBitmapFailedLoad : public testing::TestWithParam<FailedLoadCase> {};
+
+// However a load fails (the datastream, or the bitmap's own progress handler
+// at either end), the shared component gets its own handler back: it never
+// calls into the bitmap again.
+TEST_P(JPEGBitmapFailedLoad, GivesTheComponentItsHandlerBack) {
+  const FailedLoadCase& c = GetParam();
+  SharedDecompressor shared;
+  Notifications notes;
+  {
+    TJPEGBitmap bitmap;
+    bitmap.OnProgress = [&](TObject* sender, TProgressStage stage, std::uint8_t, bool, const TRect&,
+                            const std::string& message) {
+      notes.All.push_back({sender, stage, 0, message});
+      if (stage == c.throwsAt) throw EAbort();
+    };
+    EXPECT_NE(MessageOf([&] { bitmap.LoadFromStream(*StreamOf(TestData(c.file))); }), "");
+  }
+  ASSERT_FALSE(notes.All.empty());
+  const std::size_t seen = notes.All.size();
+  shared.OwnReports = 0;
+  ASSERT_TRUE(shared.Component().OnProgressReport);
+  shared.Component().OnProgressReport(&shared.Component());
+  EXPECT_EQ(shared.OwnReports, 1);
+  EXPECT_EQ(notes.All.size(), seen) << "the bitmap heard of the component again";
+
+  // The component decodes on its own afterwards, with its own handler only.
+  shared.OwnReports = 0;
+  TMemoryStream good;
+  good.LoadFromFile(TestData("jpeg/ljt_testorig.jpg").string());
+  EXPECT_EQ(shared.Component().DecompressStream(good)->Width(), 227);
+  EXPECT_GT(shared.OwnReports, 0);
+  EXPECT_EQ(notes.All.size(), seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, JPEGBitmapFailedLoad,
+    testing::Values(FailedLoadCase{"BadDatastream", "jpeg/crash_missing-sof.jpg", TProgressStage::psRunning},
+                    FailedLoadCase{"HandlerThrowsAtStart", "jpeg/ljt_testorig.jpg", TProgressStage::psStarting},
+                    FailedLoadCase{"HandlerThrowsAtEnd", "jpeg/ljt_testorig.jpg", TProgressStage::psEnding}),
+    [](const testing::TestParamInfo<FailedLoadCase>& info) { return std::string(info.param.name); });
+
 TEST(JPEGBitmap, SavesJPEGOrBMPByTheFileName) {
   TempDir dir;
   TJPEGBitmap bitmap;

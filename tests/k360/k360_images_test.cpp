@@ -406,7 +406,7 @@ TEST(K360Thumbnail, ABadContainerGivesNoPicture) {
   } usages[] = {
       {Q(dir / "none.360") + " " + Q(dir / "t.png"), 1, "Cannot open file \"" + (dir / "none.360").string()},
       {Q(dir / "good.360") + " " + Q(dir / "no" / "t.png"), 1, (dir / "no" / "t.png").string()},
-      {"-s 0 " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "-s takes a size from 1 to 65500"},
+      {"-s 0 " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "-s must be a number from 1 to 65500, not '0'"},
       {"-s big " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "not 'big'"},
       {Q(dir / "good.360"), 2, "give a container and a picture"},
   };

@@ -21,9 +21,3 @@ int RunThumbnail(const TArgs& args);
 
 // Says "k360: text" on standard error and returns 1.
 int Fail(const std::string& text);
-
-struct TFrameSize;
-// Takes "--fit WxH" (or "--fit=WxH") out of the arguments: the box frames are
-// kept fitted to, 0 x 0 without the option. A size that is not two whole
-// numbers of at least 1 raises EUsage.
-TFrameSize TakeFitOption(TArgs& args);

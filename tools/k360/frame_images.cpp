@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "area_average.h"
 #include "exceptions.h"
 #include "fit_size.h"
-#include "gdi.h"
 #include "jpeg_compressor.h"
 #include "png_file.h"
 #include "tool_dialogs.h"
@@ -26,26 +26,41 @@ void DecodeJPEGFrame(TBitmap360& store, TMemoryStream& datastream, TPicture& pic
   store.CopyCurrentTo(picture);
 }
 
-void DecodeImage(TBitmap360& store, TMemoryStream& bytes, TPicture& picture) {
-  bytes.SetPosition(0);
-  switch (SniffImageKind(bytes)) {
-    case TImageKind::JPEG:
-      DecodeJPEGFrame(store, bytes, picture);
-      break;
-    case TImageKind::PNG:
-      DecodePNG(bytes.Memory(), std::size_t(bytes.Size()), picture.Bitmap());
-      break;
-    case TImageKind::BMP:
-      picture.Bitmap().LoadFromStream(bytes);
-      break;
+namespace {
+
+// The image area-averaged to the size it has fitted to the box, in 24 bits;
+// as it is when it already fits.
+void AverageToFit(const TBitmap& image, TFrameSize box, TBitmap& target) {
+  TBitmap rows;
+  rows.Assign(image);
+  rows.SetPixelFormat(TPixelFormat::pf24bit);
+  const TFrameSize fitted = FittedSize(rows.Width(), rows.Height(), box.Width, box.Height);
+  if (fitted == TFrameSize{rows.Width(), rows.Height()}) {
+    target.Assign(rows);
+    return;
   }
-  if (picture.Width() < 1 || picture.Height() < 1) throw EInvalidGraphic("the image has no pixels");
+  target.NewImageForWriting(fitted.Width, fitted.Height, TPixelFormat::pf24bit, {});
+  AreaAverage(rows.Bits(), rows.Width(), rows.Height(), rows.Stride(), target.Bits(), fitted.Width, fitted.Height,
+              target.Stride(), 3);
 }
 
-std::unique_ptr<TBitmap> FitBitmap(const TBitmap& bitmap, int boxWidth, int boxHeight) {
-  const TFrameSize fitted = FittedSize(bitmap.Width(), bitmap.Height(), boxWidth, boxHeight);
-  if (fitted.Width == bitmap.Width() && fitted.Height == bitmap.Height()) return nullptr;
-  return HalftoneStretch(bitmap, fitted.Width, fitted.Height, TRect{0, 0, bitmap.Width(), bitmap.Height()});
+}  // namespace
+
+void DecodeFitted(TBitmap360& store, TMemoryStream& bytes, TFrameSize box, TPicture& picture) {
+  bytes.SetPosition(0);
+  const TImageKind kind = SniffImageKind(bytes);
+  if (kind == TImageKind::JPEG) {
+    store.SetFitBox(box.Width, box.Height);
+    DecodeJPEGFrame(store, bytes, picture);
+    return;
+  }
+  TBitmap image;
+  if (kind == TImageKind::PNG)
+    DecodePNG(bytes.Memory(), std::size_t(bytes.Size()), image);
+  else
+    image.LoadFromStream(bytes);
+  if (image.Width() < 1 || image.Height() < 1) throw EInvalidGraphic("the image has no pixels");
+  AverageToFit(image, box, picture.Bitmap());
 }
 
 void EncodeJPEG(const TBitmap& bitmap, int quality, TStream& target) {

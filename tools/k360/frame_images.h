@@ -1,14 +1,14 @@
 // The pictures k360 makes frames from and thumbnails of: JPEG datastreams
-// decoded as the viewer decodes them, PNG and BMP images, scaling to a box
-// and encoding with the project's compressor.
+// decoded as the viewer decodes them, PNG and BMP images, fitted to a box as
+// the viewer fits frames, and encoding with the project's compressor.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "bitmap.h"
 #include "bitmap360.h"
+#include "fit_size.h"
 #include "streams.h"
 
 enum class TImageKind { JPEG, PNG, BMP };
@@ -21,13 +21,12 @@ TImageKind SniffImageKind(TMemoryStream& bytes);
 // A decoder warning counts as a failure: EInvalidGraphic with its text.
 void DecodeJPEGFrame(TBitmap360& store, TMemoryStream& datastream, TPicture& picture);
 
-// Any of the three kinds into a bitmap (a JPEG one as DecodeJPEGFrame does).
-// An image without pixels raises EInvalidGraphic.
-void DecodeImage(TBitmap360& store, TMemoryStream& bytes, TPicture& picture);
-
-// The bitmap scaled to fit the box with its aspect kept, each pixel the
-// average of the area it covers; never enlarged. nullptr when it already fits.
-std::unique_ptr<TBitmap> FitBitmap(const TBitmap& bitmap, int boxWidth, int boxHeight);
+// The image's pixels as the viewer holds them fitted to the box (0 x 0: at
+// natural size). A JPEG datastream is decoded by the store's decoder fitted,
+// as a fitted load decodes it (the store keeps the box); a PNG or BMP image
+// is area-averaged to the size FittedSize gives, in 24 bits, as the decoder
+// averages its own output. An image without pixels raises EInvalidGraphic.
+void DecodeFitted(TBitmap360& store, TMemoryStream& bytes, TFrameSize box, TPicture& picture);
 
 // The bitmap as a baseline colour JPEG datastream at the quality, written at
 // the stream's position.

@@ -2,10 +2,11 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "container360.h"
+#include "container_file.h"
 #include "exceptions.h"
 #include "jpeg_facts.h"
 #include "load_memory.h"
+#include "options.h"
 #include "store_load.h"
 
 namespace {
@@ -18,14 +19,23 @@ struct TFrameRow {
 
 // The records the file holds, as far as they can be read; reading is the
 // store's job, so nothing here is reported as a failure.
-std::vector<TFrameRecord> ReadableRecords(const std::string& fileName, TMemoryStream& image) {
+std::vector<TFrameRecord> ReadableRecords(TContainerFile& file) {
   std::vector<TFrameRecord> records;
   try {
-    image.LoadFromFile(fileName);
-    ReadFrameRecords(image, ReadFrameCount(image), records);
+    file.ReadRecords(file.ReadCount(), records);
   } catch (const Exception&) {
   }
   return records;
+}
+
+// What the frame's header says; nothing when the file no longer holds it.
+TJPEGFacts ReadFacts(const TContainerFile& file, const TFrameRecord& record, std::vector<std::uint8_t>& buffer) {
+  try {
+    const std::span<const std::uint8_t> datastream = file.ReadDatastream(record, buffer);
+    return ReadJPEGFacts(datastream.data(), datastream.size());
+  } catch (const Exception&) {
+    return {};
+  }
 }
 
 }  // namespace
@@ -47,8 +57,9 @@ int RunInfo(const TArgs& arguments) {
   });
   if (!load.Opened) return 1;
 
-  TMemoryStream image;
-  std::vector<TFrameRecord> records = ReadableRecords(fileName, image);
+  TContainerFile file(fileName);
+  std::vector<TFrameRecord> records = ReadableRecords(file);
+  std::vector<std::uint8_t> buffer;
   if (store.Count() == 0 && !load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);
   std::printf("%s: %d frames\n", fileName.c_str(), store.Count());
   if (store.Count() > 0)
@@ -60,7 +71,7 @@ int RunInfo(const TArgs& arguments) {
     std::string length = "-";
     if (i < records.size()) {
       const TFrameRecord& r = records[i];
-      facts = ReadJPEGFacts(image.Memory() + r.Offset, std::size_t(r.Length));
+      facts = ReadFacts(file, r, buffer);
       length = std::to_string(r.Length);
     }
     std::string size = "-";

@@ -1,6 +1,5 @@
 // k360 pack: JPEG, PNG and BMP files into a .360 container, each checked first.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -12,14 +11,13 @@
 #include "exceptions.h"
 #include "frame_files.h"
 #include "frame_images.h"
+#include "options.h"
 #include "replacing_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The largest side a JPEG frame can have.
-constexpr int kMaxSide = 65500;
 constexpr int kDefaultQuality = 90;
 
 // The frames in order: files as given, a folder's image files in natural order.
@@ -43,43 +41,22 @@ struct TPackOptions {
   TArgs Inputs;
   int Quality = kDefaultQuality;
   bool QualityGiven = false;
-  int FitWidth = 0;  // 0: frames keep their size
-  int FitHeight = 0;
+  TFrameSize Box;  // 0 x 0: frames keep their size
 };
 
-// A whole decimal number from low to high, or EUsage naming the option.
-int ParseNumber(const std::string& text, int low, int high, const std::string& what) {
-  int value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-    throw EUsage(what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) +
-                 ", not '" + text + "'");
-  return value;
-}
-
-void ParseBox(const std::string& text, TPackOptions& options) {
-  const std::size_t x = text.find_first_of("xX");
-  if (x == std::string::npos) throw EUsage("--fit takes WIDTHxHEIGHT, as 640x480, not '" + text + "'");
-  options.FitWidth = ParseNumber(text.substr(0, x), 1, kMaxSide, "the --fit width");
-  options.FitHeight = ParseNumber(text.substr(x + 1), 1, kMaxSide, "the --fit height");
-}
-
-TPackOptions ParsePack(const TArgs& args) {
+TPackOptions ParsePack(const TArgs& arguments) {
+  TArgs args = arguments;
   TPackOptions options;
+  options.Box = TakeFitOption(args);
+  if (std::optional<std::string> quality = TakeOption(args, "--quality")) {
+    options.Quality = ParseNumber(*quality, 1, 100, "--quality");
+    options.QualityGiven = true;
+  }
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw EUsage(a + " needs a value");
-      return args[++i];
-    };
     if (a == "-o") {
       if (i + 1 >= args.size()) throw EUsage("-o needs a file name");
       options.Output = args[++i];
-    } else if (a == "--quality") {
-      options.Quality = ParseNumber(value(), 1, 100, "--quality");
-      options.QualityGiven = true;
-    } else if (a == "--fit") {
-      ParseBox(value(), options);
     } else if (a.size() > 1 && a[0] == '-') {
       throw EUsage("unknown option " + a);
     } else {
@@ -91,14 +68,13 @@ TPackOptions ParsePack(const TArgs& args) {
   return options;
 }
 
-// The frame's datastream encoded anew from its pixels, fitted to the box when one is given.
+// The frame's datastream encoded anew from its pixels as the viewer holds
+// them fitted to the box.
 void Reencode(TBitmap360& store, TMemoryStream& datastream, const TPackOptions& options) {
   TPicture picture;
-  DecodeImage(store, datastream, picture);
-  std::unique_ptr<TBitmap> fitted;
-  if (options.FitWidth > 0) fitted = FitBitmap(picture.Bitmap(), options.FitWidth, options.FitHeight);
+  DecodeFitted(store, datastream, options.Box, picture);
   datastream.Clear();
-  EncodeJPEG(fitted ? *fitted : picture.Bitmap(), options.Quality, datastream);
+  EncodeJPEG(picture.Bitmap(), options.Quality, datastream);
 }
 
 }  // namespace
@@ -132,7 +108,7 @@ int RunPack(const TArgs& args) {
     try {
       datastream.LoadFromFile(file);
       // JPEG files go in as they are unless asked otherwise; other images are encoded.
-      if (SniffImageKind(datastream) != TImageKind::JPEG || options.QualityGiven || options.FitWidth > 0)
+      if (SniffImageKind(datastream) != TImageKind::JPEG || options.QualityGiven || options.Box.Width > 0)
         Reencode(store, datastream, options);
       DecodeJPEGFrame(store, datastream, picture);
     } catch (const Exception& e) {

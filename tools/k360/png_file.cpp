@@ -6,6 +6,7 @@
 
 #include "bitmap_image.h"
 #include "exceptions.h"
+#include "fit_size.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void DecodePNG(const std::uint8_t* data, std::size_t size, TBitmap& target) {
   TBitmap bitmap;
   bitmap.SetPixelFormat(TPixelFormat::pf24bit);
   bitmap.SetSize(int(width), int(height));
-  const png_color background = {RedOf(kFlattenColor), GreenOf(kFlattenColor), BlueOf(kFlattenColor)};
+  const png_color background = {RedOf(kViewerBackdrop), GreenOf(kViewerBackdrop), BlueOf(kViewerBackdrop)};
   // A negative stride: the bottom row first, as the DIB holds them.
   if (!png_image_finish_read(&png.Image, &background, bitmap.Bits(), -png_int_32(bitmap.Stride()), nullptr))
     throw Refused(png.Image);

@@ -8,16 +8,14 @@
 
 #include "bitmap.h"
 
-// The colour transparent pixels are laid on: the viewer's own background, so
-// that a cut-out object looks the same inside the viewer as around it.
-constexpr TColor kFlattenColor = RGBColor(0x16, 0x1b, 0x22);
-
 // Decodes a PNG datastream into a 24-bit bitmap. Every kind of PNG is taken:
 // grey and palette images are expanded to colour, 16-bit samples reduced to
 // 8 bits (samples without gamma information are taken as sRGB, as images
-// are written), and transparency is flattened onto kFlattenColor. An image
-// whose pixels would pass the bitmap limit raises EOutOfMemory before it is
-// decoded; anything libpng refuses raises EInvalidGraphic with its message.
+// are written), and transparency is flattened onto the viewer's backdrop
+// (kViewerBackdrop), so that a cut-out object looks the same inside the
+// viewer as around it. An image whose pixels would pass the bitmap limit
+// raises EOutOfMemory before it is decoded; anything libpng refuses raises
+// EInvalidGraphic with its message.
 void DecodePNG(const std::uint8_t* data, std::size_t size, TBitmap& target);
 
 // The bitmap as an 8-bit RGB PNG datastream.

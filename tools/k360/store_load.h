@@ -13,6 +13,7 @@ struct TStoreLoad {
   bool Opened = true;                               // false: the store's own message was shown
   std::vector<std::vector<std::string>> Warnings;   // per frame loaded, and the failing one
   std::string Failure;                              // empty when the load succeeded
+  bool OutOfMemory = false;                         // the failure was the memory a load may take
   std::string FailureWhere;                         // "frame count" or "frame N"
   bool Succeeded() const { return Opened && Failure.empty(); }
 };
@@ -24,9 +25,6 @@ TStoreLoad LoadThroughStore(TBitmap360& store, const std::string& fileName,
 
 // "frame 7"
 std::string FrameName(int index);
-
-// The box the viewer shows frames in.
-constexpr TFrameSize kViewerBox{640, 480};
 
 // Says the load's failure on standard error and returns 1. When the load ran
 // out of its budget at natural size, says too what fit mode needs.

@@ -3,40 +3,33 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "container360.h"
+#include "container_file.h"
 #include "exceptions.h"
 #include "frame_images.h"
+#include "options.h"
 #include "png_file.h"
 #include "replacing_file.h"
 
 namespace {
 
 constexpr int kDefaultSize = 256;
-constexpr int kMaxSize = 65500;
-
-int ParseSize(const std::string& text) {
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9' || value > kMaxSize) throw EUsage("-s takes a size in pixels, not '" + text + "'");
-    value = value * 10 + (c - '0');
-  }
-  if (text.empty() || value < 1 || value > kMaxSize)
-    throw EUsage("-s takes a size from 1 to " + std::to_string(kMaxSize) + ", not '" + text + "'");
-  return value;
-}
 
 // Frame 0's datastream, read without reading the frames after it.
 void ReadFirstFrame(const std::string& fileName, TMemoryStream& datastream) {
-  TFileStream container(fileName, TFileMode::fmOpenRead);
+  TContainerFile file(fileName);
   std::int32_t count = 0;
   try {
-    count = ReadFrameCount(container);
+    count = file.ReadCount();
   } catch (const Exception& e) {
     throw Exception("frame count: " + e.Message());
   }
   if (count == 0) throw Exception("the container holds no frames");
+  std::vector<TFrameRecord> records;
+  std::vector<std::uint8_t> buffer;
   try {
-    ReadFrameData(container, ReadFrameLength(container), datastream);
+    if (std::exception_ptr failure = file.ReadRecords(1, records)) std::rethrow_exception(failure);
+    const std::span<const std::uint8_t> frame = file.ReadDatastream(records.front(), buffer);
+    datastream.WriteBuffer(frame.data(), std::int64_t(frame.size()));
   } catch (const Exception& e) {
     throw Exception("frame 0: " + e.Message());
   }
@@ -45,17 +38,14 @@ void ReadFirstFrame(const std::string& fileName, TMemoryStream& datastream) {
 }  // namespace
 
 int RunThumbnail(const TArgs& args) {
-  int size = kDefaultSize;
+  TArgs rest = args;
+  const std::optional<std::string> sizeOption = TakeOption(rest, "-s");
+  const TFrameSize box = sizeOption ? ParseSize("-s", *sizeOption, TSizeForm::Square)
+                                    : TFrameSize{kDefaultSize, kDefaultSize};
   TArgs positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-s") {
-      if (i + 1 >= args.size()) throw EUsage("-s needs a size");
-      size = ParseSize(args[++i]);
-    } else if (args[i].size() > 1 && args[i][0] == '-') {
-      throw EUsage("unknown option " + args[i]);
-    } else {
-      positional.push_back(args[i]);
-    }
+  for (const std::string& a : rest) {
+    if (a.size() > 1 && a[0] == '-') throw EUsage("unknown option " + a);
+    positional.push_back(a);
   }
   if (positional.size() != 2) throw EUsage("give a container and a picture: thumbnail IN.360 OUT.png");
   const std::string& input = positional[0];
@@ -67,6 +57,7 @@ int RunThumbnail(const TArgs& args) {
     ReadFirstFrame(input, datastream);
     TBitmap360 store(nullptr);
     try {
+      store.SetFitBox(box.Width, box.Height);
       DecodeJPEGFrame(store, datastream, picture);
     } catch (const Exception& e) {
       throw Exception("frame 0: " + e.Message());
@@ -76,8 +67,7 @@ int RunThumbnail(const TArgs& args) {
   } catch (const Exception& e) {
     return Fail(input + ": " + e.Message());
   }
-  std::unique_ptr<TBitmap> fitted = FitBitmap(picture.Bitmap(), size, size);
-  const TBitmap& thumbnail = fitted ? *fitted : picture.Bitmap();
+  const TBitmap& thumbnail = picture.Bitmap();
   const std::vector<std::uint8_t> png = EncodePNG(thumbnail);
   TReplacingFile file(output);
   file.Stream().WriteBuffer(png.data(), std::int64_t(png.size()));

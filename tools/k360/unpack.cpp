@@ -4,8 +4,9 @@
 #include <filesystem>
 
 #include "commands.h"
-#include "container360.h"
+#include "container_file.h"
 #include "exceptions.h"
+#include "options.h"
 #include "store_load.h"
 
 namespace fs = std::filesystem;
@@ -31,25 +32,28 @@ void MakeFolder(const fs::path& folder) {
 }
 
 int UnpackJPEG(const std::string& fileName, const fs::path& folder) {
-  TMemoryStream image;
-  image.LoadFromFile(fileName);
+  TContainerFile file(fileName);
   std::int32_t count = 0;
   try {
-    count = ReadFrameCount(image);
+    count = file.ReadCount();
   } catch (const Exception& e) {
     return Fail("frame count: " + e.Message());
   }
   std::vector<TFrameRecord> records;
-  try {
-    ReadFrameRecords(image, count, records);
-  } catch (const Exception& e) {
+  if (std::exception_ptr failure = file.ReadRecords(count, records)) {
     // Nothing is written from a container that cannot be read to its end.
-    return Fail(FrameName(int(records.size())) + ": " + e.Message());
+    try {
+      std::rethrow_exception(failure);
+    } catch (const Exception& e) {
+      return Fail(FrameName(int(records.size())) + ": " + e.Message());
+    }
   }
   MakeFolder(folder);
-  for (std::size_t i = 0; i < records.size(); ++i)
-    WriteFrameFile(folder / FrameFileName(i, "jpg"), image.Memory() + records[i].Offset,
-                   records[i].Length);
+  std::vector<std::uint8_t> buffer;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::span<const std::uint8_t> datastream = file.ReadDatastream(records[i], buffer);
+    WriteFrameFile(folder / FrameFileName(i, "jpg"), datastream.data(), std::int64_t(datastream.size()));
+  }
   std::printf("%s: %zu frames to %s\n", fileName.c_str(), records.size(), folder.c_str());
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "options.h"
 #include "store_load.h"
 
 int RunVerify(const TArgs& arguments) {
