@@ -82,6 +82,34 @@ TEST(K360Usage, HelpAndWrongUsage) {
   }
 }
 
+// A folder, or JPEG files, say what the container of the same frames says:
+// the same table of frames and memory, under the name given.
+TEST(K360EndToEnd, InfoAndVerifyReadAFolderAsTheContainerOfItsFrames) {
+  TempDir dir;
+  const fs::path folder = BikeFolder(dir);
+  const fs::path container = dir / "bike.360";
+  ASSERT_EQ(K360("pack -o " + Q(container) + " " + Q(folder)).Status, 0);
+
+  const auto body = [](const std::string& out) { return out.substr(out.find('\n')); };
+  TRun fromContainer = K360("info " + Q(container));
+  TRun fromFolder = K360("info " + Q(folder));
+  ASSERT_EQ(fromFolder.Status, 0) << fromFolder.Err;
+  EXPECT_EQ(body(fromFolder.Out), body(fromContainer.Out));
+
+  TRun verify = K360("verify " + Q(folder));
+  EXPECT_EQ(verify.Status, 0) << verify.Err;
+  EXPECT_NE(verify.Out.find("3 frames, all decode cleanly"), std::string::npos) << verify.Out;
+  verify = K360("verify " + Q(folder / "frame_10.jpg") + " " + Q(folder / "frame_9.JPEG") + " " +
+                Q(folder / "frame_8.jpg"));
+  EXPECT_EQ(verify.Status, 0) << verify.Err;
+  EXPECT_NE(verify.Out.find("3 frames, all decode cleanly"), std::string::npos) << verify.Out;
+
+  WriteFileBytes(folder / "frame_9.JPEG", TBytes(64, 0));
+  verify = K360("verify " + Q(folder));
+  EXPECT_EQ(verify.Status, 1);
+  EXPECT_NE(verify.Err.find("frame 1: frame_9.JPEG: Not a JPEG file"), std::string::npos) << verify.Err;
+}
+
 TEST(K360EndToEnd, PackInfoVerifyUnpackTheRealSequence) {
   TempDir dir;
   fs::path folder = BikeFolder(dir);

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "container_file.h"
 #include "exceptions.h"
 #include "jpeg_facts.h"
 #include "load_memory.h"
@@ -17,21 +16,10 @@ struct TFrameRow {
   std::int64_t Held = 0;  // bytes of the BMP image the store keeps
 };
 
-// The records the file holds, as far as they can be read; reading is the
-// store's job, so nothing here is reported as a failure.
-std::vector<TFrameRecord> ReadableRecords(TContainerFile& file) {
-  std::vector<TFrameRecord> records;
-  try {
-    file.ReadRecords(file.ReadCount(), records);
-  } catch (const Exception&) {
-  }
-  return records;
-}
-
 // What the frame's header says; nothing when the file no longer holds it.
-TJPEGFacts ReadFacts(const TContainerFile& file, const TFrameRecord& record, std::vector<std::uint8_t>& buffer) {
+TJPEGFacts ReadFacts(const TFrameSource& source, std::size_t index, std::vector<std::uint8_t>& buffer) {
   try {
-    const std::span<const std::uint8_t> datastream = file.ReadDatastream(record, buffer);
+    const std::span<const std::uint8_t> datastream = source.Read(index, buffer);
     return ReadJPEGFacts(datastream.data(), datastream.size());
   } catch (const Exception&) {
     return {};
@@ -44,23 +32,23 @@ int RunInfo(const TArgs& arguments) {
   TArgs args = arguments;
   TFrameSize box = TakeFitOption(args);
   if (box.Width == 0) box = kViewerBox;
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-    throw EUsage("give one container: info FILE.360");
+  for (const std::string& path : args)
+    if (path.empty() || path[0] == '-') throw EUsage("unknown option " + path);
+  if (args.size() != 1) throw EUsage("give one container or folder: info FILE.360 or info DIR");
   const std::string& fileName = args[0];
 
   TBitmap360 store(nullptr);
   TPicture picture;
   std::vector<TFrameRow> rows;
-  TStoreLoad load = LoadThroughStore(store, fileName, [&](int index) {
+  TStoreLoad load = LoadThroughStore(store, args, [&](int index) {
     store.CopyCurrentTo(picture);
     rows.push_back({picture.Width(), picture.Height(), store.Frame(index)->Size()});
   });
   if (!load.Opened) return 1;
 
-  TContainerFile file(fileName);
-  std::vector<TFrameRecord> records = ReadableRecords(file);
+  if (store.Count() == 0 && !load.Succeeded()) return FailLoad(load, store);
+  const TFrameSource& source = *load.Source;
   std::vector<std::uint8_t> buffer;
-  if (store.Count() == 0 && !load.Succeeded()) return Fail(load.FailureWhere + ": " + load.Failure);
   std::printf("%s: %d frames\n", fileName.c_str(), store.Count());
   if (store.Count() > 0)
     std::printf("%5s %10s %11s %10s %11s %8s\n", "frame", "bytes", "size", "components",
@@ -69,10 +57,9 @@ int RunInfo(const TArgs& arguments) {
   for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
     TJPEGFacts facts;
     std::string length = "-";
-    if (i < records.size()) {
-      const TFrameRecord& r = records[i];
-      facts = ReadFacts(file, r, buffer);
-      length = std::to_string(r.Length);
+    if (i < source.Located()) {
+      facts = ReadFacts(source, i, buffer);
+      length = std::to_string(source.Length(i));
     }
     std::string size = "-";
     if (i < rows.size()) {
@@ -96,11 +83,11 @@ int RunInfo(const TArgs& arguments) {
               double(held) / (1024.0 * 1024.0));
   // What the viewer holds of every frame, from the headers: also when the
   // load above stopped short.
-  TLoadMemory memory = MeasureContainer(fileName, box);
+  TLoadMemory memory = MeasureFrames(*load.Source, box);
   std::printf("viewer memory at natural size: %lld bytes (%lld MB)\n", static_cast<long long>(memory.Natural),
               static_cast<long long>(WholeMiB(memory.Natural)));
   std::printf("viewer memory fitted to %dx%d: %lld bytes (%lld MB)\n", box.Width, box.Height,
               static_cast<long long>(memory.Fitted), static_cast<long long>(WholeMiB(memory.Fitted)));
-  if (!load.Succeeded()) return FailLoad(load, fileName, store);
+  if (!load.Succeeded()) return FailLoad(load, store);
   return 0;
 }

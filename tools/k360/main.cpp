@@ -40,7 +40,9 @@ const TCommand kCommands[] = {
      RunPack},
     {"info",
      "usage: k360 info FILE.360 [--fit WxH]\n"
-     "Loads the container as the viewer does and lists its frames: stored bytes,\n"
+     "       k360 info DIR [--fit WxH]\n"
+     "Loads the container, or the folder's JPEG files, as the viewer does and\n"
+     "lists its frames: stored bytes,\n"
      "size, components, progressive or not, warnings, and the memory the decoded\n"
      "frames take. Then what the viewer holds of every frame at natural size and\n"
      "fitted to its 640x480 view (or to WxH), told from the frames' headers.\n",
@@ -53,7 +55,9 @@ const TCommand kCommands[] = {
      RunUnpack},
     {"verify",
      "usage: k360 verify FILE.360 [--fit WxH]\n"
-     "Loads the container as the viewer does (with --fit, decoding each frame\n"
+     "       k360 verify DIR|FILE.jpg... [--fit WxH]\n"
+     "Loads the container, a folder of JPEG files or the JPEG files given, as\n"
+     "the viewer does (with --fit, decoding each frame\n"
      "at the size it has fitted to WxH). Exits 0 only when every frame decodes\n"
      "without a warning; otherwise says which frame failed and why.\n",
      RunVerify},
@@ -72,9 +76,9 @@ const char kToolUsage[] =
     "\n"
     "commands:\n"
     "  pack -o OUT.360 INPUT...   JPEG, PNG, BMP files or folders into a container\n"
-    "  info FILE.360              the frames and what the viewer will hold\n"
+    "  info FILE.360|DIR          the frames and what the viewer will hold\n"
     "  unpack FILE.360 DIR        the frames as files (--bmp: as decoded)\n"
-    "  verify FILE.360            exit 0 only when every frame decodes cleanly\n"
+    "  verify FILE.360|DIR        exit 0 only when every frame decodes cleanly\n"
     "  thumbnail IN.360 OUT.png   frame 0 as a small PNG picture (-s SIZE)\n"
     "\n"
     "k360 COMMAND --help tells more. Exit status: 0 done, 1 a failed input,\n"

@@ -9,16 +9,27 @@
 
 std::string FrameName(int index) { return "frame " + std::to_string(index); }
 
-TStoreLoad LoadThroughStore(TBitmap360& store, const std::string& fileName,
-                            const std::function<void(int)>& onFrame) {
+namespace {
+
+template <typename TOpen>
+TStoreLoad LoadOpened(TBitmap360& store, TOpen open, const std::function<void(int)>& onFrame) {
   TStoreLoad load;
+  try {
+    load.Source = open();
+  } catch (const EAbort&) {
+    load.Opened = false;
+    return load;
+  } catch (const Exception& e) {
+    load.Failure = e.Message();
+    return load;
+  }
   TWarningCollector warnings;
   store.OnImageLoaded = [&](TObject*) {
     load.Warnings.push_back(warnings.Take());
     if (onFrame) onFrame(store.Current());
   };
   try {
-    store.LoadFromFile(fileName);
+    store.LoadFrom(*load.Source);
   } catch (const EAbort&) {
     load.Opened = false;
   } catch (const Exception& e) {
@@ -32,11 +43,31 @@ TStoreLoad LoadThroughStore(TBitmap360& store, const std::string& fileName,
   return load;
 }
 
-int FailLoad(const TStoreLoad& load, const std::string& fileName, const TBitmap360& store) {
-  Fail(load.FailureWhere + ": " + load.Failure);
-  if (load.OutOfMemory && store.FitWidth() == 0) {
+}  // namespace
+
+TStoreLoad LoadThroughStore(TBitmap360& store, const std::vector<std::string>& paths,
+                            const std::function<void(int)>& onFrame) {
+  return LoadOpened(store, [&] { return OpenFrameSource(paths); }, onFrame);
+}
+
+TStoreLoad LoadContainerThroughStore(TBitmap360& store, const std::string& fileName) {
+  return LoadOpened(
+      store,
+      [&]() -> std::unique_ptr<TFrameSource> {
+        try {
+          return std::make_unique<TContainerSource>(fileName);
+        } catch (const ECannotOpen&) {
+          RaiseLoadFailure(std::current_exception());
+        }
+      },
+      {});
+}
+
+int FailLoad(const TStoreLoad& load, const TBitmap360& store) {
+  Fail(load.FailureWhere.empty() ? load.Failure : load.FailureWhere + ": " + load.Failure);
+  if (load.OutOfMemory && store.FitWidth() == 0 && load.Source) {
     try {
-      TLoadMemory memory = MeasureContainer(fileName, kViewerBox);
+      TLoadMemory memory = MeasureFrames(*load.Source, kViewerBox);
       std::fprintf(stderr, "k360: fit mode needs only %lld MB (--fit %dx%d)\n",
                    static_cast<long long>(WholeMiB(memory.Fitted)), kViewerBox.Width, kViewerBox.Height);
     } catch (const Exception&) {

@@ -61,9 +61,9 @@ int UnpackJPEG(const std::string& fileName, const fs::path& folder) {
 int UnpackBMP(const std::string& fileName, const fs::path& folder, TFrameSize box) {
   TBitmap360 store(nullptr);
   store.SetFitBox(box.Width, box.Height);
-  TStoreLoad load = LoadThroughStore(store, fileName);
+  TStoreLoad load = LoadContainerThroughStore(store, fileName);
   if (!load.Opened) return 1;
-  if (!load.Succeeded()) return FailLoad(load, fileName, store);
+  if (!load.Succeeded()) return FailLoad(load, store);
   for (std::size_t i = 0; i < load.Warnings.size(); ++i)
     for (const std::string& warning : load.Warnings[i])
       std::fprintf(stderr, "k360: %s: warning: %s\n", FrameName(int(i)).c_str(), warning.c_str());

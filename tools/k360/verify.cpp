@@ -1,5 +1,5 @@
-// k360 verify: the container loads as the viewer loads it, every frame
-// without a warning.
+// k360 verify: the spin (a container, a folder, JPEG files) loads as the
+// viewer loads it, every frame without a warning.
 #include <cstdio>
 
 #include "commands.h"
@@ -9,12 +9,13 @@
 int RunVerify(const TArgs& arguments) {
   TArgs args = arguments;
   TFrameSize box = TakeFitOption(args);
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-    throw EUsage("give one container: verify FILE.360");
+  for (const std::string& path : args)
+    if (path.empty() || path[0] == '-') throw EUsage("unknown option " + path);
+  if (args.empty()) throw EUsage("give one container, a folder or JPEG files: verify PATH...");
   const std::string& fileName = args[0];
   TBitmap360 store(nullptr);
   store.SetFitBox(box.Width, box.Height);
-  TStoreLoad load = LoadThroughStore(store, fileName);
+  TStoreLoad load = LoadThroughStore(store, args);
   if (!load.Opened) return 1;
   bool clean = load.Succeeded();
   for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
@@ -23,7 +24,7 @@ int RunVerify(const TArgs& arguments) {
       clean = false;
     }
   }
-  if (!load.Succeeded()) return FailLoad(load, fileName, store);
+  if (!load.Succeeded()) return FailLoad(load, store);
   if (!clean) return 1;
   std::printf("%s: %d frames, all decode cleanly\n", fileName.c_str(), store.Count());
   return 0;
