@@ -12,6 +12,7 @@
 #include "credits_window.h"
 #include "exceptions.h"
 #include "file_dialogs.h"
+#include "fit_size.h"
 #include "image.h"
 #include "image360.h"
 #include "load_memory.h"
@@ -91,7 +92,7 @@ void TfrmMain::FormCreate(TObject*) {
 
   Image360 = new TImage360(this);
   Image360->SetName("Image360");
-  Image360->SetBounds(79, 45, 640, 480);
+  Image360->SetBounds(79, 45, kViewerBox.Width, kViewerBox.Height);
   Image360->SetAlign(TAlign::alNone);
   Image360->SetStretch(false);
   Image360->SetOnImageLoaded([this](TObject* sender) { I360ImageLoaded(sender); });

@@ -1,5 +1,5 @@
 // The whole-process reference for k360: every frame of a container decoded at
-// full size by libjpeg-turbo alone, on one thread, into one reused buffer.
+// full size by the benchmarks' reference decoder, on one thread.
 //   bench_plain_decode FILE.360
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include <jpeglib.h>  // after the C headers it needs
+#include "plain_decoder.h"
 
 namespace {
 
@@ -28,30 +28,15 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (bytes.size() < 4) return 1;
   const std::uint32_t count = Int32At(bytes, 0);
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  std::vector<std::uint8_t> pixels;
+  TPlainDecoder decoder;
   std::size_t at = 4;
   for (std::uint32_t i = 0; i < count && at + 4 <= bytes.size(); ++i) {
     const std::uint32_t length = Int32At(bytes, at);
     at += 4;
     if (length > bytes.size() - at) return 1;
-    jpeg_mem_src(&info, bytes.data() + at, length);
+    decoder.Decode(bytes.data() + at, length);
     at += length;
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&info);
-    const std::size_t stride = (std::size_t(info.output_width) * 3 + 3) / 4 * 4;
-    pixels.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = pixels.data() + stride * (info.output_height - 1 - info.output_scanline);
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
   }
-  jpeg_destroy_decompress(&info);
   std::printf("%u frames decoded\n", count);
   return 0;
 }

@@ -1,7 +1,6 @@
 // Loading a container through the store against a plain libjpeg-turbo decode
 // of the same frames, and walking loaded frames as the viewer's timer does.
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 
 #include <unistd.h>
 
@@ -12,7 +11,9 @@
 #include <vector>
 
 #include "bitmap360.h"
+#include "fit_size.h"
 #include "frame_decoder.h"
+#include "plain_decoder.h"
 #include "ratio.h"
 #include "synthetic_frames.h"
 
@@ -63,36 +64,17 @@ void StoreLoad(benchmark::State& state, TBenchSet& set, int fitWidth, int fitHei
 }
 
 void BM_StoreLoadFromFile(benchmark::State& state) { StoreLoad(state, Data(), 0, 0); }
-void BM_StoreLoadCameraFitted(benchmark::State& state) { StoreLoad(state, Camera(), 640, 480); }
+void BM_StoreLoadCameraFitted(benchmark::State& state) { StoreLoad(state, Camera(), kViewerBox.Width, kViewerBox.Height); }
 
-// The same frames with libjpeg-turbo alone: one decompressor, rows straight
-// into one bottom-up blue-green-red buffer, as little as a decoder can do, at
-// the library's scale eighths / 8.
+// The same frames with libjpeg-turbo alone, at the library's scale eighths / 8.
 void PlainDecode(benchmark::State& state, TBenchSet& set, unsigned eighths = 8) {
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  std::vector<std::uint8_t> pixels;
+  TPlainDecoder decoder;
   for (auto _ : state) {
     for (const TBytes& frame : set.Frames) {
-      jpeg_mem_src(&info, frame.data(), static_cast<unsigned long>(frame.size()));
-      jpeg_read_header(&info, TRUE);
-      info.out_color_space = JCS_EXT_BGR;
-      info.scale_num = eighths;
-      info.scale_denom = 8;
-      jpeg_start_decompress(&info);
-      const std::size_t stride = (std::size_t(info.output_width) * 3 + 3) / 4 * 4;
-      pixels.resize(stride * info.output_height);
-      while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + stride * (info.output_height - 1 - info.output_scanline);
-        jpeg_read_scanlines(&info, &row, 1);
-      }
-      jpeg_finish_decompress(&info);
-      benchmark::DoNotOptimize(pixels.data());
+      decoder.Decode(frame.data(), frame.size(), eighths);
+      benchmark::DoNotOptimize(decoder.Pixels());
     }
   }
-  jpeg_destroy_decompress(&info);
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 

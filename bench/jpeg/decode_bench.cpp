@@ -8,6 +8,7 @@
 
 #include "jpeg_compressor.h"
 #include "jpeg_decompressor.h"
+#include "plain_decoder.h"
 #include "ratio.h"
 
 namespace {
@@ -60,29 +61,14 @@ void BM_DecompressToPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DecompressToPicture);
 
-// The library on its own: memory source, blue-green-red rows straight into
-// one buffer allocated once, as many rows per call as it gives.
+// The library on its own.
 void BM_PlainLibjpegTurbo(benchmark::State& state) {
   const std::vector<std::uint8_t>& frame = Frame();
-  jpeg_error_mgr error;
-  jpeg_decompress_struct info;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  const std::size_t stride = (kWidth * 3 + 3) / 4 * 4;
-  std::vector<std::uint8_t> pixels(stride * kHeight);
-  std::vector<JSAMPROW> rows(kHeight);
-  for (int y = 0; y < kHeight; ++y) rows[std::size_t(y)] = &pixels[stride * std::size_t(kHeight - 1 - y)];
+  TPlainDecoder decoder;
   for (auto _ : state) {
-    jpeg_mem_src(&info, frame.data(), frame.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&info);
-    while (info.output_scanline < info.output_height)
-      jpeg_read_scanlines(&info, &rows[info.output_scanline], info.output_height - info.output_scanline);
-    jpeg_finish_decompress(&info);
-    benchmark::DoNotOptimize(pixels.data());
+    decoder.Decode(frame.data(), frame.size());
+    benchmark::DoNotOptimize(decoder.Pixels());
   }
-  jpeg_destroy_decompress(&info);
 }
 BENCHMARK(BM_PlainLibjpegTurbo);
 

@@ -21,6 +21,7 @@
 #include "cool_button.h"
 #include "cool_form.h"
 #include "exceptions.h"
+#include "fit_size.h"
 #include "frame_source.h"
 #include "image360.h"
 #include "jpeg_maker.h"
@@ -34,7 +35,6 @@ using ::testing::IsEmpty;
 namespace {
 
 const std::string kBike = TestData("spins/bike34").string();
-constexpr TColor kBackdrop = 0x00221B16;  // the empty viewer of the skin: 16 1B 22
 
 // Frame `index` of the folder as the store decodes it at natural size.
 std::unique_ptr<TBitmap> BikeFrame(int index) {
@@ -119,10 +119,10 @@ TEST_F(OpenSpin, FittedFramesAreCentredOnTheSkinsViewerColour) {
   // 480 x 327 fits: natural size, centred at 80, 76.
   EXPECT_TRUE(SamePixels(shown, *BikeFrame(0), 80, 76));
   for (TPoint p : {TPoint{0, 0}, TPoint{79, 240}, TPoint{560, 240}, TPoint{320, 75}, TPoint{320, 403}, TPoint{639, 479}})
-    EXPECT_EQ(shown.Pixel(p.X, p.Y), kBackdrop) << p.X << "," << p.Y;
+    EXPECT_EQ(shown.Pixel(p.X, p.Y), kViewerBackdrop) << p.X << "," << p.Y;
   // The skin under the viewer holds the same picture.
   TBitmap& skin = frmMain->CoolForm1->Picture().Bitmap();
-  EXPECT_EQ(skin.Pixel(79, 45), kBackdrop);
+  EXPECT_EQ(skin.Pixel(79, 45), kViewerBackdrop);
   EXPECT_TRUE(SamePixels(skin, *BikeFrame(0), 79 + 80, 45 + 76));
 }
 
@@ -144,10 +144,10 @@ TEST_F(OpenSpin, FramesOfDifferentSizesEachSitOnACleanBackground) {
   Start({TestData("jpeg/jd_mjpeg.jpg").string(), (fs::path(kBike) / "frame_009.jpg").string()}, true);
   ASSERT_EQ(Image360->FrameCount(), 2);
   const TBitmap& shown = Image360->Picture().Bitmap();
-  EXPECT_NE(shown.Pixel(5, 5), kBackdrop) << "the large frame fills the viewer";
+  EXPECT_NE(shown.Pixel(5, 5), kViewerBackdrop) << "the large frame fills the viewer";
   Dispatch([] { Image360->Turn(1); });
   for (TPoint p : {TPoint{5, 5}, TPoint{600, 450}, TPoint{79, 200}, TPoint{320, 420}})
-    EXPECT_EQ(shown.Pixel(p.X, p.Y), kBackdrop) << p.X << "," << p.Y;
+    EXPECT_EQ(shown.Pixel(p.X, p.Y), kViewerBackdrop) << p.X << "," << p.Y;
 }
 
 TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {

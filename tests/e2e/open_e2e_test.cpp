@@ -10,6 +10,7 @@
 
 #include "bitmap.h"
 #include "bitmap360.h"
+#include "fit_size.h"
 #include "frame_source.h"
 #include "graphics.h"
 #include "pnm_image.h"
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kBike = TestData("spins/bike34");
-constexpr TColor kBackdrop = 0x00221B16;  // the skin's empty viewer: 16 1B 22
 
 std::string Q(const fs::path& path) { return ShellQuote(path.string()); }
 
@@ -185,18 +185,18 @@ TEST(Open, FittedFramesMatchAnAreaAverageAndSitCentredOnTheBackdrop) {
     return mean < 2.5;
   });
   EXPECT_TRUE(shown) << "frame 0 is the photograph scaled down whole; mean error " << mean;
-  EXPECT_EQ(x.Capture(viewer.Viewer(0, 0, 640, 22)), Filled(640, 22, kBackdrop));
-  EXPECT_EQ(x.Capture(viewer.Viewer(0, 458, 640, 22)), Filled(640, 22, kBackdrop));
+  EXPECT_EQ(x.Capture(viewer.Viewer(0, 0, 640, 22)), Filled(640, 22, kViewerBackdrop));
+  EXPECT_EQ(x.Capture(viewer.Viewer(0, 458, 640, 22)), Filled(640, 22, kViewerBackdrop));
 
   TPoint centre = viewer.At(400, 285);
   x.MovePointer(centre.X, centre.Y);
   x.PressKey("Right");
   // 480 x 327 at 80, 76; the backdrop all around, nothing of the frame before.
   EXPECT_TRUE(viewer.WaitFor(viewer.Viewer(80, 76, 480, 327), Decoded(kBike / "frame_009.jpg")));
-  EXPECT_EQ(x.Capture(viewer.Viewer(0, 0, 640, 76)), Filled(640, 76, kBackdrop));
-  EXPECT_EQ(x.Capture(viewer.Viewer(0, 403, 640, 77)), Filled(640, 77, kBackdrop));
-  EXPECT_EQ(x.Capture(viewer.Viewer(0, 76, 80, 327)), Filled(80, 327, kBackdrop));
-  EXPECT_EQ(x.Capture(viewer.Viewer(560, 76, 80, 327)), Filled(80, 327, kBackdrop));
+  EXPECT_EQ(x.Capture(viewer.Viewer(0, 0, 640, 76)), Filled(640, 76, kViewerBackdrop));
+  EXPECT_EQ(x.Capture(viewer.Viewer(0, 403, 640, 77)), Filled(640, 77, kViewerBackdrop));
+  EXPECT_EQ(x.Capture(viewer.Viewer(0, 76, 80, 327)), Filled(80, 327, kViewerBackdrop));
+  EXPECT_EQ(x.Capture(viewer.Viewer(560, 76, 80, 327)), Filled(80, 327, kViewerBackdrop));
 
   // F: the same spin at natural size, from the top-left corner.
   x.PressKey("f");

@@ -48,30 +48,35 @@ TImage Average(TImage& source, int width, int height) {
 }
 
 struct TCase {
+  const char* Name;
   int SourceWidth, SourceHeight, Width, Height, Channels;
 };
 
-TEST(AreaAverage, WithinOneLevelOfTheExactAverageAndPaddingCleared) {
+class AreaAverageSizes : public testing::TestWithParam<TCase> {};
+
+TEST_P(AreaAverageSizes, WithinOneLevelOfTheExactAverageAndPaddingCleared) {
+  const TCase& c = GetParam();
   std::mt19937 random(7);
-  const TCase cases[] = {{9, 7, 4, 3, 3}, {33, 17, 10, 9, 1}, {40, 40, 40, 40, 3}, {50, 3, 7, 1, 3},
-                         {1, 1, 1, 1, 1}, {800, 2, 504, 1, 3}, {13, 13, 12, 5, 1}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.SourceWidth) + "x" + std::to_string(c.SourceHeight) + " to " +
-                 std::to_string(c.Width) + "x" + std::to_string(c.Height) + ", " + std::to_string(c.Channels));
-    TImage source(c.SourceWidth, c.SourceHeight, c.Channels);
-    for (std::uint8_t& byte : source.Bytes) byte = std::uint8_t(random());
-    const TImage exact = Exact(source, c.Width, c.Height);
-    const TImage ours = Average(source, c.Width, c.Height);
-    int worst = 0;
-    for (int y = 0; y < c.Height; ++y) {
-      const std::size_t row = std::size_t(y) * std::size_t(ours.Stride);
-      for (int i = 0; i < c.Width * c.Channels; ++i)
-        worst = std::max(worst, std::abs(int(ours.Bytes[row + std::size_t(i)]) - int(exact.Bytes[row + std::size_t(i)])));
-      for (int i = c.Width * c.Channels; i < ours.Stride; ++i) EXPECT_EQ(ours.Bytes[row + std::size_t(i)], 0);
-    }
-    EXPECT_LE(worst, 1);
+  TImage source(c.SourceWidth, c.SourceHeight, c.Channels);
+  for (std::uint8_t& byte : source.Bytes) byte = std::uint8_t(random());
+  const TImage exact = Exact(source, c.Width, c.Height);
+  const TImage ours = Average(source, c.Width, c.Height);
+  int worst = 0;
+  for (int y = 0; y < c.Height; ++y) {
+    const std::size_t row = std::size_t(y) * std::size_t(ours.Stride);
+    for (int i = 0; i < c.Width * c.Channels; ++i)
+      worst = std::max(worst, std::abs(int(ours.Bytes[row + std::size_t(i)]) - int(exact.Bytes[row + std::size_t(i)])));
+    for (int i = c.Width * c.Channels; i < ours.Stride; ++i) EXPECT_EQ(ours.Bytes[row + std::size_t(i)], 0);
   }
+  EXPECT_LE(worst, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, AreaAverageSizes,
+                         testing::Values(TCase{"ColourUneven", 9, 7, 4, 3, 3}, TCase{"GrayUneven", 33, 17, 10, 9, 1},
+                                         TCase{"SameSize", 40, 40, 40, 40, 3}, TCase{"ToOneRow", 50, 3, 7, 1, 3},
+                                         TCase{"OnePixel", 1, 1, 1, 1, 1}, TCase{"WideStrip", 800, 2, 504, 1, 3},
+                                         TCase{"GrayOneSideAlmostKept", 13, 13, 12, 5, 1}),
+                         [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
 
 TEST(AreaAverage, FlatStaysFlatAndTheSameSizeIsACopy) {
   for (int level : {0, 1, 128, 254, 255}) {

@@ -4,6 +4,7 @@
 // bytes, the same warnings, the same failure.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -80,30 +81,40 @@ TOutcome StoreDecode(const TBytes& datastream) {
   });
 }
 
-// Every real file, and each cut short at a third and two thirds.
-std::vector<std::pair<std::string, TBytes>> Datastreams() {
-  std::vector<std::pair<std::string, TBytes>> cases;
+// Every real file whole, and cut short at a third and two thirds.
+struct DatastreamCase {
+  std::filesystem::path file;
+  int thirds;  // 3: whole
+};
+
+std::vector<DatastreamCase> Datastreams() {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(TestData("jpeg")))
     if (entry.path().extension() == ".jpg") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   files.push_back(TestData("spins/bike34/frame_001.jpg"));
-  for (const auto& file : files) {
-    TBytes bytes = ReadFileBytes(file);
-    cases.emplace_back(file.filename().string(), bytes);
-    for (std::size_t part : {bytes.size() / 3, bytes.size() * 2 / 3})
-      cases.emplace_back(file.filename().string() + " cut at " + std::to_string(part),
-                         TBytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(part)));
-  }
+  std::vector<DatastreamCase> cases;
+  for (const auto& file : files)
+    for (int thirds : {3, 1, 2}) cases.push_back({file, thirds});
   return cases;
 }
 
-TEST(FrameDecoder, InPlaceDecodesGiveThePlainDecodersFrame) {
-  for (const auto& [name, datastream] : Datastreams()) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(StoreDecode(datastream), Reference(datastream));
-  }
+std::string DatastreamName(const testing::TestParamInfo<DatastreamCase>& info) {
+  std::string name = info.param.file.stem().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return info.param.thirds == 3 ? name : name + "_CutAt" + std::to_string(info.param.thirds) + "Thirds";
 }
+
+class FrameDecoderFiles : public testing::TestWithParam<DatastreamCase> {};
+
+TEST_P(FrameDecoderFiles, InPlaceDecodesGiveThePlainDecodersFrame) {
+  TBytes datastream = ReadFileBytes(GetParam().file);
+  datastream.resize(datastream.size() * std::size_t(GetParam().thirds) / 3);
+  EXPECT_EQ(StoreDecode(datastream), Reference(datastream));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FrameDecoderFiles, testing::ValuesIn(Datastreams()), DatastreamName);
 
 // A JPEG whose header runs past the first 64 KiB: two comments of 60,000
 // bytes right after the start of image.

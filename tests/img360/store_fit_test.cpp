@@ -16,30 +16,33 @@
 namespace {
 
 struct FitCase {
+  const char* name;
   int width, height, boxWidth, boxHeight;
   TFrameSize fitted;
 };
 
-TEST(FittedSize, KeepsTheAspectNeverEnlargesAndKeepsAPixel) {
-  const FitCase cases[] = {
-      {3200, 3048, 640, 480, {504, 480}},  // a camera frame in the viewer: height limits
-      {4000, 3000, 640, 480, {640, 480}},  // the same aspect as the box
-      {6000, 3000, 640, 480, {640, 320}},  // width limits
-      {1281, 480, 640, 480, {640, 240}},   // 239.8 rounds to 240
-      {480, 1280, 640, 480, {180, 480}},
-      {10000, 2, 640, 480, {640, 1}},      // 0.128 of a row keeps one
-      {480, 327, 240, 240, {240, 164}},    // 163.5 rounds up
-      {40, 30, 30, 30, {30, 23}},          // 22.5 rounds up
-      {640, 480, 640, 480, {640, 480}},    // fits exactly
-      {16, 8, 640, 480, {16, 8}},          // smaller: never enlarged
-      {3200, 3048, 0, 0, {3200, 3048}},    // no box
-      {0, 0, 640, 480, {0, 0}},            // an empty image stays empty
-  };
-  for (const FitCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    EXPECT_EQ(FittedSize(c.width, c.height, c.boxWidth, c.boxHeight), c.fitted);
-  }
+class FittedSizes : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FittedSizes, KeepTheAspectNeverEnlargeAndKeepAPixel) {
+  const FitCase& c = GetParam();
+  EXPECT_EQ(FittedSize(c.width, c.height, c.boxWidth, c.boxHeight), c.fitted);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FittedSizes,
+    testing::Values(FitCase{"CameraFrameHeightLimits", 3200, 3048, 640, 480, {504, 480}},
+                    FitCase{"TheBoxesAspect", 4000, 3000, 640, 480, {640, 480}},
+                    FitCase{"WidthLimits", 6000, 3000, 640, 480, {640, 320}},
+                    FitCase{"RoundsToNearest", 1281, 480, 640, 480, {640, 240}},  // 239.8
+                    FitCase{"Portrait", 480, 1280, 640, 480, {180, 480}},
+                    FitCase{"KeepsOneRow", 10000, 2, 640, 480, {640, 1}},  // 0.128 of a row
+                    FitCase{"HalfRoundsUp", 480, 327, 240, 240, {240, 164}},  // 163.5
+                    FitCase{"SmallHalfRoundsUp", 40, 30, 30, 30, {30, 23}},  // 22.5
+                    FitCase{"FitsExactly", 640, 480, 640, 480, {640, 480}},
+                    FitCase{"NeverEnlarged", 16, 8, 640, 480, {16, 8}},
+                    FitCase{"NoBox", 3200, 3048, 0, 0, {3200, 3048}},
+                    FitCase{"EmptyStaysEmpty", 0, 0, 640, 480, {0, 0}}),
+    [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 TEST(StoreFit, TheBoxIsNoneByDefaultAndOnlyWholeBoxesAreTaken) {
   TBitmap360 store(nullptr);
@@ -124,71 +127,73 @@ struct ReferenceCase {
   TFrameSize fitted;
 };
 
-TEST(StoreFit, FittedFramesMatchAFullDecodeScaledByImageMagick) {
-  const ReferenceCase cases[] = {
-      {"bike at 2/8, averaged", "spins/bike34/frame_008.jpg", false, 100, 100, {100, 68}},
-      {"bike at 7/8, averaged", "spins/bike34/frame_009.jpg", false, 400, 400, {400, 273}},
-      {"bike at 8/8, averaged", "spins/bike34/frame_010.jpg", false, 470, 470, {470, 320}},
-      {"bike at 3/8 exactly", "spins/bike34/frame_008.jpg", false, 180, 180, {180, 123}},
-      {"gray bike at 1/8 and more", "spins/bike34/frame_010.jpg", true, 50, 50, {50, 34}},
-  };
-  for (const ReferenceCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    std::string jpeg = ShellQuote(TestData(c.file).string());
-    if (c.gray) {
-      ASSERT_EQ(RunCommand("djpeg -grayscale " + jpeg + " | cjpeg -grayscale -quality 95 > " +
-                           ShellQuote((dir / "gray.jpg").string())),
-                0);
-      jpeg = ShellQuote((dir / "gray.jpg").string());
-    }
-    const std::string size = std::to_string(c.fitted.Width) + "x" + std::to_string(c.fitted.Height);
-    ASSERT_EQ(RunCommand("djpeg -pnm " + jpeg + " | convert - -scale " + size + "! " +
-                         ShellQuote((dir / "reference.pnm").string())),
+class FittedFrames : public testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(FittedFrames, MatchAFullDecodeScaledByImageMagick) {
+  const ReferenceCase& c = GetParam();
+  TempDir dir;
+  std::string jpeg = ShellQuote(TestData(c.file).string());
+  if (c.gray) {
+    ASSERT_EQ(RunCommand("djpeg -grayscale " + jpeg + " | cjpeg -grayscale -quality 95 > " +
+                         ShellQuote((dir / "gray.jpg").string())),
               0);
-    TPNMImage reference = ReadPNM(dir / "reference.pnm");
-    ASSERT_EQ(reference.Width, c.fitted.Width);
-    ASSERT_EQ(reference.Height, c.fitted.Height);
+    jpeg = ShellQuote((dir / "gray.jpg").string());
+  }
+  const std::string size = std::to_string(c.fitted.Width) + "x" + std::to_string(c.fitted.Height);
+  ASSERT_EQ(RunCommand("djpeg -pnm " + jpeg + " | convert - -scale " + size + "! " +
+                       ShellQuote((dir / "reference.pnm").string())),
+            0);
+  TPNMImage reference = ReadPNM(dir / "reference.pnm");
+  ASSERT_EQ(reference.Width, c.fitted.Width);
+  ASSERT_EQ(reference.Height, c.fitted.Height);
 
-    TMemoryStream source;
-    TBytes bytes = ReadFileBytes(c.gray ? (dir / "gray.jpg") : TestData(c.file));
-    FillStream(source, bytes);
-    TBitmap360 store(nullptr);
-    store.SetFitBox(c.boxWidth, c.boxHeight);
-    store.AddFrame(source, true);
-    TPicture picture;
-    store.CopyCurrentTo(picture);
-    const TBitmap& held = picture.Bitmap();
-    ASSERT_EQ(held.Width(), c.fitted.Width);
-    ASSERT_EQ(held.Height(), c.fitted.Height);
-    ASSERT_EQ(held.PixelFormat(), c.gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+  TMemoryStream source;
+  TBytes bytes = ReadFileBytes(c.gray ? (dir / "gray.jpg") : TestData(c.file));
+  FillStream(source, bytes);
+  TBitmap360 store(nullptr);
+  store.SetFitBox(c.boxWidth, c.boxHeight);
+  store.AddFrame(source, true);
+  TPicture picture;
+  store.CopyCurrentTo(picture);
+  const TBitmap& held = picture.Bitmap();
+  ASSERT_EQ(held.Width(), c.fitted.Width);
+  ASSERT_EQ(held.Height(), c.fitted.Height);
+  ASSERT_EQ(held.PixelFormat(), c.gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
 
-    // Gray frames hold the sample shifted right by 2; colour ones the sample.
-    double total = 0, squares = 0;
-    for (int y = 0; y < held.Height(); ++y) {
-      const std::uint8_t* row = held.ScanLine(y);
-      for (int x = 0; x < held.Width(); ++x) {
-        if (c.gray) {
-          int error = std::abs(int(row[x]) - int(reference.Red(x, y) >> 2));
-          total += error;
-          squares += error * error;
-          continue;
-        }
-        const int ours[3] = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
-        const int theirs[3] = {reference.Red(x, y), reference.Green(x, y), reference.Blue(x, y)};
-        for (int channel = 0; channel < 3; ++channel) {
-          int error = std::abs(ours[channel] - theirs[channel]);
-          total += error / 3.0;
-          squares += error * error / 3.0;
-        }
+  // Gray frames hold the sample shifted right by 2; colour ones the sample.
+  double total = 0, squares = 0;
+  for (int y = 0; y < held.Height(); ++y) {
+    const std::uint8_t* row = held.ScanLine(y);
+    for (int x = 0; x < held.Width(); ++x) {
+      if (c.gray) {
+        int error = std::abs(int(row[x]) - int(reference.Red(x, y) >> 2));
+        total += error;
+        squares += error * error;
+        continue;
+      }
+      const int ours[3] = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+      const int theirs[3] = {reference.Red(x, y), reference.Green(x, y), reference.Blue(x, y)};
+      for (int channel = 0; channel < 3; ++channel) {
+        int error = std::abs(ours[channel] - theirs[channel]);
+        total += error / 3.0;
+        squares += error * error / 3.0;
       }
     }
-    // Single pixels at the bike's sharp edges may differ a lot (the scaled
-    // DCT rings differently); the image as a whole may not.
-    const double pixels = double(held.Width()) * held.Height();
-    EXPECT_LT(total / pixels, c.gray ? 1.0 : 2.5) << "mean error";
-    EXPECT_LT(std::sqrt(squares / pixels), c.gray ? 2.0 : 7.0) << "root mean square error";
   }
+  // Single pixels at the bike's sharp edges may differ a lot (the scaled
+  // DCT rings differently); the image as a whole may not.
+  const double pixels = double(held.Width()) * held.Height();
+  EXPECT_LT(total / pixels, c.gray ? 1.0 : 2.5) << "mean error";
+  EXPECT_LT(std::sqrt(squares / pixels), c.gray ? 2.0 : 7.0) << "root mean square error";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FittedFrames,
+    testing::Values(ReferenceCase{"BikeAt2EighthsAveraged", "spins/bike34/frame_008.jpg", false, 100, 100, {100, 68}},
+                    ReferenceCase{"BikeAt7EighthsAveraged", "spins/bike34/frame_009.jpg", false, 400, 400, {400, 273}},
+                    ReferenceCase{"BikeAt8EighthsAveraged", "spins/bike34/frame_010.jpg", false, 470, 470, {470, 320}},
+                    ReferenceCase{"BikeAt3EighthsExactly", "spins/bike34/frame_008.jpg", false, 180, 180, {180, 123}},
+                    ReferenceCase{"GrayBikeAt1EighthAndMore", "spins/bike34/frame_010.jpg", true, 50, 50, {50, 34}}),
+    [](const testing::TestParamInfo<ReferenceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -302,21 +302,4 @@ TEST(StoreFrames, ReplaceFrameFailingKeepsTheOldFrame) {
   EXPECT_EQ(store.Current(), 1);
 }
 
-TEST(StoreFrames, ResizeDecodedFramesTo320x240) {
-  TBitmap360 store(nullptr);
-  Load(store, ContainerBytes(3, {CjpegFrame(64, 48), CjpegFrame(64, 48, "-grayscale"), CjpegFrame(64, 48)}));
-  std::vector<int> seen;
-  store.OnImageResized = [&](TObject*) { seen.push_back(store.Current()); };
-  store.ResizeFrames(320, 240);
-  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(store.Current(), 2);
-  for (int i = 0; i < 3; ++i) {
-    store.SetCurrent(i);
-    TPicture picture;
-    store.CopyCurrentTo(picture);
-    EXPECT_EQ(picture.Width(), 320);
-    EXPECT_EQ(picture.Height(), 240);
-  }
-}
-
 }  // namespace

@@ -9,6 +9,7 @@
 #include "bitmap_samples.h"
 #include "containers.h"
 #include "exceptions.h"
+#include "jpeg_maker.h"
 #include "recording_dialogs.h"
 #include "test_files.h"
 
@@ -184,9 +185,14 @@ TEST(StoreFrames, CopyCurrentToGivesTheHeldImage) {
   EXPECT_TRUE(SameImage(*expected, picture.Bitmap()));
 }
 
+// BMP frames stored as they are and a gray one the store decoded: each is
+// rescaled.
 TEST(StoreFrames, ResizeFramesRescalesEachFrameFiringOncePerFrame) {
   TBitmap360 store(nullptr);
   AddBMPFrames(store, 3);
+  TMemoryStream gray;
+  FillStream(gray, CjpegFrame(64, 48, "-grayscale"));
+  store.AddFrame(gray, true);
   store.First();
   std::vector<std::pair<int, int>> seen;  // Current, Count inside the handler
   store.OnImageResized = [&](TObject* sender) {
@@ -194,15 +200,21 @@ TEST(StoreFrames, ResizeFramesRescalesEachFrameFiringOncePerFrame) {
     seen.push_back({store.Current(), store.Count()});
   };
   store.ResizeFrames(320, 240);
-  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
-  EXPECT_EQ(store.Current(), 2);
-  for (int i = 0; i < 3; ++i) {
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}}));
+  EXPECT_EQ(store.Current(), 3);
+  for (int i = 0; i < 4; ++i) {
     store.SetCurrent(i);
     TPicture picture;
     store.CopyCurrentTo(picture);
     EXPECT_EQ(picture.Width(), 320);
     EXPECT_EQ(picture.Height(), 240);
-    EXPECT_EQ(picture.Bitmap().Pixel(160, 120), RGBColor(std::uint8_t(i), 20, 30)) << "a flat frame stays flat";
+    const TColor middle = picture.Bitmap().Pixel(160, 120);
+    if (i < 3) {
+      EXPECT_EQ(middle, RGBColor(std::uint8_t(i), 20, 30)) << "a flat frame stays flat";
+    } else {
+      EXPECT_EQ(RedOf(middle), GreenOf(middle)) << "a gray frame stays gray";
+      EXPECT_EQ(GreenOf(middle), BlueOf(middle)) << "a gray frame stays gray";
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "bitmap.h"
 #include "bitmap_samples.h"
 #include "containers.h"
+#include "frame_images.h"
 #include "jpeg_facts.h"
 #include "jpeg_maker.h"
 #include "k360_run.h"
@@ -259,6 +260,33 @@ TEST(K360PackImages, FitAveragesTheAreaEachPixelCovers) {
   ASSERT_EQ(frame.Width, 32);
   for (int y = 0; y < 32; y += 5)
     for (int x = 0; x < 32; x += 5) ExpectNear(frame, x, y, 128, 128, 128, 4);
+}
+
+// Fitted packing encodes exactly the frames the viewer holds of the source
+// fitted: each packed datastream is the compressor's output for the frame
+// that unpack --bmp --fit gives of the unfitted container.
+TEST(K360PackImages, FitEncodesTheFramesTheViewerHoldsFitted) {
+  TempDir dir;
+  fs::create_directory(dir / "spin");
+  WriteFileBytes(dir / "spin" / "a.jpg", ReadFileBytes(TestData(kBike0.string())));
+  WriteFileBytes(dir / "spin" / "b.jpg", ReadFileBytes(TestData(kBike1.string())));
+  ASSERT_EQ(K360("pack -o " + Q(dir / "source.360") + " " + Q(dir / "spin")).Status, 0);
+  TRun pack = K360("pack --fit 200x200 -o " + Q(dir / "fitted.360") + " " + Q(dir / "spin"));
+  ASSERT_EQ(pack.Status, 0) << pack.Err;
+  TRun unpack = K360("unpack --bmp --fit 200x200 " + Q(dir / "source.360") + " " + Q(dir / "held"));
+  ASSERT_EQ(unpack.Status, 0) << unpack.Err;
+
+  const std::vector<TBytes> packed = ContainerFrames(ReadFileBytes(dir / "fitted.360"));
+  ASSERT_EQ(packed.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    TBitmap held;
+    TFileStream file((dir / "held" / ("frame_00" + std::to_string(i) + ".bmp")).string(), TFileMode::fmOpenRead);
+    held.LoadFromStream(file);
+    ASSERT_EQ(held.Width(), 200);
+    TMemoryStream encoded;
+    EncodeJPEG(held, 90, encoded);
+    EXPECT_EQ(TBytes(encoded.Memory(), encoded.Memory() + encoded.Size()), packed[std::size_t(i)]) << "frame " << i;
+  }
 }
 
 TEST(K360PackImages, QualityReencodesJPEGInput) {

@@ -159,26 +159,14 @@ TEST_F(CoolButtonTest, FewerCellsFallBackToTheFirst) {
   EXPECT_EQ(Shown(30, 1), kFaces[1]);
 }
 
-// Counts the paints the window gets.
-class TPaintCounter : public QObject {
- public:
-  int count = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
-
 TEST_F(CoolButtonTest, ChangingEnabledRepaintsAtOnce) {
-  TPaintCounter paints;
-  form->Widget()->installEventFilter(&paints);
+  TPaintCounter paints(form->Widget());
   button->SetEnabled(false);
   EXPECT_EQ(paints.count, 1);
   button->SetEnabled(false);
   EXPECT_EQ(paints.count, 1) << "no change, no paint";
   button->SetEnabled(true);
   EXPECT_EQ(paints.count, 2);
-  form->Widget()->removeEventFilter(&paints);
 }
 
 TEST_F(CoolButtonTest, HintShowsWhenAsked) {

@@ -88,23 +88,14 @@ TEST(CoolForm, ShapesAFormItIsPutOnLater) {
   delete skin;
 }
 
-class TPaintCounter : public QObject {
- public:
-  int count = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
-
 TEST_F(CoolFormTest, DrawingIntoThePictureDoesNotRepaint) {
   ProcessUntil([] { return false; }, 50);
-  TPaintCounter paints;
-  form->Widget()->installEventFilter(&paints);
-  skin->Picture().Bitmap().Canvas().FillRect({79, 45, 719, 525}, RGBColor(255, 0, 0));
-  ProcessUntil([] { return false; }, 50);
-  EXPECT_EQ(paints.count, 0);
-  form->Widget()->removeEventFilter(&paints);
+  {
+    TPaintCounter paints(form->Widget());
+    skin->Picture().Bitmap().Canvas().FillRect({79, 45, 719, 525}, RGBColor(255, 0, 0));
+    ProcessUntil([] { return false; }, 50);
+    EXPECT_EQ(paints.count, 0);
+  }
   // What was drawn shows at the next paint.
   EXPECT_EQ(ColorAt(GrabForm(*form), 300, 300), RGBColor(255, 0, 0));
 }

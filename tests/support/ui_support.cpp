@@ -69,3 +69,12 @@ void ShowExposed(TForm& form) {
   form.Show();
   ProcessUntil([&] { return form.Widget()->windowHandle() && form.Widget()->windowHandle()->isExposed(); });
 }
+
+TPaintCounter::TPaintCounter(QObject* widget) : FWidget(widget) { FWidget->installEventFilter(this); }
+
+TPaintCounter::~TPaintCounter() { FWidget->removeEventFilter(this); }
+
+bool TPaintCounter::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::Paint) ++count;
+  return false;
+}

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QObject>
 #include <Qt>
 
 #include "forms.h"
@@ -29,3 +30,20 @@ TColor ColorAt(const QImage& image, int x, int y);
 
 // Handles queued events until `done` or the time is up; true when done.
 bool ProcessUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Counts the paint events a widget gets while it lives.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QObject* widget);
+  ~TPaintCounter() override;
+  TPaintCounter(const TPaintCounter&) = delete;
+  TPaintCounter& operator=(const TPaintCounter&) = delete;
+
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QObject* FWidget;
+};

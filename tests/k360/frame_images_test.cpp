@@ -1,0 +1,89 @@
+// The pixels k360 fits frames to, against the frame the viewer's store holds
+// fitted: byte for byte, whatever kind of image they come from.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bitmap360.h"
+#include "bitmap_samples.h"
+#include "containers.h"
+#include "frame_images.h"
+#include "jpeg_maker.h"
+#include "png_file.h"
+#include "test_files.h"
+
+namespace {
+
+enum class TSource { JPEG, BMP, PNG };
+
+struct FittedCase {
+  const char* name;
+  bool gray;        // the JPEG a gray one made from the bike
+  TSource source;   // the JPEG itself, or its natural decode as an image file
+  TFrameSize box;
+  TFrameSize fitted;
+};
+
+// The JPEG's frame as the store holds it after loading it from a container.
+std::unique_ptr<TBitmap> StoreFrame(const TBytes& jpeg, TFrameSize box) {
+  TempDir dir;
+  WriteContainerFile(dir / "c.360", {jpeg});
+  TBitmap360 store(nullptr);
+  store.SetFitBox(box.Width, box.Height);
+  store.LoadFromFile((dir / "c.360").string());
+  TPicture picture;
+  store.CopyCurrentTo(picture);
+  auto held = std::make_unique<TBitmap>();
+  held->Assign(picture.Bitmap());
+  return held;
+}
+
+class FittedPixels : public testing::TestWithParam<FittedCase> {};
+
+// A natural decode area-averaged stands for the store's fitted frame only
+// where the store decodes at the whole scale (the box over 7/8 of the frame);
+// below that the store's DCT scaling comes first, which only a JPEG input has.
+TEST_P(FittedPixels, AreTheStoresFittedFrame) {
+  const FittedCase& c = GetParam();
+  TBytes jpeg = ReadFileBytes(TestData("spins/bike34/frame_008.jpg"));  // 480 x 327
+  if (c.gray) {
+    TempDir dir;
+    ASSERT_EQ(RunCommand("djpeg -grayscale " + ShellQuote(TestData("spins/bike34/frame_008.jpg").string()) +
+                         " | cjpeg -grayscale > " + ShellQuote((dir / "gray.jpg").string())),
+              0);
+    jpeg = ReadFileBytes(dir / "gray.jpg");
+  }
+  const std::unique_ptr<TBitmap> expected = StoreFrame(jpeg, c.box);
+  ASSERT_EQ(expected->Width(), c.fitted.Width);
+  ASSERT_EQ(expected->Height(), c.fitted.Height);
+
+  const std::unique_ptr<TBitmap> natural = StoreFrame(jpeg, {});
+  TMemoryStream input;
+  switch (c.source) {
+    case TSource::JPEG:
+      FillStream(input, jpeg);
+      break;
+    case TSource::BMP:
+      FillStream(input, BMPBytes(*natural));
+      break;
+    case TSource::PNG:
+      FillStream(input, EncodePNG(*natural));
+      break;
+  }
+  TBitmap360 store(nullptr);
+  TPicture fitted;
+  DecodeFitted(store, input, c.box, fitted);
+  EXPECT_TRUE(SameImage(*expected, fitted.Bitmap()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FittedPixels,
+    testing::Values(FittedCase{"JPEGScaledByTheDecoder", false, TSource::JPEG, {100, 100}, {100, 68}},
+                    FittedCase{"JPEGAveragedAtTheWholeScale", false, TSource::JPEG, {470, 470}, {470, 320}},
+                    FittedCase{"GrayJPEG", true, TSource::JPEG, {100, 100}, {100, 68}},
+                    FittedCase{"JPEGThatFits", false, TSource::JPEG, {1000, 1000}, {480, 327}},
+                    FittedCase{"BMPOfTheNaturalFrame", false, TSource::BMP, {470, 470}, {470, 320}},
+                    FittedCase{"PNGOfTheNaturalFrame", false, TSource::PNG, {470, 470}, {470, 320}}),
+    [](const testing::TestParamInfo<FittedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
