@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "key_commands.h"
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   TCommandLine line;
   bool options = true;
@@ -40,15 +42,8 @@ std::string HelpText() {
          "  --help       show this help and exit\n"
          "  --version    show the version and exit\n"
          "\n"
-         "Keys:\n"
-         "  Left, Right  one frame back, forward (stops automatic turning)\n"
-         "  Home         frame 0\n"
-         "  Space        manual or automatic turning\n"
-         "  +, -         automatic turning faster, slower\n"
-         "  F            fit large frames, or show them at natural size (reloads)\n"
-         "  Ctrl+O       open a .360 file or JPEG files\n"
-         "  Escape       end a drag\n"
-         "  Wheel        one frame per notch, forward away from you\n"
+         "Keys:\n" +
+         KeyHelpLines() +
          "\n"
          "Drop a .360 file, a folder or JPEG files on the window to open them.\n";
 }

@@ -25,13 +25,12 @@ int main(int argc, char** argv) {
     case TCommandLine::TAction::Run:
       break;
   }
-  StartRequest = TStartRequest{line.Fit, line.Paths};
-
   KeepFrameBlocksInHeap();
   PreferPlaceableWindows();
   Application->Initialize();
   Application->SetTitle("Orvanta 360");
   Application->CreateForm(frmMain);
+  frmMain->SetStartRequest(TStartRequest{line.Fit, line.Paths});
   Application->Run();
   Application->Finalize();
   return 0;

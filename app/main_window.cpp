@@ -13,13 +13,14 @@
 #include "exceptions.h"
 #include "file_dialogs.h"
 #include "fit_size.h"
+#include "frame_source.h"
 #include "image.h"
 #include "image360.h"
+#include "key_commands.h"
 #include "load_memory.h"
 #include "scope_guard.h"
 #include "screen.h"
 #include "skin_resources.h"
-#include "frame_source.h"
 #include "spin_title.h"
 #include "turn_speed.h"
 
@@ -28,16 +29,9 @@ TfrmAbout* AboutWindow = nullptr;
 TImage360* Image360 = nullptr;
 bool FirstActivation = false;
 std::int32_t ProgBarBase = 0;
-TStartRequest StartRequest;
 
 namespace {
-constexpr int kLitRise = 100;  // an unlit cell waits this far below its lit row, outside the window
 constexpr int kWheelNotch = 120;  // eighths of a degree per notch of an ordinary wheel
-}
-
-int LastLitCell(int frameIndex, int frameCount) {
-  if (frameCount <= kProgressCells - 1) return frameIndex + 1;
-  return 1 + int(std::int64_t(frameIndex) * (kProgressCells - 1) / frameCount);
 }
 
 TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
@@ -115,17 +109,8 @@ void TfrmMain::FormCreate(TObject*) {
 
   FirstActivation = true;
   ProgBarBase = ControlCount();
-
-  for (int i = 0; i < kProgressCells; ++i) {
-    auto* cell = new TImage(this);
-    cell->SetTop(imgProgBarItem->Top() + kLitRise);
-    cell->SetLeft((i - 1) * imgProgBarItem->Width() + imgProgBarItem->Left());
-    cell->SetWidth(imgProgBarItem->Width());
-    cell->SetHeight(imgProgBarItem->Height());
-    cell->Canvas().Draw(0, 0, imgProgBarItem->Picture().Bitmap());
-    cell->SetVisible(true);
-    cell->SetParent(this);
-  }
+  FStrip.emplace(*this, *imgProgBarItem, ProgBarBase);
+  FStrip->MakeCells();
 
   AboutWindow = MakeForm<TfrmAbout>(this);
   AboutWindow->Hide();
@@ -137,12 +122,12 @@ void TfrmMain::FormCreate(TObject*) {
 void TfrmMain::FormActivate(TObject*) {
   if (!FirstActivation) return;
   Repaint();
-  if (!StartRequest.Paths.empty()) {
-    OpenSpin(StartRequest.Paths, StartRequest.Fit);
+  if (!FStartRequest.Paths.empty()) {
+    OpenSpin(FStartRequest.Paths, FStartRequest.Fit);
     FirstActivation = false;
     return;
   }
-  if (StartRequest.Fit) {
+  if (FStartRequest.Fit) {
     FFitted = true;
     Image360->Store().SetFitBox(Image360->Width(), Image360->Height());
     Image360->SetFitted(true);
@@ -160,25 +145,12 @@ void TfrmMain::AbrirFichero(const std::string& fileName) {
 }
 
 void TfrmMain::ShowLoadedSpin() {
-  for (int i = 0; i < kProgressCells; ++i) Controls(ProgBarBase + i)->Hide();
+  FStrip->Hide();
   Image360->ShowFirst();
   btManual->Click();
 }
 
-void TfrmMain::I360ImageLoaded(TObject*) { LightCells(Image360->FrameIndex(), Image360->FrameCount()); }
-
-void TfrmMain::LightCells(int frame, int count) {
-  // Each cell lights once; with more frames than cells the strip fills in
-  // proportion, so no cell beyond the last is ever addressed.
-  const int last = LastLitCell(frame, count);
-  const int lit = imgProgBarItem->Top();
-  for (int cell = 1; cell <= last && cell < kProgressCells; ++cell) {
-    TControl* item = Controls(ProgBarBase + cell);
-    if (item->Top() == lit) continue;
-    item->SetTop(lit);
-    item->Refresh();
-  }
-}
+void TfrmMain::I360ImageLoaded(TObject*) { FStrip->Light(Image360->FrameIndex(), Image360->FrameCount()); }
 
 void TfrmMain::I360BeforeShowImage(TObject*) {
   CoolForm1->Picture().Bitmap().Canvas().Draw(Image360->Left(), Image360->Top(), Image360->Picture().Bitmap());
@@ -214,19 +186,6 @@ void TfrmMain::FormDestroy(TObject*) {
   AboutWindow = nullptr;
 }
 
-void TfrmMain::ResetStrip(bool visible) {
-  const int unlit = imgProgBarItem->Top() + kLitRise;
-  for (int i = 0; i < kProgressCells; ++i) {
-    TControl* cell = Controls(ProgBarBase + i);
-    cell->SetTop(unlit);
-    cell->SetVisible(visible);
-  }
-  // At once: a load that follows holds the thread.
-  RepaintRect(TRect{imgProgBarItem->Left() - imgProgBarItem->Width(), imgProgBarItem->Top(),
-                    imgProgBarItem->Left() + (kProgressCells - 1) * imgProgBarItem->Width(),
-                    imgProgBarItem->Top() + imgProgBarItem->Height()});
-}
-
 void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   // A drop that comes while a load shows a message waits for no one.
   if (FLoading) return;
@@ -238,18 +197,18 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   if (fitted) store->SetFitBox(Image360->Width(), Image360->Height());
   store->OnImageLoaded = [this](TObject* sender) {
     auto& loading = *static_cast<TBitmap360*>(sender);
-    LightCells(loading.Current(), loading.Count());
+    FStrip->Light(loading.Current(), loading.Count());
   };
-  ResetStrip(true);
+  FStrip->Reset(true);
   try {
-    auto hideStrip = OnScopeFailure([this] { ResetStrip(false); });
+    auto hideStrip = OnScopeFailure([this] { FStrip->Reset(false); });
     store->LoadFrom(*source);
   } catch (const EOutOfMemory& e) {
     // A spin too big at natural size: say what fit mode would hold instead.
     if (fitted) throw;
     const TLoadMemory memory = MeasureFrames(*source, {Image360->Width(), Image360->Height()});
-    throw Exception(e.Message() + "\r\rEl modo ajustado (tecla F) solo necesita " +
-                    std::to_string(WholeMiB(memory.Fitted)) + " MB.");
+    throw Exception(e.Message() + "\r\rFit mode (key F) needs only " + std::to_string(WholeMiB(memory.Fitted)) +
+                    " MB.");
   }
 
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
@@ -282,49 +241,51 @@ void TfrmMain::PromptOpen() {
 
 void TfrmMain::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
   if (FLoading) return;
-  if (shift & (ssCtrl | ssAlt)) {
-    if (key == 'O' && (shift & ssCtrl) && !(shift & ssAlt)) {
-      key = 0;
-      PromptOpen();
-    }
-    return;
-  }
+  if (const TKeyCommand* command = FindKeyCommand(key, shift); command && (this->*command->Run)(key)) key = 0;
+}
+
+bool TfrmMain::KeyTurn(TKey key) {
   const TViewMode mode = Image360->Mode();
-  switch (key) {
-    case vkLeft:
-    case vkRight:
-      if (mode == vmIdle) return;
-      if (mode == vmAuto) btManual->Click();
-      Image360->Turn(key == vkRight ? 1 : -1);
-      break;
-    case vkHome:
-      if (mode == vmIdle || Image360->FrameCount() == 0) return;
-      Image360->Turn(-Image360->FrameIndex());
-      break;
-    case vkSpace:
-      if (btAuto->Enabled())
-        btAuto->Click();
-      else if (btManual->Enabled())
-        btManual->Click();
-      break;
-    case vkAdd:
-    case vkOemPlus:
-      Image360->Timer().SetInterval(FasterTurnInterval(Image360->Timer().Interval()));
-      break;
-    case vkSubtract:
-      Image360->Timer().SetInterval(SlowerTurnInterval(Image360->Timer().Interval()));
-      break;
-    case vkEscape:
-      Image360->EndDrag();
-      ReleaseCapture();
-      break;
-    case 'F':
-      ToggleFit();
-      break;
-    default:
-      return;
-  }
-  key = 0;
+  if (mode == vmIdle) return false;
+  if (mode == vmAuto) btManual->Click();
+  Image360->Turn(key == vkRight ? 1 : -1);
+  return true;
+}
+
+bool TfrmMain::KeyFirstFrame(TKey) {
+  if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
+  Image360->Turn(-Image360->FrameIndex());
+  return true;
+}
+
+bool TfrmMain::KeySwitchMode(TKey) {
+  if (btAuto->Enabled())
+    btAuto->Click();
+  else if (btManual->Enabled())
+    btManual->Click();
+  return true;
+}
+
+bool TfrmMain::KeyTurnSpeed(TKey key) {
+  const unsigned interval = Image360->Timer().Interval();
+  Image360->Timer().SetInterval(key == vkSubtract ? SlowerTurnInterval(interval) : FasterTurnInterval(interval));
+  return true;
+}
+
+bool TfrmMain::KeyToggleFit(TKey) {
+  ToggleFit();
+  return true;
+}
+
+bool TfrmMain::KeyOpen(TKey) {
+  PromptOpen();
+  return true;
+}
+
+bool TfrmMain::KeyEndDrag(TKey) {
+  Image360->EndDrag();
+  ReleaseCapture();
+  return true;
 }
 
 void TfrmMain::FormMouseWheel(TObject*, TShiftState, int wheelDelta, TPoint, bool& handled) {

@@ -3,16 +3,26 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "forms.h"
+#include "progress_strip.h"
 
 class TCoolForm;
 class TCoolButton;
 class TImage;
 class TImage360;
 class TfrmAbout;
+struct TKeyCommand;
+
+// What the command line asked for; the first activation opens it.
+struct TStartRequest {
+  bool Fit = false;
+  std::vector<std::string> Paths;  // none: the bundled file
+};
 
 class TfrmMain : public TForm {
  public:
@@ -58,29 +68,32 @@ class TfrmMain : public TForm {
   bool Fitted() const { return FFitted; }
   const std::vector<std::string>& OpenPaths() const { return FOpenPaths; }
 
+  // What the first activation opens; set before the window is first shown.
+  const TStartRequest& StartRequest() const { return FStartRequest; }
+  void SetStartRequest(TStartRequest request) { FStartRequest = std::move(request); }
+
  private:
+  friend std::span<const TKeyCommand> KeyCommands();
+
   // Steps 2 to 4 of AbrirFichero: the strip hidden, frame 0, manual mode.
   void ShowLoadedSpin();
-  // Lights the cells up to frame `frame` of `count`.
-  void LightCells(int frame, int count);
-  // Every cell back below the window, for a new load, or hidden after one.
-  void ResetStrip(bool visible);
 
+  // The actions of the key table (key_commands.h): false leaves the key unused.
+  bool KeyTurn(TKey key);
+  bool KeyFirstFrame(TKey key);
+  bool KeySwitchMode(TKey key);
+  bool KeyTurnSpeed(TKey key);
+  bool KeyToggleFit(TKey key);
+  bool KeyOpen(TKey key);
+  bool KeyEndDrag(TKey key);
+
+  TStartRequest FStartRequest;
+  std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
   bool FFitted = false;
   bool FLoading = false;
   int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
   std::vector<std::string> FOpenPaths;
 };
-
-// What the command line asked for; the first activation opens it.
-struct TStartRequest {
-  bool Fit = false;
-  std::vector<std::string> Paths;  // none: the bundled file
-};
-extern TStartRequest StartRequest;
-
-// The strip has a cell for each of 36 frames, cell 0 being a spare that never lights.
-inline constexpr int kProgressCells = 37;
 
 // The single run-time objects of the main window.
 extern TfrmMain* frmMain;
@@ -88,8 +101,3 @@ extern TfrmAbout* AboutWindow;
 extern TImage360* Image360;
 extern bool FirstActivation;
 extern std::int32_t ProgBarBase;
-
-// The last progress cell lit once frame k of `count` frames has loaded: cell
-// k + 1 while the strip has a cell per frame, else the strip's share of the
-// load, so that the last frame lights cell 36.
-int LastLitCell(int frameIndex, int frameCount);

@@ -100,14 +100,35 @@ void TBitmap360::AddFrame(TStream& source, bool decode) {
 
 void TBitmap360::CopyCurrentTo(TPicture& picture) {
   if (Count() == 0) return;
-  TMemoryStream* frame = FFrames[std::size_t(Current())].get();
+  const int index = Current();
+  const std::shared_ptr<TMemoryStream>& frame = FFrames[std::size_t(index)];
   if (!frame) {
     TMemoryStream nothing;
     picture.Bitmap().LoadFromStream(nothing);
     return;
   }
+  if (const std::optional<TBMPLayout>& layout = LayoutOf(index)) {
+    picture.Bitmap().LoadInPlace(*layout, frame->Memory(), frame);
+    return;
+  }
   frame->SetPosition(0);
   picture.Bitmap().LoadFromStream(*frame);
+}
+
+const std::optional<TBMPLayout>& TBitmap360::LayoutOf(int index) {
+  const std::shared_ptr<TMemoryStream>& frame = FFrames[std::size_t(index)];
+  if (FLayouts.size() < FFrames.size()) FLayouts.resize(FFrames.size());
+  TFrameLayout& known = FLayouts[std::size_t(index)];
+  // Owner comparison: a live weak pointer to another stream, or an expired
+  // one, never matches.
+  const bool same = !known.Of.expired() && !known.Of.owner_before(frame) && !frame.owner_before(known.Of);
+  if (!same) {
+    known = {};
+    frame->SetPosition(0);
+    known.Layout = ReadBMPLayout(*frame);
+    known.Of = frame;
+  }
+  return known.Layout;
 }
 
 void TBitmap360::ResizeFrames(int width, int height) {

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bmp_file.h"
 #include "stream360.h"
 
 class TFrameSource;
@@ -38,7 +40,10 @@ class TBitmap360 : public TStream360 {
   // nothing and keeps the index.
   void AddFrame(TStream& source, bool decode) override;
   // Loads the current frame into the picture's bitmap; an empty entry gives
-  // an empty 0 x 0 bitmap; an empty store leaves the picture as it was.
+  // an empty 0 x 0 bitmap; an empty store leaves the picture as it was. The
+  // bitmap reads the frame's pixels where the store holds them, without a
+  // copy (the headers read once per stored frame), until it is written to;
+  // a frame in a layout that cannot be read in place is copied.
   void CopyCurrentTo(TPicture& picture) override;
   // Rescales every frame (halftone), firing OnImageResized after each; the
   // last frame is left current. A frame whose stream is empty (a 0 x 0
@@ -87,6 +92,15 @@ class TBitmap360 : public TStream360 {
   int FFitHeight = 0;
   int FLoadThreads = DefaultLoadThreads();
   std::int64_t FLoadQueueBytes = kDefaultLoadQueueBytes;
+
+  // What a frame's headers said, for the stream they were read from: a frame
+  // replaced since is read afresh, and a frame gone is not kept alive.
+  struct TFrameLayout {
+    std::weak_ptr<const TMemoryStream> Of;
+    std::optional<TBMPLayout> Layout;  // none: not readable in place
+  };
+  std::vector<TFrameLayout> FLayouts;  // by frame index, filled as frames are shown
+  const std::optional<TBMPLayout>& LayoutOf(int index);
 
   // After frame index of a load of count is stored: counts it against the
   // budget (past it, the frame is emptied and the load fails with "Out of

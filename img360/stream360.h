@@ -18,8 +18,10 @@ class TFrameDecoder;
 class TJPEGFileCompressor;
 
 // One entry per frame; an entry without a stream is one a failed load never
-// reached.
-using TMemoryStreamArray = std::vector<std::unique_ptr<TMemoryStream>>;
+// reached. A held stream never changes: a frame is replaced by a new stream
+// whole. The picture showing a frame reads its pixels where they lie and
+// shares the stream, so that it outlives the entry.
+using TMemoryStreamArray = std::vector<std::shared_ptr<TMemoryStream>>;
 
 // The abstract store: the frame list, the index and the decoder. The frame
 // operations raise EAbstractError here; TBitmap360 implements them.
@@ -48,8 +50,9 @@ class TStream360 : public TObject {
   virtual void CopyCurrentTo(TPicture& picture);
   virtual void ResizeFrames(int width, int height);
 
-  // The BMP file image held for a frame, for reading; nullptr for an entry a
-  // failed load left without one. EListError outside 0 .. Count - 1.
+  // The BMP file image held for a frame, for reading (it must not be
+  // written); nullptr for an entry a failed load left without one. EListError
+  // outside 0 .. Count - 1.
   TMemoryStream* Frame(int index) const;
 
   // Fired with the store as sender after each frame a load has stored (Current

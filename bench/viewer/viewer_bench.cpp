@@ -1,5 +1,6 @@
-// Showing a frame: ShowCurrent on a 640 x 480 frame (copy out of the store,
-// synchronous paint) against the synchronous paint of an image prepared once.
+// Showing a frame: ShowCurrent on a 640 x 480 frame (read where the store
+// holds it, synchronous paint) against the synchronous paint of an image
+// prepared once.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -130,6 +131,6 @@ void BM_RepaintViewer(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintViewer)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
-KELVARO_RATIO("BM_ShowCurrent", "BM_PaintPrepared", 2.0);
+KELVARO_RATIO("BM_ShowCurrent", "BM_PaintPrepared", 1.3);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "bitmap_image.h"
 #include "bmp_file.h"
@@ -91,7 +92,7 @@ void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
 
 void TBitmap::NewImageForWriting(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette) {
   TBitmapImage& old = *FImage;
-  if (FImage.use_count() == 1 && old.Width == width && old.Height == height && old.Format == format) {
+  if (FImage.use_count() == 1 && !old.Bits.Borrowed() && old.Width == width && old.Height == height && old.Format == format) {
     if (IsIndexed(format) && palette.empty()) palette = DefaultPalette(format);
     old.Palette = std::move(palette);
   } else {
@@ -171,7 +172,7 @@ std::uint8_t* TBitmap::ScanLine(int y) {
 
 const std::uint8_t* TBitmap::ScanLine(int y) const {
   if (y < 0 || y >= Height()) throw EInvalidGraphic("Scan line index out of range");
-  return FImage->Row(y);
+  return std::as_const(*FImage).Row(y);
 }
 
 std::uint8_t* TBitmap::Bits() {
@@ -179,12 +180,12 @@ std::uint8_t* TBitmap::Bits() {
   return FImage->Bits.data();
 }
 
-const std::uint8_t* TBitmap::Bits() const { return FImage->Bits.data(); }
+const std::uint8_t* TBitmap::Bits() const { return std::as_const(*FImage).Bits.data(); }
 
 TColor TBitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return kInvalidColor;
   TRGBQuad colour;
-  DecodePixels(FImage->Format, FImage->Palette, FImage->Row(y), x, 1, &colour);
+  DecodePixels(FImage->Format, FImage->Palette, std::as_const(*FImage).Row(y), x, 1, &colour);
   return ColorOfQuad(colour);
 }
 
@@ -192,11 +193,24 @@ void TBitmap::LoadFromStream(TStream& stream) {
   // Pixels that only this bitmap holds are written over by an image of their
   // size: showing frame after frame then needs no fresh block each time.
   std::shared_ptr<TBitmapImage> reusable;
-  if (FImage.use_count() == 1) reusable = FImage;
+  if (FImage.use_count() == 1 && !FImage->Bits.Borrowed()) reusable = FImage;
   auto image = ReadBMP(stream, std::move(reusable));
   if (!image)
     image = NewBitmapImage(0, 0, PixelFormat(), IsIndexed(PixelFormat()) ? Palette() : std::vector<TRGBQuad>{});
   FImage = std::move(image);
+  Changed();
+}
+
+void TBitmap::LoadInPlace(const TBMPLayout& layout, const std::uint8_t* image, std::shared_ptr<const void> keeper) {
+  auto shown = AllocateOrFail([] { return std::make_shared<TBitmapImage>(); });
+  shown->Width = layout.Width;
+  shown->Height = layout.Height;
+  shown->Format = layout.Format;
+  shown->Palette = layout.Palette;
+  shown->Stride = layout.Stride;
+  shown->Bits.Borrow(image + layout.PixelOffset, std::size_t(layout.Stride) * std::size_t(layout.Height),
+                     std::move(keeper));
+  FImage = std::move(shown);
   Changed();
 }
 
@@ -219,6 +233,8 @@ TCanvas& TBitmap::Canvas() {
 
 void TBitmap::Unshare() {
   if (FImage.use_count() > 1) FImage = CopyBitmapImage(*FImage);
+  // Pixels read where something else holds them are copied before any write.
+  FImage->Bits.data();
 }
 
 namespace {

@@ -28,6 +28,7 @@ struct TRGBQuad {
 
 class TCanvas;
 struct TBitmapImage;
+struct TBMPLayout;
 
 // What Pixel answers for a point outside the bitmap.
 constexpr TColor kInvalidColor = 0xFFFFFFFF;
@@ -96,6 +97,12 @@ class TBitmap : public TGraphic {
   // pixels, which read back as an empty bitmap of the same format.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
+
+  // The rows of a BMP file image where they lie, read-only and not copied:
+  // `image` is the image's first byte, `layout` what its headers say
+  // (ReadBMPLayout), and `keeper` keeps those bytes unchanged while it lives.
+  // The first write to the bitmap gives it a copy of its own.
+  void LoadInPlace(const TBMPLayout& layout, const std::uint8_t* image, std::shared_ptr<const void> keeper);
 
   void Assign(const TGraphic& source) override;
   std::unique_ptr<TGraphic> NewEmpty() const override;

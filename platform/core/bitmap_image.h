@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "out_of_memory.h"
 
 // Leaves new elements as they are in memory unless a value is given, so that
 // a pixel block about to be written in full is not cleared first.
@@ -27,6 +28,65 @@ struct TUnclearedAllocator : std::allocator<T> {
   }
 };
 
+// The pixel bytes of an image: its own, or bytes it reads where another
+// object holds them (a frame of a store), kept alive by `keeper` and never
+// written there. Any writable access first gives the block its own copy, so a
+// borrowed block is read-only whatever the caller does. Shaped like the vector
+// it stands for.
+class TPixelBlock {
+ public:
+  using TBytes = std::vector<std::uint8_t, TUnclearedAllocator<std::uint8_t>>;
+
+  std::size_t size() const { return FBorrowed ? FBorrowedSize : FOwn.size(); }
+  const std::uint8_t* data() const { return FBorrowed ? FBorrowed : FOwn.data(); }
+  std::uint8_t* data() {
+    Own();
+    return FOwn.data();
+  }
+  const std::uint8_t& operator[](std::size_t i) const { return data()[i]; }
+  std::uint8_t& operator[](std::size_t i) { return data()[i]; }
+  // As the vector's: the bytes kept are the block's own afterwards.
+  void resize(std::size_t size) {
+    Own();
+    FOwn.resize(size);
+  }
+  void resize(std::size_t size, std::uint8_t value) {
+    Own();
+    FOwn.resize(size, value);
+  }
+  void assign(std::size_t size, std::uint8_t value) {
+    Release();
+    FOwn.assign(size, value);
+  }
+
+  // Reads `size` bytes at `bytes`, which `keeper` keeps unchanged for as long as it lives.
+  void Borrow(const std::uint8_t* bytes, std::size_t size, std::shared_ptr<const void> keeper) {
+    FOwn = TBytes();
+    FBorrowed = bytes;
+    FBorrowedSize = size;
+    FKeeper = std::move(keeper);
+  }
+  bool Borrowed() const { return FBorrowed != nullptr; }
+
+ private:
+  // A borrowed block becomes a copy of its own (EOutOfMemory when it cannot be had).
+  void Own() {
+    if (!FBorrowed) return;
+    AllocateOrFail([&] { FOwn.assign(FBorrowed, FBorrowed + FBorrowedSize); });
+    Release();
+  }
+  void Release() {
+    FBorrowed = nullptr;
+    FBorrowedSize = 0;
+    FKeeper.reset();
+  }
+
+  TBytes FOwn;
+  const std::uint8_t* FBorrowed = nullptr;
+  std::size_t FBorrowedSize = 0;
+  std::shared_ptr<const void> FKeeper;
+};
+
 struct TBitmapImage {
   int Width = 0;
   int Height = 0;
@@ -34,7 +94,7 @@ struct TBitmapImage {
   // Indexed formats always carry 1 to 2^bits entries; deeper ones may carry any.
   std::vector<TRGBQuad> Palette;
   int Stride = 0;
-  std::vector<std::uint8_t, TUnclearedAllocator<std::uint8_t>> Bits;  // bottom row first
+  TPixelBlock Bits;  // bottom row first
 
   // Row y counted from the top.
   std::uint8_t* Row(int y) { return Bits.data() + std::size_t(Height - 1 - y) * std::size_t(Stride); }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "exceptions.h"
@@ -76,14 +77,33 @@ void ConvertBitFields(const std::uint8_t* raw, std::int64_t rawStride, int bits,
   }
 }
 
-std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std::int64_t left,
-                                       std::shared_ptr<TBitmapImage> reusable) {
+// What the headers of one BMP file image say, checked against the bytes left.
+struct THeaders {
+  std::int64_t FileSize = 0;
+  std::int64_t PixelOffset = 0;
+  int Width = 0;
+  int Height = 0;
+  int Bits = 0;
+  bool TopDown = false;
+  std::uint32_t Masks[3] = {0, 0, 0};
+  std::vector<TRGBQuad> Palette;
+  std::int64_t Stride = 0;
+  std::int64_t PixelBytes = 0;
+  // A standard layout keeps its rows as they are; other masks become 24 or 32 bits.
+  bool Standard = true;
+  TPixelFormat Format = TPixelFormat::pf32bit;
+};
+
+// Reads the headers from the stream's position, with `left` bytes from there
+// on; the stream is left somewhere inside the headers.
+THeaders ReadHeaders(TStream& stream, std::int64_t left) {
+  THeaders h;
   std::uint8_t file[kFileHeaderSize];
   if (left < kFileHeaderSize) Refuse("the file header is cut short");
   stream.ReadBuffer(file, kFileHeaderSize);
   if (file[0] != 'B' || file[1] != 'M') Refuse("it does not start with \"BM\"");
-  std::int64_t fileSize = ReadU32LE(file + 2);
-  std::int64_t pixelOffset = ReadU32LE(file + 10);
+  h.FileSize = ReadU32LE(file + 2);
+  const std::int64_t pixelOffset = h.PixelOffset = ReadU32LE(file + 10);
 
   // The info header: the 12-byte core header of OS/2 bitmaps, or the 40-byte
   // one and its larger versions (52, 56, 108, 124 bytes).
@@ -159,10 +179,29 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
   if (pixelOffset > left || pixelBytes > left - pixelOffset) Refuse("the data is shorter than its headers describe");
   if (stride > INT_MAX || pixelBytes > kMaxPixelBytes) Refuse("the image is too large");
 
-  // Standard layouts are kept as they are; other masks become 24 or 32 bits.
-  bool standard = !bitFields || (bits == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ||
-                  (bits == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);
-  TPixelFormat format = standard ? FormatOfBits(bits) : bits == 16 ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
+  h.Standard = !bitFields || (bits == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ||
+               (bits == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);
+  h.Format = h.Standard ? FormatOfBits(bits) : bits == 16 ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
+  h.Width = width;
+  h.Height = height;
+  h.Bits = bits;
+  h.TopDown = topDown;
+  std::copy(masks, masks + 3, h.Masks);
+  h.Palette = std::move(palette);
+  h.Stride = stride;
+  h.PixelBytes = pixelBytes;
+  return h;
+}
+
+std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std::int64_t left,
+                                       std::shared_ptr<TBitmapImage> reusable) {
+  THeaders h = ReadHeaders(stream, left);
+  const int width = h.Width;
+  const int height = h.Height;
+  const std::int64_t stride = h.Stride;
+  const std::int64_t pixelBytes = h.PixelBytes;
+  const bool standard = h.Standard;
+  const TPixelFormat format = h.Format;
   // The standard layouts read every byte of the pixel block from the file, so
   // it need not be cleared first (this runs for every frame the viewer shows).
   // Pixels read whole from memory into an image of the same size and layout
@@ -172,27 +211,27 @@ std::shared_ptr<TBitmapImage> ReadFrom(TStream& stream, std::int64_t start, std:
   if (reusable && standard && reusable->Width == width && reusable->Height == height && reusable->Format == format &&
       dynamic_cast<TMemoryStream*>(&stream)) {
     image = std::move(reusable);
-    image->Palette = std::move(palette);
+    image->Palette = std::move(h.Palette);
   } else {
-    image = NewBitmapImage(width, height, format, std::move(palette), /*cleared=*/!standard);
+    image = NewBitmapImage(width, height, format, std::move(h.Palette), /*cleared=*/!standard);
   }
 
-  stream.Seek(start + pixelOffset, TSeekOrigin::soBeginning);
+  stream.Seek(start + h.PixelOffset, TSeekOrigin::soBeginning);
   if (standard) {
     stream.ReadBuffer(image->Bits.data(), pixelBytes);
-    if (topDown)
+    if (h.TopDown)
       for (int y = 0; y < height / 2; ++y)
         std::swap_ranges(image->Row(y), image->Row(y) + stride, image->Row(height - 1 - y));
   } else {
     auto raw = AllocateOrFail([&] { return std::vector<std::uint8_t>(std::size_t(pixelBytes)); });
     stream.ReadBuffer(raw.data(), pixelBytes);
-    ConvertBitFields(raw.data(), stride, bits, masks, *image, topDown);
+    ConvertBitFields(raw.data(), stride, h.Bits, h.Masks, *image, h.TopDown);
   }
 
   // A file size beyond the pixels covers trailing data of the file (such as a
   // colour profile); it is skipped when it is there.
-  std::int64_t end = pixelOffset + pixelBytes;
-  if (fileSize > end && fileSize <= left) end = fileSize;
+  std::int64_t end = h.PixelOffset + pixelBytes;
+  if (h.FileSize > end && h.FileSize <= left) end = h.FileSize;
   stream.Seek(start + end, TSeekOrigin::soBeginning);
   return image;
 }
@@ -205,6 +244,16 @@ std::shared_ptr<TBitmapImage> ReadBMP(TStream& stream, std::shared_ptr<TBitmapIm
   if (left <= 0) return nullptr;
   auto rewind = OnScopeFailure([&] { stream.Seek(start, TSeekOrigin::soBeginning); });
   return ReadFrom(stream, start, left, std::move(reusable));
+}
+
+std::optional<TBMPLayout> ReadBMPLayout(TStream& stream) {
+  const std::int64_t start = stream.Position();
+  const std::int64_t left = stream.Size() - start;
+  if (left <= 0) return std::nullopt;
+  auto rewind = OnScopeExit([&] { stream.Seek(start, TSeekOrigin::soBeginning); });
+  THeaders h = ReadHeaders(stream, left);
+  if (!h.Standard || h.TopDown) return std::nullopt;
+  return TBMPLayout{h.Width, h.Height, h.Format, std::move(h.Palette), int(h.Stride), h.PixelOffset};
 }
 
 std::vector<std::uint8_t> BMPHeaders(int width, int height, int stride, TPixelFormat format,

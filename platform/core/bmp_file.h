@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "bitmap_image.h"
@@ -15,6 +16,25 @@
 // caller alone holds, may be filled and returned instead of a new one (when
 // the stream is a memory stream, so the read cannot fail halfway).
 std::shared_ptr<TBitmapImage> ReadBMP(TStream& stream, std::shared_ptr<TBitmapImage> reusable = nullptr);
+
+// The layout of a BMP file image whose rows can be used where they lie
+// (bottom-up, in a layout a bitmap holds as it is): enough to show its pixels
+// without reading the headers again (TBitmap::LoadInPlace).
+struct TBMPLayout {
+  int Width = 0;
+  int Height = 0;
+  TPixelFormat Format = TPixelFormat::pf32bit;
+  std::vector<TRGBQuad> Palette;
+  int Stride = 0;
+  std::int64_t PixelOffset = 0;  // from the image's first byte
+};
+
+// The layout of the BMP file image at the stream's position, read from its
+// headers, which are checked as ReadBMP checks them (EInvalidGraphic). nullopt
+// when the stream has nothing left or the rows cannot be used as they lie
+// (top-down, or bit fields other than the standard ones). The stream's
+// position stays where it was.
+std::optional<TBMPLayout> ReadBMPLayout(TStream& stream);
 
 // The file header, 40-byte info header and palette (of an indexed format)
 // that begin the BMP file image of such an image; its rows follow them.

@@ -98,7 +98,11 @@ void ConvertRows(const TBitmap& bitmap, const TRect& r, std::uint8_t* dest, qsiz
       }
       break;
     case TPixelFormat::pf24bit:
-      for (int y = r.Top; y < r.Bottom; ++y) Row24(bitmap.ScanLine(y) + std::size_t(r.Left) * 3, destRow(y), width);
+      // Bottom row first: the source rows are then read at rising addresses,
+      // one stream the processor fetches ahead, as frames shown come from
+      // memory rather than the cache.
+      for (int y = r.Bottom - 1; y >= r.Top; --y)
+        Row24(bitmap.ScanLine(y) + std::size_t(r.Left) * 3, destRow(y), width);
       break;
     case TPixelFormat::pf8bit: {
       // Indices the palette does not reach read as black.

@@ -69,18 +69,10 @@ void TurnWheel(int angle) {
 
 class OpenSpin : public AppTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    StartRequest = {};
-  }
-  void TearDown() override {
-    StartRequest = {};
-    AppTest::TearDown();
-  }
   // The program as the command line starts it.
   void Start(std::vector<std::string> paths, bool fit = false) {
-    StartRequest = {fit, std::move(paths)};
     StartApplication();
+    frmMain->SetStartRequest({fit, std::move(paths)});
     frmMain->Show();  // its activation loads
     Application->ProcessMessages();
     if (FirstActivation && Shown().empty()) Dispatch([] { frmMain->FormActivate(frmMain); });
@@ -177,7 +169,7 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
       {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error, "No es un fichero .360"},
       {"frame that fails to decode", {bad.Path().string()}, TDialogKind::Error, "frame3.jpg: Not a JPEG file"},
       {"too big at natural size", {(bad / "huge.360").string()}, TDialogKind::Error,
-       "Out of memory\r\rEl modo ajustado (tecla F) solo necesita 2 MB."},
+       "Out of memory\r\rFit mode (key F) needs only 2 MB."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -3,9 +3,13 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "bitmap.h"
+#include "bmp_file.h"
 #include "bitmap_samples.h"
+#include "canvas.h"
 #include "exceptions.h"
 #include "little_endian.h"
 
@@ -214,6 +218,22 @@ void IsReadWithItsColoursTheRightWayUp(const VariantCase& c) {
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) colours.push_back(bitmap.Pixel(x, y));
   EXPECT_EQ(colours, c.expected);
+
+  // Read in place: bottom-up rows in a layout a bitmap holds as it is (no
+  // masks, or the standard ones) are shown where they lie, the same colours.
+  const HandMadeBMP bmp = c.make();
+  const std::vector<std::uint32_t> standard16{0x7C00, 0x03E0, 0x001F}, standard32{0xFF0000, 0x00FF00, 0x0000FF};
+  std::vector<std::uint32_t> rgbMasks(bmp.masks.begin(), bmp.masks.begin() + std::min<std::size_t>(3, bmp.masks.size()));
+  const bool inPlace = bmp.height > 0 && (bmp.masks.empty() || rgbMasks == (bmp.bits == 16 ? standard16 : standard32));
+  stream.SetPosition(0);
+  std::optional<TBMPLayout> layout = ReadBMPLayout(stream);
+  EXPECT_EQ(stream.Position(), 0);
+  ASSERT_EQ(layout.has_value(), inPlace);
+  if (!inPlace) return;
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(bmp.Bytes());
+  TBitmap shown;
+  shown.LoadInPlace(*layout, bytes->data(), bytes);
+  EXPECT_TRUE(SameImage(bitmap, shown));
 }
 
 HandMadeBMP Deep(std::uint16_t bits, std::uint32_t infoSize, std::int32_t height,
@@ -329,6 +349,55 @@ TEST(BMPVariant, IsReadWithItsColoursTheRightWayUp) {
     SCOPED_TRACE(c.name);
     IsReadWithItsColoursTheRightWayUp(c);
   }
+}
+
+// Pixels shown in place are never written there: the first write gives the
+// bitmap its own copy, and bitmaps it was assigned to keep the shown pixels.
+TEST(BMPInPlace, SharesThePixelsUntilAWriteAndKeepsTheirHolderAlive) {
+  auto original = PatternBitmap(TPixelFormat::pf24bit, 5, 3);
+  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(BMPBytes(*original));
+  TMemoryStream stream;
+  FillStream(stream, *bytes);
+  const std::optional<TBMPLayout> layout = ReadBMPLayout(stream);
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->PixelOffset, 54);
+
+  TBitmap shown;
+  int changes = 0;
+  shown.OnChange = [&](TObject*) { ++changes; };
+  shown.LoadInPlace(*layout, bytes->data(), bytes);
+  EXPECT_EQ(changes, 1);
+  const std::uint8_t* pixels = bytes->data() + 54;
+  EXPECT_EQ(std::as_const(shown).Bits(), pixels) << "not copied";
+  const std::vector<std::uint8_t> before = *bytes;
+  std::weak_ptr<const std::vector<std::uint8_t>> holder = bytes;
+  bytes.reset();
+  EXPECT_FALSE(holder.expired()) << "the bitmap keeps what holds its pixels";
+
+  TBitmap sharer;
+  sharer.Assign(shown);
+  shown.ScanLine(1)[0] = 0xAB;
+  EXPECT_NE(std::as_const(shown).Bits(), pixels);
+  EXPECT_EQ(std::as_const(sharer).Bits(), pixels);
+  EXPECT_EQ(*holder.lock(), before) << "the held bytes are never written";
+  EXPECT_EQ(shown.ScanLine(1)[0], 0xAB);
+  EXPECT_TRUE(SameImage(*original, sharer));
+  sharer.Canvas().FillRect(TRect{0, 0, 5, 3}, 0);
+  EXPECT_EQ(sharer.Pixel(4, 2), TColor(0));
+  EXPECT_TRUE(holder.expired()) << "neither bitmap holds it once both have their own pixels";
+
+  // Rows that must be reordered or converted have no layout to show in place;
+  // the stream's position stays either way.
+  std::vector<std::uint8_t> topDown = before;
+  WriteU32LE(topDown.data() + 22, std::uint32_t(-3));
+  FillStream(stream, topDown);
+  EXPECT_FALSE(ReadBMPLayout(stream));
+  EXPECT_EQ(stream.Position(), 0);
+  TMemoryStream empty;
+  EXPECT_FALSE(ReadBMPLayout(empty));
+  FillStream(stream, {'B', 'M', 1, 2, 3});
+  EXPECT_THROW(ReadBMPLayout(stream), EInvalidGraphic);
+  EXPECT_EQ(stream.Position(), 0);
 }
 
 TEST(BMPFile, TheStreamIsLeftAfterTheFileSizeWhenItCoversTrailingData) {

@@ -7,9 +7,11 @@
 
 #include "bitmap360.h"
 #include "bitmap_samples.h"
+#include "canvas.h"
 #include "containers.h"
 #include "exceptions.h"
 #include "jpeg_maker.h"
+#include "little_endian.h"
 #include "recording_dialogs.h"
 #include "test_files.h"
 
@@ -307,19 +309,25 @@ TEST(Stretch, StretchBitmapTakesTheWholeSourceAndItsPalette) {
 
 namespace {
 
-// The frame switch writes over the picture's pixels when nothing else holds
-// them, and never over pixels someone else was handed.
-TEST(Store, CopyCurrentToReusesPixelsOnlyThePictureHolds) {
+// Whether the picture's pixels lie inside the frame's stream: shown where the
+// store holds them.
+bool ShowsInPlace(const TPicture& picture, TMemoryStream& frame) {
+  const std::uint8_t* pixels = picture.Graphic() ? static_cast<const TBitmap*>(picture.Graphic())->Bits() : nullptr;
+  return pixels && pixels >= frame.Memory() && pixels < frame.Memory() + frame.Size();
+}
+
+// The frame switch shows the store's own pixels without copying them, and no
+// write to the picture, or to a bitmap it was handed to, reaches the store.
+TEST(Store, CopyCurrentToSharesTheFramesPixelsAndNeverWritesThem) {
   TBitmap360 store(nullptr);
   AddBMPFrames(store, 3);
   TPicture picture;
   store.First();
   store.CopyCurrentTo(picture);
-  const std::uint8_t* block = std::as_const(picture.Bitmap()).Bits();
+  EXPECT_TRUE(ShowsInPlace(picture, *store.Frame(0)));
   store.Next();
   store.CopyCurrentTo(picture);
-  EXPECT_EQ(std::as_const(picture.Bitmap()).Bits(), block) << "the same block, written over";
-  EXPECT_EQ(TagOfCurrent(store), 1);
+  EXPECT_TRUE(ShowsInPlace(picture, *store.Frame(1)));
   EXPECT_EQ(RedOf(picture.Bitmap().Pixel(0, 0)), 1);
 
   TBitmap handedOut;
@@ -327,7 +335,15 @@ TEST(Store, CopyCurrentToReusesPixelsOnlyThePictureHolds) {
   store.Next();
   store.CopyCurrentTo(picture);
   EXPECT_EQ(RedOf(picture.Bitmap().Pixel(0, 0)), 2);
-  EXPECT_EQ(RedOf(handedOut.Pixel(0, 0)), 1) << "pixels someone else holds are not written over";
+  EXPECT_EQ(RedOf(handedOut.Pixel(0, 0)), 1) << "pixels someone else holds stay theirs";
+
+  picture.Bitmap().Canvas().FillRect(TRect{0, 0, 4, 3}, RGBColor(99, 0, 0));
+  handedOut.Canvas().FillRect(TRect{0, 0, 4, 3}, RGBColor(98, 0, 0));
+  EXPECT_EQ(RedOf(picture.Bitmap().Pixel(3, 2)), 99);
+  store.SetCurrent(1);
+  EXPECT_EQ(TagOfCurrent(store), 1) << "the frames are never written through a picture";
+  store.SetCurrent(2);
+  EXPECT_EQ(TagOfCurrent(store), 2);
 
   TMemoryStream larger;
   FillStream(larger, BMPFrame(7, 8, 5));
@@ -335,6 +351,58 @@ TEST(Store, CopyCurrentToReusesPixelsOnlyThePictureHolds) {
   store.CopyCurrentTo(picture);
   EXPECT_EQ(picture.Width(), 8);
   EXPECT_EQ(RedOf(picture.Bitmap().Pixel(7, 4)), 7);
+}
+
+// What the store read of a frame's headers belongs to that frame: one
+// replaced, rescaled or emptied after it was shown shows what it is now, and a
+// picture showing a frame keeps its pixels when the store lets go of them.
+TEST(Store, AFrameChangedAfterItWasShownShowsItsNewImage) {
+  TPicture picture;
+  TPicture kept;
+  {
+    TBitmap360 store(nullptr);
+    AddBMPFrames(store, 2);
+    store.SetCurrent(1);
+    store.CopyCurrentTo(kept);
+
+    TMemoryStream replacement;
+    FillStream(replacement, BMPFrame(40, 6, 5));
+    store.ReplaceFrame(replacement, false, 1);
+    store.CopyCurrentTo(picture);
+    EXPECT_EQ(picture.Width(), 6);
+    EXPECT_EQ(RedOf(picture.Bitmap().Pixel(5, 4)), 40);
+    EXPECT_EQ(kept.Width(), 4) << "the picture shown before keeps the old frame";
+    EXPECT_EQ(RedOf(kept.Bitmap().Pixel(3, 2)), 1);
+
+    store.ResizeFrames(9, 7);
+    store.SetCurrent(1);
+    store.CopyCurrentTo(picture);
+    EXPECT_EQ(picture.Width(), 9);
+    EXPECT_EQ(picture.Height(), 7);
+    EXPECT_EQ(RedOf(picture.Bitmap().Pixel(8, 6)), 40);
+
+    TMemoryStream empty;
+    store.ReplaceFrame(empty, false, 1);
+    store.CopyCurrentTo(picture);
+    EXPECT_EQ(picture.Width(), 0) << "an empty entry still gives a 0 x 0 bitmap";
+    EXPECT_EQ(picture.Height(), 0);
+
+    // A BMP image whose rows are stored top-down is shown right way up.
+    TBytes topDown = BMPFrame(50, 4, 3);
+    WriteU32LE(topDown.data() + 22, std::uint32_t(-3));
+    TMemoryStream source;
+    FillStream(source, topDown);
+    store.ReplaceFrame(source, false, 0);
+    store.First();
+    store.CopyCurrentTo(picture);
+    EXPECT_EQ(picture.Width(), 4);
+    EXPECT_EQ(RedOf(picture.Bitmap().Pixel(0, 2)), 50);
+    EXPECT_FALSE(ShowsInPlace(picture, *store.Frame(0)));
+    store.SetCurrent(1);
+    store.CopyCurrentTo(picture);
+  }
+  EXPECT_EQ(kept.Width(), 4) << "pixels shown outlive the store";
+  EXPECT_EQ(RedOf(kept.Bitmap().Pixel(0, 0)), 1);
 }
 
 }  // namespace

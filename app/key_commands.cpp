@@ -1,0 +1,60 @@
+#include "key_commands.h"
+
+#include <algorithm>
+#include <array>
+
+#include "main_window.h"
+
+namespace {
+
+constexpr TShiftState kModifierKeys = ssCtrl | ssAlt;
+constexpr std::size_t kNameColumn = 13;  // where the help's words begin, after the two spaces
+
+constexpr std::array<TKey, 2> kTurnKeys = {vkLeft, vkRight};
+constexpr std::array<TKey, 1> kHomeKeys = {vkHome};
+constexpr std::array<TKey, 1> kSpaceKeys = {vkSpace};
+constexpr std::array<TKey, 3> kSpeedKeys = {vkAdd, vkOemPlus, vkSubtract};
+constexpr std::array<TKey, 1> kFitKeys = {'F'};
+constexpr std::array<TKey, 1> kOpenKeys = {'O'};
+constexpr std::array<TKey, 1> kEscapeKeys = {vkEscape};
+
+// The wheel is no key, yet the help lists it with them.
+constexpr std::string_view kWheelNames = "Wheel";
+constexpr std::string_view kWheelHelp = "one frame per notch, forward away from you";
+
+void AppendHelpLine(std::string& text, std::string_view names, std::string_view help) {
+  text += "  ";
+  text += names;
+  text.append(kNameColumn - std::min(names.size(), kNameColumn - 1), ' ');
+  text += help;
+  text += '\n';
+}
+
+}  // namespace
+
+std::span<const TKeyCommand> KeyCommands() {
+  static const std::array<TKeyCommand, 7> commands = {{
+      {kTurnKeys, 0, "Left, Right", "one frame back, forward (stops automatic turning)", &TfrmMain::KeyTurn},
+      {kHomeKeys, 0, "Home", "frame 0", &TfrmMain::KeyFirstFrame},
+      {kSpaceKeys, 0, "Space", "manual or automatic turning", &TfrmMain::KeySwitchMode},
+      {kSpeedKeys, 0, "+, -", "automatic turning faster, slower", &TfrmMain::KeyTurnSpeed},
+      {kFitKeys, 0, "F", "fit large frames, or show them at natural size (reloads)", &TfrmMain::KeyToggleFit},
+      {kOpenKeys, ssCtrl, "Ctrl+O", "open a .360 file or JPEG files", &TfrmMain::KeyOpen},
+      {kEscapeKeys, 0, "Escape", "end a drag", &TfrmMain::KeyEndDrag},
+  }};
+  return commands;
+}
+
+const TKeyCommand* FindKeyCommand(TKey key, TShiftState shift) {
+  for (const TKeyCommand& command : KeyCommands())
+    if ((shift & kModifierKeys) == command.Modifiers && std::ranges::find(command.Keys, key) != command.Keys.end())
+      return &command;
+  return nullptr;
+}
+
+std::string KeyHelpLines() {
+  std::string text;
+  for (const TKeyCommand& command : KeyCommands()) AppendHelpLine(text, command.Names, command.Help);
+  AppendHelpLine(text, kWheelNames, kWheelHelp);
+  return text;
+}

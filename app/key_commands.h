@@ -1,0 +1,34 @@
+// The keys of the main window: one table that both the window's key handling
+// and the help text read, so that what a key does and what the help says of it
+// cannot drift apart.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "keyboard.h"
+
+class TfrmMain;
+
+struct TKeyCommand {
+  // The keys that run the command; its action tells them apart where they differ.
+  std::span<const TKey> Keys;
+  // Ctrl and Alt as they must be held; Shift is not looked at.
+  TShiftState Modifiers;
+  // The keys as the help names them, and what the command does there.
+  std::string_view Names;
+  std::string_view Help;
+  // Runs the command for `key`; false when the window cannot take it now, and
+  // the key goes on unused.
+  bool (TfrmMain::*Run)(TKey key);
+};
+
+// Every command, in the order the help lists them.
+std::span<const TKeyCommand> KeyCommands();
+// The command that `key` with `shift` runs, or nullptr.
+const TKeyCommand* FindKeyCommand(TKey key, TShiftState shift);
+
+// The help's lines for the keys and the wheel: two spaces, the names in a
+// column, what they do.
+std::string KeyHelpLines();
