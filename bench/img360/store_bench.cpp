@@ -128,13 +128,14 @@ BENCHMARK(BM_NextCopyCurrentTo)->Unit(benchmark::kMicrosecond);
 
 // Besides decoding, the store reads every frame from its file and writes it
 // into memory of its own that it keeps, fresh from the kernel (which clears it
-// first); the reference decodes from memory into one buffer it reuses. The load decodes on every core, so on 2 cores it takes
-// at most 0.6 of the one-thread decode; camera frames fitted to the view are
-// decoded at a smaller DCT scale and take at most a quarter. /1: one thread,
-// for comparison, without a target.
-KELVARO_RATIO("BM_StoreLoadFromFile/0", "BM_PlainLibjpegDecode", 0.60);
+// first); the reference decodes from memory into one buffer it reuses. The
+// load decodes on every core, so on 2 cores it takes at most 0.55 of the
+// one-thread decode; camera frames fitted to the view are decoded at a smaller
+// DCT scale and take at most 0.36 (the entropy decoding alone is about 0.33 on
+// 2 cores). /1: one thread, for comparison, without a target.
+KELVARO_RATIO("BM_StoreLoadFromFile/0", "BM_PlainLibjpegDecode", 0.55);
 KELVARO_RATIO("BM_StoreLoadFromFile/1", "BM_PlainLibjpegDecode", 0);
-KELVARO_RATIO("BM_StoreLoadCameraFitted/0", "BM_PlainLibjpegDecodeCamera", 0.25);
+KELVARO_RATIO("BM_StoreLoadCameraFitted/0", "BM_PlainLibjpegDecodeCamera", 0.36);
 KELVARO_RATIO("BM_StoreLoadCameraFitted/1", "BM_PlainLibjpegDecodeCamera", 0);
 // The part of the natural load no decoding spares: with the one-thread
 // decode, half of their sum is the least two cores can take.
