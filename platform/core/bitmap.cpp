@@ -203,11 +203,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
 
 void TBitmap::LoadInPlace(const TBMPLayout& layout, const std::uint8_t* image, std::shared_ptr<const void> keeper) {
   auto shown = AllocateOrFail([] { return std::make_shared<TBitmapImage>(); });
-  shown->Width = layout.Width;
-  shown->Height = layout.Height;
-  shown->Format = layout.Format;
-  shown->Palette = layout.Palette;
-  shown->Stride = layout.Stride;
+  static_cast<TImageShape&>(*shown) = layout;
   shown->Bits.Borrow(image + layout.PixelOffset, std::size_t(layout.Stride) * std::size_t(layout.Height),
                      std::move(keeper));
   FImage = std::move(shown);

@@ -87,13 +87,17 @@ class TPixelBlock {
   std::shared_ptr<const void> FKeeper;
 };
 
-struct TBitmapImage {
+// What an image's pixel block holds: its size, format, palette and row length.
+struct TImageShape {
   int Width = 0;
   int Height = 0;
   TPixelFormat Format = TPixelFormat::pf32bit;
   // Indexed formats always carry 1 to 2^bits entries; deeper ones may carry any.
   std::vector<TRGBQuad> Palette;
   int Stride = 0;
+};
+
+struct TBitmapImage : TImageShape {
   TPixelBlock Bits;  // bottom row first
 
   // Row y counted from the top.

@@ -253,7 +253,14 @@ std::optional<TBMPLayout> ReadBMPLayout(TStream& stream) {
   auto rewind = OnScopeExit([&] { stream.Seek(start, TSeekOrigin::soBeginning); });
   THeaders h = ReadHeaders(stream, left);
   if (!h.Standard || h.TopDown) return std::nullopt;
-  return TBMPLayout{h.Width, h.Height, h.Format, std::move(h.Palette), int(h.Stride), h.PixelOffset};
+  TBMPLayout layout;
+  layout.Width = h.Width;
+  layout.Height = h.Height;
+  layout.Format = h.Format;
+  layout.Palette = std::move(h.Palette);
+  layout.Stride = int(h.Stride);
+  layout.PixelOffset = h.PixelOffset;
+  return layout;
 }
 
 std::vector<std::uint8_t> BMPHeaders(int width, int height, int stride, TPixelFormat format,

@@ -20,12 +20,7 @@ std::shared_ptr<TBitmapImage> ReadBMP(TStream& stream, std::shared_ptr<TBitmapIm
 // The layout of a BMP file image whose rows can be used where they lie
 // (bottom-up, in a layout a bitmap holds as it is): enough to show its pixels
 // without reading the headers again (TBitmap::LoadInPlace).
-struct TBMPLayout {
-  int Width = 0;
-  int Height = 0;
-  TPixelFormat Format = TPixelFormat::pf32bit;
-  std::vector<TRGBQuad> Palette;
-  int Stride = 0;
+struct TBMPLayout : TImageShape {
   std::int64_t PixelOffset = 0;  // from the image's first byte
 };
 

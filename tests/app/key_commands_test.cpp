@@ -2,6 +2,7 @@
 // and the help lines written from the same table.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "command_line.h"
@@ -15,6 +16,8 @@ struct KeyCase {
   TShiftState Shift;
   const char* Runs;  // the command's names, or nullptr for none
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.Name; }
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 
