@@ -52,10 +52,11 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   bool FillInputBuffer() override;
   void SkipInputData(long count) override;
 
- private:
   // The header of the datastream in memory read; EndBytes forgets it.
   void BeginBytes(std::span<const std::uint8_t> datastream);
   void EndBytes();
+
+ private:
   // The image whose header was read into the frame.
   void DecodeHeaderRead(TMemoryStream& frame);
 

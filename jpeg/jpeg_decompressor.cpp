@@ -1,5 +1,6 @@
 #include "jpeg_decompressor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -130,13 +131,20 @@ void TJPEGDecompressor::DecompressToRows(const TRowPlace& place) {
   ResettingOnFailure([&] { DecompressToDIB(place); });
 }
 
-void TJPEGDecompressor::DecompressToDIB(const TRowPlace& place) {
+TJPEGDecompressor::TOutputLayout TJPEGDecompressor::ChooseOutputLayout() {
   jpeg_decompress_struct& info = FDecompressInfo;
-  bool gray = FGrayScaleOutput || info.out_color_space == JCS_GRAYSCALE;
+  TOutputLayout layout;
+  layout.Gray = FGrayScaleOutput || info.out_color_space == JCS_GRAYSCALE;
   // Four-component images come out as CMYK (the library turns YCCK into it)
   // and are converted row by row.
-  bool cmyk = !gray && info.out_color_space == JCS_CMYK;
-  info.out_color_space = gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  layout.CMYK = !layout.Gray && info.out_color_space == JCS_CMYK;
+  info.out_color_space = layout.Gray ? JCS_GRAYSCALE : layout.CMYK ? JCS_CMYK : JCS_EXT_BGR;
+  return layout;
+}
+
+void TJPEGDecompressor::DecompressToDIB(const TRowPlace& place) {
+  jpeg_decompress_struct& info = FDecompressInfo;
+  const auto [gray, cmyk] = ChooseOutputLayout();
 
   const int width = int(info.output_width), height = int(info.output_height);
   const int bytesPerPixel = gray ? 1 : 3;
@@ -168,6 +176,75 @@ void TJPEGDecompressor::DecompressToDIB(const TRowPlace& place) {
   }
   FinalProgressReport();
   LibraryCall([&] { jpeg_finish_decompress(&info); });
+}
+
+TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToRows(TRegion region, const TRowPlace& place) {
+  TRegion decoded;
+  ResettingOnFailure([&] { decoded = DecompressRegionToDIB(region, place); });
+  return decoded;
+}
+
+TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToDIB(TRegion region, const TRowPlace& place) {
+  jpeg_decompress_struct& info = FDecompressInfo;
+  const auto [gray, cmyk] = ChooseOutputLayout();
+  // Clipped to the output.
+  const int outWidth = int(info.output_width), outHeight = int(info.output_height);
+  const int left = std::clamp(region.Left, 0, outWidth), top = std::clamp(region.Top, 0, outHeight);
+  const int right = std::clamp(region.Left + std::max(0, region.Width), left, outWidth);
+  const int bottom = std::clamp(region.Top + std::max(0, region.Height), top, outHeight);
+  if (right == left || bottom == top) {
+    ResetJPEGObject();
+    return {left, top, 0, 0};
+  }
+  // What starting holds (a progressive image's coefficients) is checked
+  // before the library takes it, as for the whole image.
+  if (CoefficientBytes(info) > kMaxJPEGImageBytes) throw EOutOfMemory();
+  LibraryCall([&] { jpeg_start_decompress(&info); });
+  CheckStopRequest();
+  // The library crops on block columns; upsampling at a crop's edge lacks
+  // the colour beyond it, so a column more on each side is decoded and only
+  // the region kept.
+  JDIMENSION x = JDIMENSION(std::max(0, left - 1));
+  JDIMENSION width = JDIMENSION(std::min(outWidth, right + 1)) - x;
+  LibraryCall([&] { jpeg_crop_scanline(&info, &x, &width); });
+  const TRegion decoded{left, top, right - left, bottom - top};
+
+  const int samples = gray ? 1 : cmyk ? 4 : 3;
+  const std::int64_t stride = DIBStride(decoded.Width, gray ? 8 : 24);
+  const std::size_t used = std::size_t(decoded.Width) * std::size_t(gray ? 1 : 3);
+  const std::size_t padding = std::size_t(stride) - used;
+  std::uint8_t* bits = nullptr;
+  auto decodedRow = AllocateOrFail(stride * decoded.Height, kMaxJPEGImageBytes, [&] {
+    bits = place(decoded.Width, decoded.Height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
+                 gray ? GrayColourTable() : std::vector<TRGBQuad>{});
+    return std::vector<JSAMPLE>(std::size_t(width) * std::size_t(samples));
+  });
+  // Skipping ends a whole row of blocks early: fancy upsampling takes each
+  // row's colour from the rows around it, which a skip that ends just above
+  // the region would not have decoded.
+  const int rowsPerBlockRow = info.max_v_samp_factor * info.min_DCT_scaled_size;
+  const int start = std::max(0, (top / rowsPerBlockRow - 1) * rowsPerBlockRow);
+  if (start > 0) LibraryCall([&] { jpeg_skip_scanlines(&info, JDIMENSION(start)); });
+  JSAMPROW target = decodedRow.data();
+  for (int y = start; y < top; ++y) LibraryCall([&] { jpeg_read_scanlines(&info, &target, 1); });
+  const JSAMPLE* kept = decodedRow.data() + std::size_t(left - int(x)) * std::size_t(samples);
+  for (int y = 0; y < decoded.Height; ++y) {
+    // Bottom-up: the region's top row is the last in memory.
+    std::uint8_t* row = bits + std::size_t(stride) * std::size_t(decoded.Height - 1 - y);
+    LibraryCall([&] { jpeg_read_scanlines(&info, &target, 1); });
+    if (cmyk) {
+      CMYKToBGR(kept, row, JDIMENSION(decoded.Width));
+    } else {
+      std::memcpy(row, kept, used);
+      if (gray)
+        for (std::size_t i = 0; i < used; ++i) row[i] >>= 2;
+    }
+    if (padding) std::memset(row + used, 0, padding);
+    CheckStopRequest();
+  }
+  // The rows below are never wanted: the library stops here.
+  ResetJPEGObject();
+  return decoded;
 }
 
 // ---- markers ----------------------------------------------------------------------

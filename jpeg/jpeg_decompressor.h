@@ -52,6 +52,18 @@ class TJPEGDecompressor : public TJPEGBase {
   // gives. The size is checked against the decoder's limit before `place` is
   // asked. On failure the rows are unspecified.
   void DecompressToRows(const TRowPlace& place);
+  // A rectangle of the output, in output pixels (after scaling).
+  struct TRegion {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    friend bool operator==(const TRegion&, const TRegion&) = default;
+  };
+  // Decodes only a region of the image whose header has been read, clipped
+  // to the output, into the rows `place` gives for its size: the rows above
+  // it are skipped (entropy-decoded only), the columns beside it never leave
+  // the library but for the block columns at its edges, and the rows below
+  // it are never decoded. Returns the region decoded; an empty one decodes
+  // nothing. Its pixels are those of the whole image's decode.
+  TRegion DecompressRegionToRows(TRegion region, const TRowPlace& place);
 
   J_DCT_METHOD DCTMethod() const { return FDCTMethod; }
   void SetDCTMethod(J_DCT_METHOD value) { FDCTMethod = value; }
@@ -88,6 +100,14 @@ class TJPEGDecompressor : public TJPEGBase {
 
  private:
   void DecompressToDIB(const TRowPlace& place);
+  TRegion DecompressRegionToDIB(TRegion region, const TRowPlace& place);
+  // The output layout the library is set to: gray, CMYK converted by row, or
+  // blue-green-red.
+  struct TOutputLayout {
+    bool Gray = false;
+    bool CMYK = false;
+  };
+  TOutputLayout ChooseOutputLayout();
   bool ProcessComment();
   bool ProcessMarker();
 

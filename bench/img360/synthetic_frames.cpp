@@ -33,12 +33,12 @@ TBytes FramePPM(int index, int count, int width, int height) {
 
 }  // namespace
 
-std::vector<TBytes> SyntheticFrames(int count, int width, int height, int quality) {
+std::vector<TBytes> SyntheticFrames(int count, int width, int height, int quality, const std::string& cjpegOptions) {
   TempDir dir;
   std::vector<TBytes> frames;
   for (int i = 0; i < count; ++i) {
     WriteFileBytes(dir / "f.ppm", FramePPM(i, count, width, height));
-    frames.push_back(Cjpeg(dir / "f.ppm", "-quality " + std::to_string(quality)));
+    frames.push_back(Cjpeg(dir / "f.ppm", "-quality " + std::to_string(quality) + " " + cjpegOptions));
   }
   return frames;
 }

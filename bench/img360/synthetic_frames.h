@@ -2,11 +2,13 @@
 // that moves from frame to frame and a little grain, encoded by cjpeg.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "bytes.h"
 #include "containers.h"  // WriteContainerFile
 
-// count frames of width x height at the cjpeg quality; throws
-// std::runtime_error when cjpeg fails.
-std::vector<TBytes> SyntheticFrames(int count, int width, int height, int quality = 85);
+// count frames of width x height at the cjpeg quality, with cjpeg's other
+// options (such as -progressive); throws std::runtime_error when cjpeg fails.
+std::vector<TBytes> SyntheticFrames(int count, int width, int height, int quality = 85,
+                                    const std::string& cjpegOptions = "");

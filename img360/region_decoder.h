@@ -1,0 +1,28 @@
+// A region of a frame decoded from its datastream at one of the library's DCT
+// scales: what a view zoomed in past the size a frame is held at shows. Only
+// the rows down to the region's bottom are read, and only its columns leave
+// the library, so a small region of a camera frame costs a fraction of the
+// whole frame.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "frame_decoder.h"
+
+class TRegionDecoder : public TFrameDecoder {
+ public:
+  using TFrameDecoder::TFrameDecoder;
+  using TRegion = TJPEGDecompressor::TRegion;
+
+  // Decodes `region` (in pixels of the image scaled to eighths / 8, 1 to 8)
+  // of the datastream into the target: the decoder's bitmap layout, as
+  // DecodeFrame writes it, the same pixels as the whole image decoded at that
+  // scale. Returns the region the target holds: the one asked, clipped to the
+  // image. Warnings go to OnWarning; failures are the decompressor's.
+  TRegion DecodeRegion(std::span<const std::uint8_t> datastream, int eighths, TRegion region, TBitmap& target);
+};
+
+// The smallest scale M / 8 whose output shows the image at least `zoom`
+// times its natural size (1: one source pixel per screen pixel); 8 above 7/8.
+int RegionScaleEighths(double zoom);

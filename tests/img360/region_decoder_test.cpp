@@ -1,0 +1,124 @@
+// Regions of a frame decoded at a DCT scale against djpeg's whole decode of
+// the same frame at that scale: every pixel of the region decoded must be
+// djpeg's, for baseline and progressive streams, with and without restart
+// markers, in colour and gray.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bitmap.h"
+#include "exceptions.h"
+#include "jpeg_maker.h"
+#include "pnm_image.h"
+#include "region_decoder.h"
+#include "test_files.h"
+
+namespace {
+
+using TRegion = TRegionDecoder::TRegion;
+
+struct RegionCase {
+  const char* name;
+  const char* cjpeg;
+  int eighths;
+  TRegion region;  // asked for, in pixels at the scale
+};
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kWidth = 200, kHeight = 152;
+
+const RegionCase kCases[] = {
+    {"baselineCentre", "", 8, {60, 50, 80, 40}},
+    {"baselineTopLeft", "", 8, {0, 0, 33, 17}},
+    {"baselineBottomRightEdge", "", 8, {150, 120, 50, 32}},
+    {"baselinePartlyOutside", "", 8, {180, 140, 100, 100}},
+    {"baselineHalfScale", "", 4, {20, 10, 50, 40}},
+    {"baselineQuarterScale", "", 2, {5, 7, 30, 20}},
+    {"baselineThreeEighths", "", 3, {11, 13, 40, 30}},
+    {"sampling444", "-sample 1x1", 8, {41, 37, 70, 50}},
+    {"progressiveCentre", "-progressive", 8, {60, 50, 80, 40}},
+    {"progressiveHalfScale", "-progressive", 4, {20, 10, 50, 40}},
+    {"restartRows", "-restart 1", 8, {60, 50, 80, 40}},
+    {"restartBlocksProgressive", "-restart 2B -progressive", 8, {9, 90, 120, 40}},
+    {"grayscale", "-grayscale", 8, {60, 50, 80, 40}},
+    {"grayscaleHalfScale", "-grayscale", 4, {3, 3, 40, 30}},
+};
+
+class RegionDecode : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(RegionDecode, EveryPixelIsDjpegsAtTheSameScale) {
+  const RegionCase& c = GetParam();
+  TempDir dir;
+  const std::filesystem::path jpeg = MakeJPEG(dir, c.name, kWidth, kHeight, c.cjpeg);
+  const std::filesystem::path pnm = dir / "reference.pnm";
+  ASSERT_EQ(RunCommand("djpeg -scale " + std::to_string(c.eighths) + "/8 -pnm -outfile " +
+                       ShellQuote(pnm.string()) + " " + ShellQuote(jpeg.string())),
+            0);
+  const TPNMImage reference = ReadPNM(pnm);
+
+  TRegionDecoder decoder(nullptr);
+  int warnings = 0;
+  decoder.OnWarning = [&](const std::string&) { ++warnings; };
+  TBitmap region;
+  const TBytes datastream = ReadFileBytes(jpeg);
+  const TRegion got = decoder.DecodeRegion(datastream, c.eighths, c.region, region);
+  EXPECT_EQ(warnings, 0);
+
+  // What was asked, clipped to the image.
+  const int right = std::min(c.region.Left + c.region.Width, reference.Width);
+  const int bottom = std::min(c.region.Top + c.region.Height, reference.Height);
+  EXPECT_EQ(got, (TRegion{c.region.Left, c.region.Top, right - c.region.Left, bottom - c.region.Top}));
+  ASSERT_EQ(region.Width(), got.Width);
+  ASSERT_EQ(region.Height(), got.Height);
+  EXPECT_EQ(region.PixelFormat(), reference.Channels == 1 ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+
+  int differing = 0;
+  for (int y = 0; y < got.Height; ++y)
+    for (int x = 0; x < got.Width; ++x) {
+      const TColor ours = region.Pixel(x, y);
+      const int rx = got.Left + x, ry = got.Top + y;
+      // Gray frames are held on the 64-level palette, as the store holds them.
+      const auto level = [&](std::uint8_t v) { return reference.Channels == 1 ? GrayPalette[v >> 2] : v; };
+      if (RedOf(ours) != level(reference.Red(rx, ry)) || GreenOf(ours) != level(reference.Green(rx, ry)) ||
+          BlueOf(ours) != level(reference.Blue(rx, ry)))
+        ++differing;
+    }
+  EXPECT_EQ(differing, 0) << "of " << got.Width * got.Height << " pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, RegionDecode, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegionDecode, AnEmptyOrOutsideRegionDecodesNothingAndTheDecoderGoesOn) {
+  TRegionDecoder decoder(nullptr);
+  const TBytes& datastream = CjpegFrame(64, 48);
+  TBitmap region;
+  EXPECT_EQ(decoder.DecodeRegion(datastream, 8, {70, 0, 10, 10}, region).Width, 0);
+  EXPECT_EQ(decoder.DecodeRegion(datastream, 8, {10, 10, 0, 5}, region).Width, 0);
+  const TRegion got = decoder.DecodeRegion(datastream, 8, {0, 0, 64, 48}, region);
+  EXPECT_EQ(got, (TRegion{0, 0, 64, 48}));
+  EXPECT_EQ(region.Width(), 64);
+}
+
+TEST(RegionDecode, ABadStreamOrScaleFailsAndTheDecoderGoesOn) {
+  TRegionDecoder decoder(nullptr);
+  TBitmap region;
+  const TBytes notJPEG(64, 0);
+  EXPECT_THROW(decoder.DecodeRegion(notJPEG, 8, {0, 0, 8, 8}, region), Exception);
+  EXPECT_THROW(decoder.DecodeRegion(CjpegFrame(64, 48), 0, {0, 0, 8, 8}, region), ERangeError);
+  EXPECT_THROW(decoder.DecodeRegion(CjpegFrame(64, 48), 9, {0, 0, 8, 8}, region), ERangeError);
+  EXPECT_EQ(decoder.DecodeRegion(CjpegFrame(64, 48), 4, {0, 0, 32, 24}, region), (TRegion{0, 0, 32, 24}));
+}
+
+TEST(RegionScale, TheSmallestEighthNotBelowTheZoom) {
+  EXPECT_EQ(RegionScaleEighths(1.0), 8);
+  EXPECT_EQ(RegionScaleEighths(2.0), 8);
+  EXPECT_EQ(RegionScaleEighths(0.5), 4);
+  EXPECT_EQ(RegionScaleEighths(0.51), 5);
+  EXPECT_EQ(RegionScaleEighths(0.125), 1);
+  EXPECT_EQ(RegionScaleEighths(0.01), 1);
+  EXPECT_EQ(RegionScaleEighths(0.875), 7);
+  EXPECT_EQ(RegionScaleEighths(0.9), 8);
+}
+
+}  // namespace
