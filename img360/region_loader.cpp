@@ -1,0 +1,79 @@
+#include "region_loader.h"
+
+#include <vector>
+
+#include "exceptions.h"
+#include "frame_source.h"
+
+TRegionLoader::TRegionLoader(std::shared_ptr<const TFrameSource> source, std::int64_t cacheBudget, TReady ready)
+    : FSource(std::move(source)), FReady(std::move(ready)), FCache(cacheBudget),
+      FThread([this](std::stop_token stop) { Run(stop); }) {}
+
+TRegionLoader::~TRegionLoader() {
+  FThread.request_stop();
+  FChanged.notify_all();
+}
+
+std::shared_ptr<const TBitmap> TRegionLoader::Find(const TRegionKey& key) {
+  std::lock_guard lock(FLock);
+  return FCache.Find(key);
+}
+
+void TRegionLoader::Request(const TRegionKey& key, int direction, int frameCount) {
+  {
+    std::lock_guard lock(FLock);
+    FRequest = TRequest{key, direction < 0 ? -1 : 1, std::max(1, frameCount), 0};
+  }
+  FChanged.notify_all();
+}
+
+void TRegionLoader::Clear() {
+  std::lock_guard lock(FLock);
+  FRequest.reset();
+  FCache.Clear();
+}
+
+std::optional<TRegionKey> TRegionLoader::NextKey() {
+  while (FRequest) {
+    TRequest& request = *FRequest;
+    if (request.Ahead >= request.FrameCount) break;
+    TRegionKey key = request.Key;
+    const int frames = request.FrameCount;
+    key.Frame = ((key.Frame + request.Direction * request.Ahead) % frames + frames) % frames;
+    // Ahead only while the regions decoded so far and the next one fit the
+    // budget beside the one asked: never push out what is shown.
+    if (request.Ahead > 0) {
+      const std::shared_ptr<const TBitmap> asked = FCache.Find(request.Key);
+      if (!asked || RegionBytes(*asked) * (request.Ahead + 1) > FCache.Budget()) break;
+    }
+    ++request.Ahead;
+    if (!FCache.Find(key)) return key;
+  }
+  FRequest.reset();
+  return std::nullopt;
+}
+
+void TRegionLoader::Run(std::stop_token stop) {
+  TRegionDecoder decoder(nullptr);
+  decoder.OnWarning = [](const std::string&) {};
+  std::vector<std::uint8_t> buffer;
+  for (;;) {
+    std::optional<TRegionKey> key;
+    {
+      std::unique_lock lock(FLock);
+      if (!FChanged.wait(lock, stop, [&] { return (key = NextKey()).has_value(); })) return;
+    }
+    bool decoded = false;
+    try {
+      if (std::size_t(key->Frame) >= FSource->Located()) throw EListError();
+      auto region = std::make_shared<TBitmap>();
+      decoder.DecodeRegion(FSource->Read(std::size_t(key->Frame), buffer), key->Eighths, key->Region, *region);
+      std::lock_guard lock(FLock);
+      FCache.Keep(*key, std::move(region));
+      decoded = true;
+    } catch (const std::exception&) {
+      // Shown as it is held, scaled, instead.
+    }
+    if (FReady) FReady(*key, decoded);
+  }
+}

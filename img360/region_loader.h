@@ -1,0 +1,64 @@
+// Regions of a spin's frames decoded on a thread of their own, so that the
+// thread showing them never waits for a decode. The newest request replaces
+// any not yet started; when it is done and nothing else is asked, the same
+// region of the next frames in the turning direction is decoded ahead, until
+// the cache's budget would push out what was asked last. Decoded regions go
+// into the cache; `ready` is called on the loader's thread after each (the
+// window posts it to its event thread).
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+#include "region_cache.h"
+
+class TFrameSource;
+
+class TRegionLoader {
+ public:
+  // What became of a request: decoded into the cache, or failed (the frame
+  // cannot be read any more, or is not what it was): the view then keeps
+  // showing the frame as it is held.
+  using TReady = std::function<void(const TRegionKey& key, bool decoded)>;
+
+  // Reads the source's located frames; the loader keeps the source alive.
+  TRegionLoader(std::shared_ptr<const TFrameSource> source, std::int64_t cacheBudget, TReady ready);
+  // Stops after the region being decoded and waits for the thread.
+  ~TRegionLoader();
+  TRegionLoader(const TRegionLoader&) = delete;
+  TRegionLoader& operator=(const TRegionLoader&) = delete;
+
+  // The region kept under the key, or null.
+  std::shared_ptr<const TBitmap> Find(const TRegionKey& key);
+  // Asks for the key's region (nothing when it is kept already), then the
+  // same region of the frames after it in `direction` (1 or -1) round the
+  // circle of `frameCount` frames.
+  void Request(const TRegionKey& key, int direction, int frameCount);
+  // Forgets every region and every request (a new zoom that makes them
+  // useless, or files that changed).
+  void Clear();
+
+ private:
+  struct TRequest {
+    TRegionKey Key;
+    int Direction = 1;
+    int FrameCount = 1;
+    int Ahead = 0;  // frames already decoded ahead of the one asked
+  };
+  void Run(std::stop_token stop);
+  // The next key to decode, or none (the lock held).
+  std::optional<TRegionKey> NextKey();
+
+  std::shared_ptr<const TFrameSource> FSource;
+  TReady FReady;
+  std::mutex FLock;
+  std::condition_variable_any FChanged;
+  TRegionCache FCache;
+  std::optional<TRequest> FRequest;
+  std::jthread FThread;  // last: stopped and joined before the rest goes
+};

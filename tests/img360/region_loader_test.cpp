@@ -1,0 +1,129 @@
+// Regions decoded on the loader's own thread: what was asked, then the same
+// region of the next frames in the turning direction within the budget, and
+// failures told without taking anything down.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "containers.h"
+#include "frame_source.h"
+#include "jpeg_maker.h"
+#include "region_loader.h"
+#include "test_files.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFrames = 6;
+
+// What the loader said it did, waited for by the test.
+struct TReadyLog {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::vector<std::pair<int, bool>> Done;  // frame, decoded
+
+  TRegionLoader::TReady Handler() {
+    return [this](const TRegionKey& key, bool decoded) {
+      std::lock_guard lock(Lock);
+      Done.push_back({key.Frame, decoded});
+      Changed.notify_all();
+    };
+  }
+  // Waits (generously) until `count` have been told; false if they never are.
+  bool WaitFor(std::size_t count) {
+    std::unique_lock lock(Lock);
+    return Changed.wait_for(lock, 60s, [&] { return Done.size() >= count; });
+  }
+};
+
+class RegionLoading : public ::testing::Test {
+ protected:
+  RegionLoading() {
+    std::vector<TBytes> frames;
+    for (int i = 0; i < kFrames; ++i) frames.push_back(CjpegFrame(96 + 16 * i, 64));
+    FFile = (FDir / "spin.360").string();
+    WriteContainerFile(FFile, frames);
+    auto source = std::make_shared<TContainerSource>(FFile);
+    source->Locate(source->Count());
+    FSource = source;
+  }
+  TempDir FDir;
+  std::string FFile;
+  std::shared_ptr<const TFrameSource> FSource;
+  TReadyLog FLog;
+};
+
+TEST_F(RegionLoading, TheRegionAskedThenTheNextFramesAheadAsADirectDecodeGivesThem) {
+  TRegionLoader loader(FSource, TRegionCache::kDefaultBudget, FLog.Handler());
+  const TRegionKey asked{4, 8, {8, 8, 40, 32}};
+  loader.Request(asked, -1, kFrames);
+  ASSERT_TRUE(FLog.WaitFor(kFrames));
+  std::vector<int> order;
+  for (const auto& [frame, decoded] : FLog.Done) {
+    order.push_back(frame);
+    EXPECT_TRUE(decoded) << frame;
+  }
+  EXPECT_EQ(order, (std::vector<int>{4, 3, 2, 1, 0, 5})) << "backwards round the circle";
+
+  TRegionDecoder direct(nullptr);
+  std::vector<std::uint8_t> buffer;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    TRegionKey key = asked;
+    key.Frame = frame;
+    std::shared_ptr<const TBitmap> kept = loader.Find(key);
+    ASSERT_NE(kept, nullptr) << frame;
+    TBitmap expected;
+    direct.DecodeRegion(FSource->Read(std::size_t(frame), buffer), 8, asked.Region, expected);
+    ASSERT_EQ(kept->Width(), expected.Width());
+    for (int y = 0; y < expected.Height(); ++y)
+      for (int x = 0; x < expected.Width(); ++x) ASSERT_EQ(kept->Pixel(x, y), expected.Pixel(x, y)) << frame;
+  }
+}
+
+TEST_F(RegionLoading, LookingAheadStopsBeforeItWouldPushOutTheRegionAsked) {
+  // Room for three regions of 40 x 32 at 24 bits (120 bytes a row).
+  TRegionLoader loader(FSource, 3 * 120 * 32, FLog.Handler());
+  const TRegionKey asked{0, 8, {0, 0, 40, 32}};
+  loader.Request(asked, 1, kFrames);
+  ASSERT_TRUE(FLog.WaitFor(3));
+  // Nothing more comes: give the thread time to do what it would.
+  std::this_thread::sleep_for(200ms);
+  std::lock_guard lock(FLog.Lock);
+  EXPECT_EQ(FLog.Done, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}}));
+  EXPECT_NE(loader.Find(asked), nullptr);
+}
+
+TEST_F(RegionLoading, AFrameThatCannotBeReadIsToldAndTheLoaderGoesOn) {
+  // Room for one region: nothing is decoded ahead.
+  TRegionLoader loader(FSource, 3 * 16 * 16, FLog.Handler());
+  // Cut short after the records were read, as by another program: the
+  // last frame is gone.
+  std::filesystem::resize_file(FFile, std::filesystem::file_size(FFile) - 400);
+  loader.Request({kFrames - 1, 8, {0, 0, 16, 16}}, -1, kFrames);
+  ASSERT_TRUE(FLog.WaitFor(1));
+  loader.Request({0, 8, {0, 0, 16, 16}}, 1, kFrames);
+  ASSERT_TRUE(FLog.WaitFor(2));
+  std::lock_guard lock(FLog.Lock);
+  EXPECT_EQ(FLog.Done, (std::vector<std::pair<int, bool>>{{kFrames - 1, false}, {0, true}}));
+}
+
+TEST_F(RegionLoading, AFrameOutsideTheSourceFailsAndALoaderGoesAwayWhileBusy) {
+  {
+    TRegionLoader loader(FSource, TRegionCache::kDefaultBudget, FLog.Handler());
+    loader.Request({kFrames + 3, 8, {0, 0, 16, 16}}, 1, kFrames + 5);
+    ASSERT_TRUE(FLog.WaitFor(1));
+    EXPECT_EQ(FLog.Done[0], (std::pair<int, bool>{kFrames + 3, false}));
+    loader.Request({0, 8, {0, 0, 96, 64}}, 1, kFrames);
+  }  // destroyed at once, whatever it was doing
+  TRegionLoader loader(FSource, TRegionCache::kDefaultBudget, FLog.Handler());
+  loader.Clear();
+  EXPECT_EQ(loader.Find({0, 8, {0, 0, 96, 64}}), nullptr);
+}
+
+}  // namespace
