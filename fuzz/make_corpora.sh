@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$1"
 rm -rf "$out"
-mkdir -p "$out"/{jpeg,bmp,container,cursor,shape}
+mkdir -p "$out"/{jpeg,bmp,container,cursor,shape,trailer}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -72,6 +72,20 @@ container "$c/three.360" "$j/cjpeg_12.jpg" "$j/cjpeg_13.jpg" "$j/cjpeg_6.jpg"
 container "$c/empty.360"
 { cat "$c/one.360"; printf 'trailing bytes'; } >"$c/trailing.360"
 head -c 300 "$c/three.360" >"$c/cut.360"
+
+# Trailers after the last frame: a frame count, then the tail of the file
+# (signature, version, length, rows, frames per row, start row, flags, CRC-32).
+python3 - "$out/trailer" <<'PY'
+import struct, sys, zlib
+def trailer(rows, frames, start, flags, version=1, length=32):
+    body = b"K360SPIN" + struct.pack("<HHIIII", version, length, rows, frames, start, flags)
+    return body + struct.pack("<I", zlib.crc32(body))
+cases = {"three_rows": (36, trailer(3, 12, 1, 1)), "one_row": (8, trailer(1, 8, 0, 0)),
+         "mismatch": (36, trailer(5, 7, 0, 0)), "version2": (36, trailer(3, 12, 0, 0, version=2)),
+         "cut": (36, trailer(3, 12, 0, 0)[:20]), "other_bytes": (4, b"trailing bytes")}
+for name, (count, tail) in cases.items():
+    open(f"{sys.argv[1]}/{name}", "wb").write(struct.pack("<i", count) + tail)
+PY
 
 # The kept regression inputs of the JPEG readers are datastreams too.
 for f in "$root"/tests/data/fuzz/fuzz_jpeg_*/*; do [[ -e "$f" ]] && cp "$f" "$j/"; done

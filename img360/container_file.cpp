@@ -79,3 +79,10 @@ std::span<const std::uint8_t> TContainerFile::ReadDatastream(const TFrameRecord&
   if (FFile.ReadAt(buffer.data(), length, record.Offset) != length) throw EReadError();
   return {buffer.data(), std::size_t(length)};
 }
+
+std::span<const std::uint8_t> TContainerFile::ReadTail(std::int64_t offset, std::vector<std::uint8_t>& buffer,
+                                                       std::int64_t most) const {
+  if (buffer.size() < std::size_t(most)) buffer.resize(std::size_t(most));
+  const std::int64_t read = std::max<std::int64_t>(0, FFile.ReadAt(buffer.data(), most, offset));
+  return {buffer.data(), std::size_t(read)};
+}

@@ -33,6 +33,10 @@ class TContainerFile {
   std::span<const std::uint8_t> ReadDatastream(const TFrameRecord& record, std::vector<std::uint8_t>& buffer) const {
     return ReadDatastream(record, buffer, record.Length);
   }
+  // Up to `most` bytes from the offset on (fewer at the file's end), as the
+  // bytes after the last record are read for a trailer.
+  std::span<const std::uint8_t> ReadTail(std::int64_t offset, std::vector<std::uint8_t>& buffer,
+                                         std::int64_t most) const;
 
  private:
   TFileStream FFile;

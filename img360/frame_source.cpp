@@ -76,7 +76,14 @@ std::int32_t TContainerSource::Count() { return FFile.ReadCount(); }
 
 std::exception_ptr TContainerSource::Locate(std::int32_t count) {
   FRecords.clear();
-  return FFile.ReadRecords(count, FRecords);
+  FTrailer = {};
+  std::exception_ptr failure = FFile.ReadRecords(count, FRecords);
+  if (!failure) {
+    const std::int64_t end = FRecords.empty() ? kContainerIntSize : FRecords.back().Offset + FRecords.back().Length;
+    std::vector<std::uint8_t> tail;
+    FTrailer = ReadSpinTrailer(FFile.ReadTail(end, tail, kTrailerBytes), count);
+  }
+  return failure;
 }
 
 std::span<const std::uint8_t> TContainerSource::Read(std::size_t index, std::vector<std::uint8_t>& buffer,

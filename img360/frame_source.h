@@ -14,6 +14,7 @@
 
 #include "container_file.h"
 #include "exceptions.h"
+#include "spin_trailer.h"
 
 // A path the user gave that cannot be opened: missing, unreadable, or not a
 // regular file. A load says so in the store's one message (RaiseLoadFailure).
@@ -70,10 +71,14 @@ class TContainerSource : public TFrameSource {
   std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer,
                                      std::int64_t most) const override;
   using TFrameSource::Read;
+  // What the trailer after the last record says, once every record has been
+  // located; one row without a note before.
+  const TTrailerReading& Trailer() const { return FTrailer; }
 
  private:
   TContainerFile FFile;
   std::vector<TFrameRecord> FRecords;
+  TTrailerReading FTrailer;
 };
 
 // JPEG files, one frame each, in the order given. A file that cannot be
