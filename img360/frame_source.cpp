@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "file_names.h"
 #include "frame_files.h"
+#include "frame_rows.h"
 #include "natural_order.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +26,34 @@ bool StartsLikeJPEG(const std::string& path) {
   return head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
+[[noreturn]] void NoJPEGFilesIn(const std::string& folder) {
+  throw Exception("No hay im\u00e1genes JPEG en la carpeta: \r\r" + folder);
+}
+
+// A folder without JPEG files of its own whose folders hold them: a row each,
+// in natural order of their names. None when it has files of its own.
+std::optional<TRowedFiles> FolderRows(const std::string& folder) try {
+  if (!FolderFrameFiles(folder).empty()) return std::nullopt;
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    std::error_code error;
+    if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end(), NaturalLess);
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> rowNames;
+  for (const std::string& name : names) {
+    std::vector<std::string> files = FolderFrameFiles((fs::path(folder) / name).string());
+    if (files.empty()) continue;
+    rows.push_back(std::move(files));
+    rowNames.push_back(name);
+  }
+  if (rows.empty()) NoJPEGFilesIn(folder);
+  return RowsGiven(rows, rowNames);
+} catch (const fs::filesystem_error&) {
+  throw ECannotOpen(folder);
+}
+
 // The JPEG files the paths name, in the order they play.
 std::vector<std::string> FrameFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> ordered = paths;
@@ -41,7 +70,7 @@ std::vector<std::string> FrameFiles(const std::vector<std::string>& paths) {
       } catch (const fs::filesystem_error&) {
         throw ECannotOpen(path);
       }
-      if (inFolder.empty()) throw Exception("No hay im\u00e1genes JPEG en la carpeta: \r\r" + path);
+      if (inFolder.empty()) NoJPEGFilesIn(path);
       files.insert(files.end(), inFolder.begin(), inFolder.end());
     } else if (HasFileExtension(path, {"360"})) {
       throw Exception("Un fichero .360 se abre solo, sin otros ficheros: \r\r" + path);
@@ -91,7 +120,8 @@ std::span<const std::uint8_t> TContainerSource::Read(std::size_t index, std::vec
   return FFile.ReadDatastream(FRecords[index], buffer, most);
 }
 
-TFileListSource::TFileListSource(std::vector<std::string> files) : FFiles(std::move(files)) {}
+TFileListSource::TFileListSource(std::vector<std::string> files, std::optional<TSpinLayout> layout)
+    : FFiles(std::move(files)), FLayout(layout) {}
 
 std::int32_t TFileListSource::Count() {
   if (FFiles.size() >= std::size_t(kContainerCountLimit)) throw ERangeError();
@@ -140,7 +170,12 @@ std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& pa
     std::error_code error;
     if (paths.size() == 1 && HasFileExtension(paths.front(), {"360"}) && !fs::is_directory(paths.front(), error))
       return std::make_unique<TContainerSource>(paths.front());
-    return std::make_unique<TFileListSource>(FrameFiles(paths));
+    std::optional<TRowedFiles> rowed;
+    if (paths.size() == 1 && fs::is_directory(paths.front(), error)) rowed = FolderRows(paths.front());
+    if (!rowed) rowed = RowsByName(FrameFiles(paths));
+    std::optional<TSpinLayout> layout;
+    if (rowed->Layout.Rows > 1) layout = rowed->Layout;
+    return std::make_unique<TFileListSource>(std::move(rowed->Files), layout);
   } catch (const ECannotOpen&) {
     RaiseLoadFailure(std::current_exception());
   }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ class TFrameSource {
   }
   // A failure to decode a located frame, as the user is to read it.
   virtual std::exception_ptr Explain(std::size_t index, std::exception_ptr failure) const;
+  // How the frames lie in rows, when the source says; none: one row.
+  virtual std::optional<TSpinLayout> Layout() const { return std::nullopt; }
 };
 
 // The frames of one .360 container, read where they lie.
@@ -74,6 +77,7 @@ class TContainerSource : public TFrameSource {
   // What the trailer after the last record says, once every record has been
   // located; one row without a note before.
   const TTrailerReading& Trailer() const { return FTrailer; }
+  std::optional<TSpinLayout> Layout() const override { return FTrailer.Layout; }
 
  private:
   TContainerFile FFile;
@@ -81,12 +85,13 @@ class TContainerSource : public TFrameSource {
   TTrailerReading FTrailer;
 };
 
-// JPEG files, one frame each, in the order given. A file that cannot be
-// opened stops the frames there (ECannotOpen); a frame that fails to decode
-// fails with the file's name before the library's message.
+// JPEG files, one frame each, in the order given (row after row when they
+// lie in rows). A file that cannot be opened stops the frames there
+// (ECannotOpen); a frame that fails to decode fails with the file's name
+// before the library's message.
 class TFileListSource : public TFrameSource {
  public:
-  explicit TFileListSource(std::vector<std::string> files);
+  explicit TFileListSource(std::vector<std::string> files, std::optional<TSpinLayout> layout = std::nullopt);
 
   std::int32_t Count() override;
   std::exception_ptr Locate(std::int32_t count) override;
@@ -97,18 +102,24 @@ class TFileListSource : public TFrameSource {
   using TFrameSource::Read;
   std::exception_ptr Explain(std::size_t index, std::exception_ptr failure) const override;
 
+  std::optional<TSpinLayout> Layout() const override { return FLayout; }
+
   const std::vector<std::string>& Files() const { return FFiles; }
 
  private:
   std::vector<std::string> FFiles;
+  std::optional<TSpinLayout> FLayout;
   std::vector<std::int64_t> FLengths;
 };
 
 // What the user opens, by command line, drop or open dialog, as a source.
 // A single path may be a .360 container (by its name), a JPEG file (by its
-// name or its first bytes) or a folder (its JPEG files; others are skipped).
-// Several paths may be JPEG files and folders, which play in natural order of
-// their paths, each folder's files in natural order in its place. Anything
+// name or its first bytes) or a folder (its JPEG files; others are skipped;
+// a folder with none whose folders hold them is a folder of rows, in natural
+// order). Several paths may be JPEG files and folders, which play in natural
+// order of their paths, each folder's files in natural order in its place.
+// Files whose names all carry a row and a frame number lie in rows by them
+// (RowsByName); rows of unequal length are refused. Anything
 // else that cannot be played (a folder with no JPEG file, a file that is
 // neither, a container among other paths, no path at all) raises an Exception
 // that says so. A path that cannot be opened is said as a load says it

@@ -71,6 +71,32 @@ TEST_F(OpenedPaths, AFIFOIsNeverWaitedOn) {
   EXPECT_EQ(FDialogs.Shown[0].Text, "No se pudo abrir el fichero: \r\r" + P("pipe"));
 }
 
+TEST_F(OpenedPaths, AFolderOfRowFoldersAndNamesWithRowNumbersLieInRows) {
+  for (const char* row : {"row10", "row2", "row1"}) {
+    fs::create_directories(FDir / "rows" / row);
+    for (const char* frame : {"b.jpg", "a.jpg"}) WriteFileBytes(FDir / "rows" / row / frame, kJPEGStart);
+  }
+  std::unique_ptr<TFrameSource> source = OpenFrameSource({P("rows")});
+  EXPECT_EQ(source->Layout(), (TSpinLayout{3, 2, 0, false}));
+  const auto& files = dynamic_cast<TFileListSource&>(*source).Files();
+  EXPECT_EQ(files, (std::vector<std::string>{P("rows/row1/a.jpg"), P("rows/row1/b.jpg"), P("rows/row2/a.jpg"),
+                                             P("rows/row2/b.jpg"), P("rows/row10/a.jpg"), P("rows/row10/b.jpg")}));
+
+  WriteFileBytes(FDir / "rows" / "row2" / "c.jpg", kJPEGStart);
+  try {
+    OpenFrameSource({P("rows")});
+    ADD_FAILURE() << "accepted";
+  } catch (const Exception& e) {
+    EXPECT_THAT(e.Message(), HasSubstr("Row row2 has 3 frames"));
+  }
+
+  fs::create_directory(FDir / "named");
+  for (const char* name : {"shoe_1_01.jpg", "shoe_1_02.jpg", "shoe_2_01.jpg", "shoe_2_02.jpg"})
+    WriteFileBytes(FDir / "named" / name, kJPEGStart);
+  EXPECT_EQ(OpenFrameSource({P("named")})->Layout(), (TSpinLayout{2, 2, 0, false}));
+  EXPECT_EQ(OpenFrameSource({FDir.Path().string()})->Layout(), std::nullopt) << "frame2, frame10: one row";
+}
+
 struct Refusal {
   const char* Name;
   std::vector<std::string> Paths;  // under the fixture's folder

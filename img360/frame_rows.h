@@ -1,0 +1,36 @@
+// Spins shot in several rows, told from the names of their files or folders:
+// a folder of row folders, or files whose names carry two numbers, the row
+// and then the frame (shoe_2_07.jpg, r2-f07.jpg).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "spin_trailer.h"
+
+struct TRowAndFrame {
+  long long Row = 0;
+  long long Frame = 0;
+  friend bool operator==(const TRowAndFrame&, const TRowAndFrame&) = default;
+};
+
+// The last two runs of digits in the name (without its folder and extension);
+// none when it carries fewer than two.
+std::optional<TRowAndFrame> RowAndFrameOf(const std::string& path);
+
+// Files and how they lie in rows.
+struct TRowedFiles {
+  std::vector<std::string> Files;  // row after row
+  TSpinLayout Layout;              // one row of all the files when there are no rows
+};
+
+// Rows from the numbers the files' names carry, in order of the row number,
+// each row's frames in order of their number. Files whose names do not all
+// carry two numbers, or that make one row, stay one row in the order given.
+// Rows of unequal length raise an Exception naming the row.
+TRowedFiles RowsByName(const std::vector<std::string>& files);
+
+// Rows that are given whole (a folder of row folders, in order), checked to be
+// of equal length (an Exception names the first row that is not).
+TRowedFiles RowsGiven(const std::vector<std::vector<std::string>>& rows, const std::vector<std::string>& names);
