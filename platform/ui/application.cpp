@@ -54,6 +54,13 @@ void TApplication::Initialize() {
 
 bool TApplication::Initialized() const { return QApplication::instance() != nullptr; }
 
+void TApplication::Queue(std::function<void()> handler) {
+  QCoreApplication* qt = QCoreApplication::instance();
+  if (!qt) return;
+  QMetaObject::invokeMethod(
+      qt, [this, handler = std::move(handler)] { Dispatch(handler); }, Qt::QueuedConnection);
+}
+
 const std::string& TApplication::Title() const { return ApplicationTitle(); }
 
 void TApplication::SetTitle(std::string title) { SetApplicationTitle(std::move(title)); }

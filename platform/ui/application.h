@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,6 +69,11 @@ class TApplication : public TComponent {
       HandleExceptionNoThrow(std::current_exception());
     }
   }
+
+  // Runs the handler later on the event thread, as an event from the window
+  // system (through Dispatch): how another thread says something happened.
+  // Safe from any thread; dropped when the application is gone by then.
+  void Queue(std::function<void()> handler);
 
   // Activation notices: a form becoming the active window of the
   // application. OnActivate fires only when the application had no active

@@ -65,6 +65,7 @@ std::optional<TKey> KeyOf(const QKeyEvent& event) {
     case Qt::Key_Plus: return vkAdd;
     case Qt::Key_Minus: return vkSubtract;
     case Qt::Key_Equal: return vkOemPlus;
+    case Qt::Key_F11: return vkF11;
     default: return std::nullopt;
   }
 }

@@ -69,6 +69,24 @@ void TForm::SetColor(TColor color) {
 
 bool TForm::Visible() const { return FWidget->isVisible(); }
 
+void TForm::SetSizeable(bool value) {
+  if (value == FSizeable) return;
+  FSizeable = value;
+  const bool shown = FWidget->isVisible();
+  FWidget->setWindowFlags(value ? Qt::Window : Qt::Window | Qt::FramelessWindowHint);
+  if (shown) FWidget->show();
+}
+
+bool TForm::FullScreen() const { return FWidget->isFullScreen(); }
+
+void TForm::SetFullScreen(bool value) {
+  if (value == FullScreen()) return;
+  if (value)
+    FWidget->showFullScreen();
+  else
+    FWidget->showNormal();
+}
+
 void TForm::SetVisible(bool value) {
   if (value)
     Show();

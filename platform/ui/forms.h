@@ -59,6 +59,14 @@ class TForm : public TComponent {
   TColor Color() const { return FColor; }
   void SetColor(TColor color);
 
+  // A window with the desktop's own frame, which the user may resize (off:
+  // borderless, as forms are made). Taken when the form is next shown.
+  bool Sizeable() const { return FSizeable; }
+  void SetSizeable(bool value);
+  // The whole screen, without frame; off: back to the size it had.
+  bool FullScreen() const;
+  void SetFullScreen(bool value);
+
   bool Visible() const;
   void SetVisible(bool value);
   // Shows the form, brings it to the front and asks for it to be activated.
@@ -137,6 +145,7 @@ class TForm : public TComponent {
   std::vector<TControl*> FControls;
   std::string FCaption;
   TColor FColor = 0xF0F0F0;
+  bool FSizeable = false;
   bool FCreated = false;
   bool FDestroyed = false;
   bool FModal = false;

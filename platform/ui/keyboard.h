@@ -20,6 +20,7 @@ constexpr TKey vkLeft = 0x25;
 constexpr TKey vkUp = 0x26;
 constexpr TKey vkRight = 0x27;
 constexpr TKey vkDown = 0x28;
+constexpr TKey vkF11 = 0x7A;
 constexpr TKey vkAdd = 0x6B;       // "+" wherever it is typed
 constexpr TKey vkSubtract = 0x6D;  // "-" wherever it is typed
 constexpr TKey vkOemPlus = 0xBB;   // the "=" key that carries "+" on many layouts

@@ -1,0 +1,213 @@
+#include "stage_view.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "application.h"
+#include "frame_plan.h"
+#include "frame_source.h"
+#include "qt_bitmap.h"
+#include "region_decoder.h"
+
+namespace {
+
+// Regions are asked for on this grid of scaled pixels, so that small pans
+// find what was decoded before.
+constexpr int kRegionGrid = 64;
+
+QColor ColorOf(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+}  // namespace
+
+TStageView::TStageView(TComponent* owner) : TControl(owner) {}
+
+TStageView::~TStageView() {
+  *FAlive = false;
+  FLoader.reset();
+}
+
+void TStageView::SetSpin(TBitmap360* store, std::shared_ptr<const TFrameSource> source) {
+  FLoader.reset();
+  FStore = store;
+  FSource = std::move(source);
+  FNatural.clear();
+  FHeld = QImage();
+  FHeldIndex = -1;
+  if (FSource) {
+    // Each frame's natural size, from its header, as the plan reads it.
+    TFrameShapeReader shapes(*FSource, {0, 0});
+    for (std::size_t i = 0; i < FSource->Located(); ++i) {
+      try {
+        FNatural.push_back(shapes.Read(i).Natural);
+      } catch (const Exception&) {
+        FNatural.push_back({0, 0});
+      }
+    }
+    std::weak_ptr<bool> alive = FAlive;
+    FLoader = std::make_unique<TRegionLoader>(FSource, TRegionCache::kDefaultBudget,
+                                              [this, alive](const TRegionKey&, bool) {
+                                                Application->Queue([this, alive] {
+                                                  if (auto live = alive.lock(); live && *live) Invalidate();
+                                                });
+                                              });
+  }
+  if (FStore && FStore->Count() > 0) FStore->SetCurrent(0);
+  FrameSizeChanged();
+  FZoom.Fit();
+  Changed();
+}
+
+int TStageView::FrameIndex() const { return FStore && FStore->Count() > 0 ? FStore->Current() : -1; }
+
+void TStageView::ShowFrame(int index) {
+  if (!HasSpin()) return;
+  const int count = FStore->Count();
+  FStore->SetCurrent(((index % count) + count) % count);
+  FrameSizeChanged();
+  Changed();
+}
+
+void TStageView::Turn(int frames) {
+  if (!HasSpin() || frames == 0) return;
+  FTurnDirection = frames > 0 ? 1 : -1;
+  ShowFrame(FStore->Current() + frames);
+}
+
+void TStageView::ZoomAbout(double zoom, TPoint at) {
+  FZoom.ZoomAbout(zoom, {double(at.X), double(at.Y)});
+  Changed();
+}
+
+void TStageView::StepZoom(int steps, TPoint at) {
+  FZoom.Step(steps, {double(at.X), double(at.Y)});
+  Changed();
+}
+
+void TStageView::Fit() {
+  FZoom.Fit();
+  Changed();
+}
+
+void TStageView::SetLoadProgress(int loaded, int count) {
+  FProgress = count > 0 && loaded < count ? double(loaded) / count : -1;
+  Invalidate();
+}
+
+void TStageView::FrameSizeChanged() {
+  FZoom.SetView({Width(), Height()});
+  const int index = FrameIndex();
+  TFrameSize natural{0, 0};
+  if (index >= 0 && std::size_t(index) < FNatural.size()) natural = FNatural[std::size_t(index)];
+  if (natural.Width == 0 && index >= 0) {
+    // Without a header to say, the frame as held.
+    FStore->CopyCurrentTo(FPicture);
+    natural = {FPicture.Width(), FPicture.Height()};
+  }
+  FZoom.SetFrame(natural);
+}
+
+void TStageView::Changed() {
+  Invalidate();
+  if (OnChange) OnChange(this);
+}
+
+const QImage& TStageView::HeldImage() {
+  const int index = FrameIndex();
+  if (index != FHeldIndex) {
+    FStore->CopyCurrentTo(FPicture);
+    const TBitmap& held = FPicture.Bitmap();
+    FHeld = held.Empty() ? QImage() : BitmapToQImage(held);
+    FHeldIndex = index;
+  }
+  return FHeld;
+}
+
+std::optional<TRegionKey> TStageView::WantedRegion() const {
+  const int index = FrameIndex();
+  if (index < 0 || !FLoader || std::size_t(index) >= FNatural.size()) return std::nullopt;
+  const TFrameSize natural = FNatural[std::size_t(index)];
+  if (natural.Width == 0 || FHeld.isNull()) return std::nullopt;
+  // Sharp enough as held: the held frame has a pixel for each screen pixel.
+  if (FZoom.Zoom() * natural.Width <= FHeld.width() * 1.001) return std::nullopt;
+  const int eighths = RegionScaleEighths(FZoom.Zoom());
+  const double scale = eighths / 8.0;
+  const TFrameRect visible = FZoom.Visible();
+  const int left = int(std::floor(visible.Left * scale / kRegionGrid)) * kRegionGrid;
+  const int top = int(std::floor(visible.Top * scale / kRegionGrid)) * kRegionGrid;
+  const int right = int(std::ceil((visible.Left + visible.Width) * scale / kRegionGrid)) * kRegionGrid;
+  const int bottom = int(std::ceil((visible.Top + visible.Height) * scale / kRegionGrid)) * kRegionGrid;
+  const int scaledWidth = (natural.Width * eighths + 7) / 8, scaledHeight = (natural.Height * eighths + 7) / 8;
+  TRegionKey key{index, eighths,
+                 {left, top, std::min(right, scaledWidth) - left, std::min(bottom, scaledHeight) - top}};
+  if (key.Region.Width <= 0 || key.Region.Height <= 0) return std::nullopt;
+  return key;
+}
+
+void TStageView::Paint(QPainter& painter, const TRect& clip) {
+  painter.fillRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), ColorOf(FBackdrop));
+  if (!HasSpin()) return;
+  if (FZoom.Centre() == TViewPoint{} || Width() != FZoomViewWidth()) {}
+  const QImage& held = HeldImage();
+  if (held.isNull()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  const TFrameRect whole{0, 0, 0, 0};
+  (void)whole;
+  const TViewPoint topLeft = FZoom.ToView({0, 0});
+  const int index = FrameIndex();
+  const TFrameSize natural = std::size_t(index) < FNatural.size() && FNatural[std::size_t(index)].Width > 0
+                                 ? FNatural[std::size_t(index)]
+                                 : TFrameSize{held.width(), held.height()};
+  const TViewPoint bottomRight = FZoom.ToView({double(natural.Width), double(natural.Height)});
+  painter.drawImage(QRectF(topLeft.X, topLeft.Y, bottomRight.X - topLeft.X, bottomRight.Y - topLeft.Y), held);
+
+  if (const std::optional<TRegionKey> key = WantedRegion()) {
+    if (std::shared_ptr<const TBitmap> region = FLoader->Find(*key)) {
+      const double scale = key->Eighths / 8.0;
+      const TViewPoint at = FZoom.ToView({key->Region.Left / scale, key->Region.Top / scale});
+      const TViewPoint to = FZoom.ToView({(key->Region.Left + key->Region.Width) / scale,
+                                          (key->Region.Top + key->Region.Height) / scale});
+      painter.drawImage(QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y), BitmapToQImage(*region));
+    } else {
+      FLoader->Request(*key, FTurnDirection, FrameCount());
+    }
+  }
+  if (FProgress >= 0) {
+    const int line = std::max(2, Height() / 360);
+    painter.fillRect(QRect(0, Height() - line, int(Width() * FProgress), line), QColor(0xE0, 0xE0, 0xE0));
+  }
+}
+
+void TStageView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TControl::MouseDown(button, shift, x, y);
+  FDragging = true;
+  FPanning = button == TMouseButton::mbLeft && !FZoom.Fitted();
+  FDragX = x;
+  FDragY = y;
+  FDragTurn = 0;
+}
+
+void TStageView::MouseMove(TShiftState shift, int x, int y) {
+  TControl::MouseMove(shift, x, y);
+  if (!FDragging) return;
+  const int dx = x - FDragX, dy = y - FDragY;
+  FDragX = x;
+  FDragY = y;
+  if (FPanning) {
+    FZoom.Pan({double(dx), double(dy)});
+    Changed();
+    return;
+  }
+  // One whole turn across the view's width, whatever the frame count.
+  if (Width() <= 0 || !HasSpin()) return;
+  FDragTurn += double(dx) * FrameCount() / Width();
+  const int frames = int(FDragTurn);
+  FDragTurn -= frames;
+  Turn(frames);
+}
+
+void TStageView::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TControl::MouseUp(button, shift, x, y);
+  FDragging = false;
+}

@@ -1,0 +1,87 @@
+// The stage's picture: the current frame of a spin as large as the control
+// allows, centred on the backdrop, zoomed and panned (TZoomView). The store
+// holds the frames at the size the stage fits them; zoomed past that size,
+// the region in view is decoded sharp from the frames' source on the region
+// loader's thread and drawn over the scaled frame when it is ready, so the
+// event thread never waits for a decode.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+
+#include "bitmap360.h"
+#include "controls.h"
+#include "region_loader.h"
+#include "zoom_view.h"
+
+class TFrameSource;
+
+class TStageView : public TControl {
+ public:
+  explicit TStageView(TComponent* owner);
+  ~TStageView() override;
+
+  // The spin to show: its store (frames held fitted to the stage) and the
+  // source its frames were read from, for sharp regions. The store outlives
+  // the view or the next SetSpin. Shows frame 0, fitted.
+  void SetSpin(TBitmap360* store, std::shared_ptr<const TFrameSource> source);
+  bool HasSpin() const { return FStore && FStore->Count() > 0; }
+  int FrameIndex() const;
+  int FrameCount() const { return FStore ? FStore->Count() : 0; }
+  // Shows the frame (round the circle); the zoom keeps its place.
+  void ShowFrame(int index);
+  void Turn(int frames);
+
+  // Zoom, in screen pixels per pixel of the frame's natural size.
+  double Zoom() const { return FZoom.Zoom(); }
+  void ZoomAbout(double zoom, TPoint at);
+  void StepZoom(int steps, TPoint at);
+  void Fit();
+  TZoomView& Geometry() { return FZoom; }
+
+  // The thin line along the bottom edge while a spin loads: loaded of count.
+  void SetLoadProgress(int loaded, int count);
+  TColor Backdrop() const { return FBackdrop; }
+  void SetBackdrop(TColor color) { FBackdrop = color; }
+
+  // Drags: a left drag pans while zoomed in; otherwise a drag turns one whole
+  // turn per width of the view.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void Paint(QPainter& painter, const TRect& clip) override;
+  bool CoversRect(const TRect&) const override { return true; }
+
+  // Fired after the frame shown or the zoom changed (for the overlay).
+  TNotifyEvent OnChange;
+  // The region wanted now, for inspection; none while the frame as held is
+  // sharp enough.
+  std::optional<TRegionKey> WantedRegion() const;
+
+ private:
+  void Changed();
+  void FrameSizeChanged();
+  // The held frame as an image, made once per frame shown.
+  const QImage& HeldImage();
+
+  TBitmap360* FStore = nullptr;
+  std::shared_ptr<const TFrameSource> FSource;
+  std::vector<TFrameSize> FNatural;  // per frame, from its header
+  std::unique_ptr<TRegionLoader> FLoader;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // for the loader's notices
+  TZoomView FZoom{{0, 0}, {0, 0}};
+  TColor FBackdrop = 0;
+  int FTurnDirection = 1;
+  QImage FHeld;
+  int FHeldIndex = -1;
+  TPicture FPicture;
+  double FProgress = -1;  // 0 .. 1 while loading
+  bool FDragging = false;
+  bool FPanning = false;
+  int FDragX = 0, FDragY = 0;
+  double FDragTurn = 0;  // frames of a drag not yet turned
+};
