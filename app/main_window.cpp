@@ -122,13 +122,13 @@ void TfrmMain::FormCreate(TObject*) {
 void TfrmMain::FormActivate(TObject*) {
   if (!FirstActivation) return;
   Repaint();
+  if (FStartRequest.Fit) FFitted = *FStartRequest.Fit;
   if (!FStartRequest.Paths.empty()) {
-    OpenSpin(FStartRequest.Paths, FStartRequest.Fit);
+    OpenSpin(FStartRequest.Paths, FFitted);
     FirstActivation = false;
     return;
   }
-  if (FStartRequest.Fit) {
-    FFitted = true;
+  if (FStartRequest.Fit == true) {
     Image360->Store().SetFitBox(Image360->Width(), Image360->Height());
     Image360->SetFitted(true);
   }
@@ -230,7 +230,7 @@ void TfrmMain::ToggleFit() {
     FFitted = !FFitted;
     return;
   }
-  OpenSpin(FOpenPaths, !FFitted);
+  OpenSpin(FOpenPaths, !Image360->Fitted());
 }
 
 void TfrmMain::PromptOpen() {

@@ -20,7 +20,9 @@ struct TKeyCommand;
 
 // What the command line asked for; the first activation opens it.
 struct TStartRequest {
-  bool Fit = false;
+  // Given: fitted or natural size for everything opened. None: spins opened
+  // fit, and the bundled file shows as it is.
+  std::optional<bool> Fit;
   std::vector<std::string> Paths;  // none: the bundled file
 };
 
@@ -56,8 +58,8 @@ class TfrmMain : public TForm {
   // the strip again, keeps the spin shown and passes on. Fitted, frames larger
   // than the viewer are kept scaled down to fit it.
   void OpenSpin(const std::vector<std::string>& paths, bool fitted);
-  // Reloads the open spin in the other mode; with none open, the next load
-  // takes it.
+  // Reloads the open spin in the other mode than the one it shows; with none
+  // open, the next load takes the other mode.
   void ToggleFit();
   // The open dialog, then OpenSpin with what was chosen.
   void PromptOpen();
@@ -65,6 +67,7 @@ class TfrmMain : public TForm {
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
   void FormDropFiles(TObject* sender, const std::vector<std::string>& files);
 
+  // The mode the next spin opened takes.
   bool Fitted() const { return FFitted; }
   const std::vector<std::string>& OpenPaths() const { return FOpenPaths; }
 
@@ -89,7 +92,7 @@ class TfrmMain : public TForm {
 
   TStartRequest FStartRequest;
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
-  bool FFitted = false;
+  bool FFitted = true;
   bool FLoading = false;
   int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
   std::vector<std::string> FOpenPaths;

@@ -30,19 +30,36 @@ void TImage360::ShowFirst() {
 }
 
 void TImage360::PutCurrentFrame() {
-  if (!FFitted || FStore->Count() == 0) {
-    FStore->CopyCurrentTo(Picture());
+  if (FStore->Count() == 0) {
+    FStore->CopyCurrentTo(Picture());  // leaves the picture as it is
     return;
+  }
+  if (!FFitted && !FFramesDrawn) {
+    FStore->CopyCurrentTo(Picture());
+    const TBitmap& frame = Picture().Bitmap();
+    if (frame.Width() == Width() && frame.Height() == Height()) return;
   }
   if (!FFrame) FFrame = std::make_unique<TPicture>();
   FStore->CopyCurrentTo(*FFrame);
+  const TBitmap& frame = FFrame->Bitmap();
+  if (FFitted) {
+    DrawFrame((Width() - frame.Width()) / 2, (Height() - frame.Height()) / 2);
+  } else if (frame.Width() == Width() && frame.Height() == Height()) {
+    FFramesDrawn = false;
+    FStore->CopyCurrentTo(Picture());
+  } else {
+    FFramesDrawn = true;
+    DrawFrame(0, 0);
+  }
+}
+
+void TImage360::DrawFrame(int x, int y) {
   TBitmap& shown = Picture().Bitmap();
   if (shown.Width() != Width() || shown.Height() != Height() || shown.PixelFormat() != TPixelFormat::pf24bit)
     shown.NewImageForWriting(Width(), Height(), TPixelFormat::pf24bit, {});
   shown.Canvas().FillRect(TRect{0, 0, Width(), Height()}, FBackdrop);
   const TBitmap& frame = FFrame->Bitmap();
-  if (frame.Width() > 0 && frame.Height() > 0)
-    shown.Canvas().Draw((Width() - frame.Width()) / 2, (Height() - frame.Height()) / 2, frame);
+  if (frame.Width() > 0 && frame.Height() > 0) shown.Canvas().Draw(x, y, frame);
 }
 
 void TImage360::ShowCurrent() {
@@ -91,6 +108,7 @@ void TImage360::EndDrag() {
 
 std::unique_ptr<TBitmap360> TImage360::SwapStore(std::unique_ptr<TBitmap360> store) {
   FStore.swap(store);
+  FFramesDrawn = false;
   return store;
 }
 

@@ -14,6 +14,8 @@
 #include <filesystem>
 
 #include "app_fixture.h"
+#include "skin_resources.h"
+#include "asset_names.h"
 #include "application.h"
 #include "bitmap.h"
 #include "bitmap360.h"
@@ -70,12 +72,19 @@ void TurnWheel(int angle) {
 class OpenSpin : public AppTest {
  protected:
   // The program as the command line starts it.
-  void Start(std::vector<std::string> paths, bool fit = false) {
+  // The tests before fitting became the default give --natural (false).
+  void Start(std::vector<std::string> paths, std::optional<bool> fit = false) {
     StartApplication();
     frmMain->SetStartRequest({fit, std::move(paths)});
     frmMain->Show();  // its activation loads
     Application->ProcessMessages();
     if (FirstActivation && Shown().empty()) Dispatch([] { frmMain->FormActivate(frmMain); });
+  }
+  // The main window's skin as the resource holds it.
+  static const TBitmap& frmMainSkin() {
+    static TBitmap skin;
+    if (skin.Empty()) LoadBitmapResource(skin, assets::kMainSkin);
+    return skin;
   }
   static void Open(std::vector<std::string> paths, bool fit = false) {
     Dispatch([&] { frmMain->OpenSpin(paths, fit); });
@@ -93,10 +102,13 @@ TEST_F(OpenSpin, AFolderFromTheCommandLinePlaysInOrderAndEndsOnFrameZeroInManual
   EXPECT_TRUE(frmMain->btAuto->Enabled());
   EXPECT_EQ(frmMain->Caption(), "bike34 - Kelvaro 360\u00ba");
   for (int i = 0; i < kProgressCells; ++i) EXPECT_FALSE(frmMain->Controls(ProgBarBase + i)->Visible());
-  // Natural size at the top-left corner, as the bundled file shows.
+  // Natural size at the top-left corner, on the backdrop in a picture of the
+  // viewer's size.
   const TBitmap& shown = Image360->Picture().Bitmap();
-  ASSERT_EQ(shown.Width(), 480);
+  ASSERT_EQ(shown.Width(), 640);
+  ASSERT_EQ(shown.Height(), 480);
   EXPECT_TRUE(SamePixels(shown, *BikeFrame(0)));
+  for (TPoint p : {TPoint{480, 0}, TPoint{639, 479}, TPoint{0, 327}}) EXPECT_EQ(shown.Pixel(p.X, p.Y), kViewerBackdrop);
   Dispatch([] { Image360->Turn(10); });
   EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(10))) << "natural order: frame_011 is frame 10";
 }
@@ -116,6 +128,56 @@ TEST_F(OpenSpin, FittedFramesAreCentredOnTheSkinsViewerColour) {
   TBitmap& skin = frmMain->CoolForm1->Picture().Bitmap();
   EXPECT_EQ(skin.Pixel(79, 45), kViewerBackdrop);
   EXPECT_TRUE(SamePixels(skin, *BikeFrame(0), 79 + 80, 45 + 76));
+}
+
+TEST_F(OpenSpin, WithNoOptionASpinOpensFittedAndSoDoTheNextOnes) {
+  Start({kBike}, std::nullopt);
+  EXPECT_TRUE(Image360->Fitted());
+  EXPECT_EQ(Image360->Store().FitWidth(), 640);
+  EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(0), 80, 76));
+  EXPECT_TRUE(frmMain->Fitted());
+  Dispatch([] { frmMain->FormDropFiles(frmMain, {kBike}); });
+  EXPECT_TRUE(Image360->Fitted()) << "a drop fits too";
+}
+
+TEST_F(OpenSpin, TheBundledFileWithNoOptionShowsAsItIsAndTheNextSpinFits) {
+  WriteDataFile(SampleContainer(2));
+  Start({}, std::nullopt);
+  EXPECT_FALSE(Image360->Fitted());
+  EXPECT_EQ(Image360->Store().FitWidth(), 0);
+  Open({kBike}, frmMain->Fitted());
+  EXPECT_TRUE(Image360->Fitted());
+  // F on a spin shown fitted: natural size, and the next load takes it too.
+  PressKey(Qt::Key_F);
+  EXPECT_FALSE(Image360->Fitted());
+  EXPECT_FALSE(frmMain->Fitted());
+}
+
+TEST_F(OpenSpin, AtNaturalSizeFramesLargerThanTheViewerAreCutToItAndTheSkinAroundStays) {
+  // 800 x 762 frames, each a different picture.
+  TempDir dir;
+  for (int i = 0; i < 3; ++i)
+    WriteFileBytes(dir / ("f" + std::to_string(i) + ".jpg"), CjpegFrame(800, 762, "-quality " + std::to_string(60 + 10 * i)));
+  const TBitmap& skin = frmMainSkin();
+  Start({dir.Path().string()}, false);
+  ASSERT_EQ(Image360->FrameCount(), 3);
+  for (int turn = 0; turn < 3; ++turn) {
+    SCOPED_TRACE(turn);
+    const TBitmap& shown = Image360->Picture().Bitmap();
+    ASSERT_EQ(shown.Width(), 640);
+    ASSERT_EQ(shown.Height(), 480);
+    const TBitmap& now = frmMain->CoolForm1->Picture().Bitmap();
+    // The skin's own pixels just outside the viewer on every side.
+    for (int x = 70; x < 730; x += 7) {
+      EXPECT_EQ(now.Pixel(x, 44), skin.Pixel(x, 44)) << x;
+      EXPECT_EQ(now.Pixel(x, 525), skin.Pixel(x, 525)) << x;
+    }
+    for (int y = 40; y < 530; y += 7) {
+      EXPECT_EQ(now.Pixel(78, y), skin.Pixel(78, y)) << y;
+      EXPECT_EQ(now.Pixel(719, y), skin.Pixel(719, y)) << y;
+    }
+    Dispatch([] { Image360->Turn(1); });
+  }
 }
 
 TEST_F(OpenSpin, FitAloneOpensTheBundledFileFittedUnderItsOwnTitle) {
@@ -279,7 +341,7 @@ TEST_F(OpenSpin, KeysTurnSwitchModesChangeTheSpeedEndADragAndRefit) {
   EXPECT_EQ(Image360->FrameIndex(), 0);
   PressKey(Qt::Key_F);
   EXPECT_FALSE(Image360->Fitted());
-  EXPECT_EQ(Image360->Picture().Bitmap().Width(), 480);
+  EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(0)));
   EXPECT_THAT(Shown(), IsEmpty());
 }
 
