@@ -61,8 +61,11 @@ class TfrmMain : public TForm {
   // Reloads the open spin in the other mode than the one it shows; with none
   // open, the next load takes the other mode.
   void ToggleFit();
-  // The open dialog, then OpenSpin with what was chosen.
+  // The open dialog for files, or for a folder, in the folder that holds the
+  // spin shown (or the one last tried); then OpenSpin with what was chosen.
   void PromptOpen();
+  void PromptOpenFolder();
+  std::string BrowseFolder() const;
   void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
   void FormDropFiles(TObject* sender, const std::vector<std::string>& files);
@@ -80,6 +83,9 @@ class TfrmMain : public TForm {
 
   // Steps 2 to 4 of AbrirFichero: the strip hidden, frame 0, manual mode.
   void ShowLoadedSpin();
+  // After an open failed with nothing shown: the empty viewer says how to open
+  // something else.
+  void ShowOpenHint();
 
   // The actions of the key table (key_commands.h): false leaves the key unused.
   bool KeyTurn(TKey key);
@@ -88,6 +94,7 @@ class TfrmMain : public TForm {
   bool KeyTurnSpeed(TKey key);
   bool KeyToggleFit(TKey key);
   bool KeyOpen(TKey key);
+  bool KeyOpenFolder(TKey key);
   bool KeyEndDrag(TKey key);
 
   TStartRequest FStartRequest;
@@ -96,6 +103,7 @@ class TfrmMain : public TForm {
   bool FLoading = false;
   int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
   std::vector<std::string> FOpenPaths;
+  std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
 };
 
 // The single run-time objects of the main window.

@@ -1,5 +1,7 @@
 #include "image360.h"
 
+#include <QPainter>
+
 #include "canvas.h"
 #include "screen.h"
 
@@ -150,4 +152,24 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
 void TImage360::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   EndDrag();
   TImage::MouseUp(button, shift, x, y);
+}
+
+void TImage360::SetEmptyText(std::string text) {
+  FEmptyText = std::move(text);
+  Invalidate();
+}
+
+void TImage360::Paint(QPainter& painter, const TRect& clip) {
+  TImage::Paint(painter, clip);
+  if (FEmptyText.empty() || FStore->Count() > 0) return;
+  // Light on a dark backdrop, dark on a light one.
+  const int light = (299 * RedOf(FBackdrop) + 587 * GreenOf(FBackdrop) + 114 * BlueOf(FBackdrop)) / 1000;
+  painter.save();
+  painter.setPen(light < 128 ? QColor(224, 224, 224) : QColor(32, 32, 32));
+  QFont font = painter.font();
+  font.setPixelSize(16);
+  painter.setFont(font);
+  painter.drawText(QRect(40, 0, Width() - 80, Height()), Qt::AlignCenter | Qt::TextWordWrap,
+                   QString::fromStdString(FEmptyText));
+  painter.restore();
 }

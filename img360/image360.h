@@ -61,6 +61,11 @@ class TImage360 : public TImage {
   TColor Backdrop() const { return FBackdrop; }
   void SetBackdrop(TColor color) { FBackdrop = color; }
 
+  // Drawn in the middle of the control while the store holds no frame: what
+  // the user can do then. None by default.
+  const std::string& EmptyText() const { return FEmptyText; }
+  void SetEmptyText(std::string text);
+
   int FrameCount() const { return FStore->Count(); }
   // -1 when the store is empty.
   int FrameIndex() { return FStore->Current(); }
@@ -84,6 +89,7 @@ class TImage360 : public TImage {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void Paint(QPainter& painter, const TRect& clip) override;
 
  private:
   TViewMode FMode = vmIdle;
@@ -93,6 +99,7 @@ class TImage360 : public TImage {
   int FLastX = 0;
   bool FFitted = false;
   TColor FBackdrop = 0;
+  std::string FEmptyText;
   std::unique_ptr<TPicture> FFrame;  // the frame before it is drawn into the picture
   // The last frame shown was drawn into a picture of the control's size, which
   // the next one reuses (at natural size: it was not of the control's size).

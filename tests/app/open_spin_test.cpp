@@ -227,8 +227,8 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
     const char* Says;
   } const cases[] = {
       {"missing path", {(bad / "gone").string()}, TDialogKind::Plain, "No se pudo abrir el fichero: \r\r"},
-      {"folder without JPEG files", {(bad / "empty").string()}, TDialogKind::Error, "No hay im\u00e1genes JPEG"},
-      {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error, "No es un fichero .360"},
+      {"folder without JPEG files", {(bad / "empty").string()}, TDialogKind::Error, "No JPEG images in the folder: \r\r"},
+      {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error, "Neither a .360 file nor a JPEG image: \r\r"},
       {"frame that fails to decode", {bad.Path().string()}, TDialogKind::Error, "frame3.jpg: Not a JPEG file"},
       {"too big at natural size", {(bad / "huge.360").string()}, TDialogKind::Error,
        "Out of memory\r\rFit mode (key F) needs only 2 MB."},
@@ -262,7 +262,17 @@ TEST_F(OpenSpin, ABadPathAtStartLeavesAnEmptyUsableWindow) {
   EXPECT_EQ(Shown()[0].Text, "No se pudo abrir el fichero: \r\r/nonexistent/spin.360");
   EXPECT_EQ(Image360->FrameCount(), 0);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmIdle);
+  EXPECT_FALSE(frmMain->btManual->Enabled());
+  EXPECT_FALSE(frmMain->btAuto->Enabled());
   EXPECT_THAT(LitCells(), IsEmpty());
+  // The empty viewer says how to open something else, and draws it.
+  EXPECT_THAT(Image360->EmptyText(), HasSubstr("Ctrl+O"));
+  const QImage drawn = frmMain->Widget()->grab(QRect(79, 45, 640, 480)).toImage();
+  const QRgb backdrop = drawn.pixel(2, 2);
+  int marked = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) marked += drawn.pixel(x, y) != backdrop;
+  EXPECT_GT(marked, 200) << "text in the viewer";
   Open({kBike});
   EXPECT_EQ(Image360->FrameCount(), 34);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
@@ -358,6 +368,17 @@ TEST_F(OpenSpin, TheWheelTurnsAFramePerNotchAddingUpFinerSteps) {
   EXPECT_EQ(Image360->FrameIndex(), 0);
   TurnWheel(-120);
   EXPECT_EQ(Image360->FrameIndex(), 33);
+}
+
+TEST_F(OpenSpin, TheBundledFileMissingLeavesTheViewerEmptyWithoutAHintUntilAnOpenFails) {
+  RemoveDataFile();
+  Start({}, std::nullopt);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Image360->EmptyText(), "") << "started with no argument, the window is as it always was";
+  Open({"/nonexistent"});
+  EXPECT_THAT(Image360->EmptyText(), HasSubstr("Ctrl+Shift+O"));
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmIdle);
+  EXPECT_FALSE(frmMain->btAuto->Enabled());
 }
 
 TEST_F(OpenSpin, KeysAndWheelLeaveAnEmptyWindowAlone) {
