@@ -16,6 +16,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return line;
     } else if (options && a == "--fit") {
       line.Fit = true;
+    } else if (options && a == "--natural") {
+      line.Fit = false;
     } else if (options && a.size() > 1 && a[0] == '-') {
       line.Action = TCommandLine::TAction::Usage;
       line.Error = "unknown option " + a;
@@ -27,7 +29,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::string UsageText() { return "usage: kelvaro360 [--fit] [PATH...]\n"; }
+std::string UsageText() { return "usage: kelvaro360 [--fit | --natural] [PATH...]\n"; }
 
 std::string HelpText() {
   return UsageText() +
@@ -38,7 +40,9 @@ std::string HelpText() {
          "PATH it opens panorama.360 beside the program.\n"
          "\n"
          "Options:\n"
-         "  --fit        show frames larger than the viewer whole, scaled down\n"
+         "  --fit        show frames larger than the viewer whole, scaled down (the\n"
+         "               default for a PATH)\n"
+         "  --natural    show frames at their own size, cut to the viewer\n"
          "  --help       show this help and exit\n"
          "  --version    show the version and exit\n"
          "\n"

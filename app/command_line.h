@@ -1,13 +1,16 @@
-// The program's command line: kelvaro360 [--fit] [PATH...].
+// The program's command line: kelvaro360 [--fit | --natural] [PATH...].
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 struct TCommandLine {
   enum class TAction { Run, Help, Version, Usage };
   TAction Action = TAction::Run;
-  bool Fit = false;
+  // --fit: true, --natural: false, the last one given counting; neither: the
+  // window's own choice (spins opened fit, the bundled file shows as it is).
+  std::optional<bool> Fit;
   std::vector<std::string> Paths;  // in the order given
   std::string Error;               // what was wrong, for Usage
 };

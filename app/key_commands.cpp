@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr TShiftState kModifierKeys = ssCtrl | ssAlt;
+constexpr TShiftState kChordKeys = ssCtrl | ssAlt;
 constexpr std::size_t kNameColumn = 13;  // where the help's words begin, after the two spaces
 
 constexpr std::array<TKey, 2> kTurnKeys = {vkLeft, vkRight};
@@ -33,22 +33,26 @@ void AppendHelpLine(std::string& text, std::string_view names, std::string_view 
 }  // namespace
 
 std::span<const TKeyCommand> KeyCommands() {
-  static const std::array<TKeyCommand, 7> commands = {{
+  static const std::array<TKeyCommand, 8> commands = {{
       {kTurnKeys, 0, "Left, Right", "one frame back, forward (stops automatic turning)", &TfrmMain::KeyTurn},
       {kHomeKeys, 0, "Home", "frame 0", &TfrmMain::KeyFirstFrame},
       {kSpaceKeys, 0, "Space", "manual or automatic turning", &TfrmMain::KeySwitchMode},
       {kSpeedKeys, 0, "+, -", "automatic turning faster, slower", &TfrmMain::KeyTurnSpeed},
       {kFitKeys, 0, "F", "fit large frames, or show them at natural size (reloads)", &TfrmMain::KeyToggleFit},
       {kOpenKeys, ssCtrl, "Ctrl+O", "open a .360 file or JPEG files", &TfrmMain::KeyOpen},
+      {kOpenKeys, ssCtrl | ssShift, "Ctrl+Shift+O", "open a folder of JPEG files", &TfrmMain::KeyOpenFolder},
       {kEscapeKeys, 0, "Escape", "end a drag", &TfrmMain::KeyEndDrag},
   }};
   return commands;
 }
 
 const TKeyCommand* FindKeyCommand(TKey key, TShiftState shift) {
+  // Alone, Shift only makes the character (+ on many keyboards); with Ctrl or
+  // Alt it is part of the chord.
+  TShiftState held = shift & (kChordKeys | ssShift);
+  if (!(held & kChordKeys)) held = 0;
   for (const TKeyCommand& command : KeyCommands())
-    if ((shift & kModifierKeys) == command.Modifiers && std::ranges::find(command.Keys, key) != command.Keys.end())
-      return &command;
+    if (held == command.Modifiers && std::ranges::find(command.Keys, key) != command.Keys.end()) return &command;
   return nullptr;
 }
 

@@ -14,7 +14,8 @@ class TfrmMain;
 struct TKeyCommand {
   // The keys that run the command; its action tells them apart where they differ.
   std::span<const TKey> Keys;
-  // Ctrl and Alt as they must be held; Shift is not looked at.
+  // Ctrl, Alt and Shift as they must be held; Shift is looked at only with
+  // Ctrl or Alt (alone it only makes the character).
   TShiftState Modifiers;
   // The keys as the help names them, and what the command does there.
   std::string_view Names;

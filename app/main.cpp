@@ -8,6 +8,7 @@
 #include "heap_policy.h"
 #include "main_window.h"
 #include "platform_choice.h"
+#include "translations.h"
 
 int main(int argc, char** argv) {
   const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   KeepFrameBlocksInHeap();
   PreferPlaceableWindows();
   Application->Initialize();
+  InstallTranslation();
   Application->SetTitle("Orvanta 360");
   Application->CreateForm(frmMain);
   frmMain->SetStartRequest(TStartRequest{line.Fit, line.Paths});

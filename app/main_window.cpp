@@ -22,6 +22,7 @@
 #include "screen.h"
 #include "skin_resources.h"
 #include "spin_title.h"
+#include "translations.h"
 #include "turn_speed.h"
 
 TfrmMain* frmMain = nullptr;
@@ -122,13 +123,13 @@ void TfrmMain::FormCreate(TObject*) {
 void TfrmMain::FormActivate(TObject*) {
   if (!FirstActivation) return;
   Repaint();
+  if (FStartRequest.Fit) FFitted = *FStartRequest.Fit;
   if (!FStartRequest.Paths.empty()) {
-    OpenSpin(FStartRequest.Paths, FStartRequest.Fit);
+    OpenSpin(FStartRequest.Paths, FFitted);
     FirstActivation = false;
     return;
   }
-  if (FStartRequest.Fit) {
-    FFitted = true;
+  if (FStartRequest.Fit == true) {
     Image360->Store().SetFitBox(Image360->Width(), Image360->Height());
     Image360->SetFitted(true);
   }
@@ -191,8 +192,18 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   if (FLoading) return;
   FLoading = true;
   auto done = OnScopeExit([this] { FLoading = false; });
+  FTriedPaths = paths;
+  auto hint = OnScopeFailure([this] { ShowOpenHint(); });
 
-  const std::unique_ptr<TFrameSource> source = OpenFrameSource(paths);
+  std::unique_ptr<TFrameSource> source;
+  try {
+    source = OpenFrameSource(paths);
+  } catch (const Exception& e) {
+    // Its refusals are in English; the user reads them in the desktop's language.
+    std::string message = TranslateRefusal(e.Message());
+    if (message == e.Message()) throw;
+    throw Exception(std::move(message));
+  }
   auto store = std::make_unique<TBitmap360>(this);
   if (fitted) store->SetFitBox(Image360->Width(), Image360->Height());
   store->OnImageLoaded = [this](TObject* sender) {
@@ -207,8 +218,8 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
     // A spin too big at natural size: say what fit mode would hold instead.
     if (fitted) throw;
     const TLoadMemory memory = MeasureFrames(*source, {Image360->Width(), Image360->Height()});
-    throw Exception(e.Message() + "\r\rFit mode (key F) needs only " + std::to_string(WholeMiB(memory.Fitted)) +
-                    " MB.");
+    throw Exception(e.Message() + "\r\r" +
+                    Tr("Fit mode (key F) needs only %1 MB.", std::to_string(WholeMiB(memory.Fitted))));
   }
 
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
@@ -230,13 +241,39 @@ void TfrmMain::ToggleFit() {
     FFitted = !FFitted;
     return;
   }
-  OpenSpin(FOpenPaths, !FFitted);
+  OpenSpin(FOpenPaths, !Image360->Fitted());
+}
+
+void TfrmMain::ShowOpenHint() {
+  if (Image360->FrameCount() > 0) return;
+  Image360->SetEmptyText(Tr("Ctrl+O to open a spin, Ctrl+Shift+O a folder, or drop one here"));
+  Image360->Repaint();
+}
+
+std::string TfrmMain::BrowseFolder() const {
+  const std::vector<std::string>& paths = FOpenPaths.empty() ? FTriedPaths : FOpenPaths;
+  if (paths.empty()) return {};
+  // The folder that holds the spin (for a folder of frames, the one around it).
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(paths.front(), error);
+  if (error) return {};
+  if (!path.has_filename()) path = path.parent_path();  // a folder given with a trailing separator
+  path = path.parent_path();
+  while (!path.empty() && !std::filesystem::is_directory(path, error) && path != path.root_path())
+    path = path.parent_path();
+  return path.string();
 }
 
 void TfrmMain::PromptOpen() {
   std::vector<std::string> files =
-      PromptForFiles(this, "Abrir", "Vueltas 360 e im\u00e1genes JPEG (*.360 *.jpg *.jpeg *.JPG *.JPEG)");
+      PromptForFiles(this, Tr("Open"), Tr("360 spins and JPEG images (*.360 *.jpg *.jpeg *.JPG *.JPEG)"),
+                     BrowseFolder());
   if (!files.empty()) OpenSpin(files, FFitted);
+}
+
+void TfrmMain::PromptOpenFolder() {
+  const std::string folder = PromptForFolder(this, Tr("Open a folder"), BrowseFolder());
+  if (!folder.empty()) OpenSpin({folder}, FFitted);
 }
 
 void TfrmMain::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
@@ -279,6 +316,11 @@ bool TfrmMain::KeyToggleFit(TKey) {
 
 bool TfrmMain::KeyOpen(TKey) {
   PromptOpen();
+  return true;
+}
+
+bool TfrmMain::KeyOpenFolder(TKey) {
+  PromptOpenFolder();
   return true;
 }
 

@@ -20,7 +20,9 @@ struct TKeyCommand;
 
 // What the command line asked for; the first activation opens it.
 struct TStartRequest {
-  bool Fit = false;
+  // Given: fitted or natural size for everything opened. None: spins opened
+  // fit, and the bundled file shows as it is.
+  std::optional<bool> Fit;
   std::vector<std::string> Paths;  // none: the bundled file
 };
 
@@ -56,15 +58,19 @@ class TfrmMain : public TForm {
   // the strip again, keeps the spin shown and passes on. Fitted, frames larger
   // than the viewer are kept scaled down to fit it.
   void OpenSpin(const std::vector<std::string>& paths, bool fitted);
-  // Reloads the open spin in the other mode; with none open, the next load
-  // takes it.
+  // Reloads the open spin in the other mode than the one it shows; with none
+  // open, the next load takes the other mode.
   void ToggleFit();
-  // The open dialog, then OpenSpin with what was chosen.
+  // The open dialog for files, or for a folder, in the folder that holds the
+  // spin shown (or the one last tried); then OpenSpin with what was chosen.
   void PromptOpen();
+  void PromptOpenFolder();
+  std::string BrowseFolder() const;
   void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
   void FormDropFiles(TObject* sender, const std::vector<std::string>& files);
 
+  // The mode the next spin opened takes.
   bool Fitted() const { return FFitted; }
   const std::vector<std::string>& OpenPaths() const { return FOpenPaths; }
 
@@ -77,6 +83,9 @@ class TfrmMain : public TForm {
 
   // Steps 2 to 4 of AbrirFichero: the strip hidden, frame 0, manual mode.
   void ShowLoadedSpin();
+  // After an open failed with nothing shown: the empty viewer says how to open
+  // something else.
+  void ShowOpenHint();
 
   // The actions of the key table (key_commands.h): false leaves the key unused.
   bool KeyTurn(TKey key);
@@ -85,14 +94,16 @@ class TfrmMain : public TForm {
   bool KeyTurnSpeed(TKey key);
   bool KeyToggleFit(TKey key);
   bool KeyOpen(TKey key);
+  bool KeyOpenFolder(TKey key);
   bool KeyEndDrag(TKey key);
 
   TStartRequest FStartRequest;
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
-  bool FFitted = false;
+  bool FFitted = true;
   bool FLoading = false;
   int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
   std::vector<std::string> FOpenPaths;
+  std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
 };
 
 // The single run-time objects of the main window.

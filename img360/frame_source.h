@@ -125,3 +125,11 @@ class TFileListSource : public TFrameSource {
 // that says so. A path that cannot be opened is said as a load says it
 // (RaiseLoadFailure).
 std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& paths);
+
+// What OpenFrameSource says when it refuses, in English: the program shows
+// them in the user's language. Each but the last is followed by ": \r\r" and
+// the path.
+inline constexpr const char* kRefusalNoJPEGInFolder = "No JPEG images in the folder";
+inline constexpr const char* kRefusalContainerWithOthers = "A .360 file opens alone, without other files";
+inline constexpr const char* kRefusalNeitherContainerNorJPEG = "Neither a .360 file nor a JPEG image";
+inline constexpr const char* kRefusalNothing = "Nothing to open";

@@ -1,5 +1,7 @@
 #include "image360.h"
 
+#include <QPainter>
+
 #include "canvas.h"
 #include "screen.h"
 
@@ -30,19 +32,36 @@ void TImage360::ShowFirst() {
 }
 
 void TImage360::PutCurrentFrame() {
-  if (!FFitted || FStore->Count() == 0) {
-    FStore->CopyCurrentTo(Picture());
+  if (FStore->Count() == 0) {
+    FStore->CopyCurrentTo(Picture());  // leaves the picture as it is
     return;
+  }
+  if (!FFitted && !FFramesDrawn) {
+    FStore->CopyCurrentTo(Picture());
+    const TBitmap& frame = Picture().Bitmap();
+    if (frame.Width() == Width() && frame.Height() == Height()) return;
   }
   if (!FFrame) FFrame = std::make_unique<TPicture>();
   FStore->CopyCurrentTo(*FFrame);
+  const TBitmap& frame = FFrame->Bitmap();
+  if (FFitted) {
+    DrawFrame((Width() - frame.Width()) / 2, (Height() - frame.Height()) / 2);
+  } else if (frame.Width() == Width() && frame.Height() == Height()) {
+    FFramesDrawn = false;
+    FStore->CopyCurrentTo(Picture());
+  } else {
+    FFramesDrawn = true;
+    DrawFrame(0, 0);
+  }
+}
+
+void TImage360::DrawFrame(int x, int y) {
   TBitmap& shown = Picture().Bitmap();
   if (shown.Width() != Width() || shown.Height() != Height() || shown.PixelFormat() != TPixelFormat::pf24bit)
     shown.NewImageForWriting(Width(), Height(), TPixelFormat::pf24bit, {});
   shown.Canvas().FillRect(TRect{0, 0, Width(), Height()}, FBackdrop);
   const TBitmap& frame = FFrame->Bitmap();
-  if (frame.Width() > 0 && frame.Height() > 0)
-    shown.Canvas().Draw((Width() - frame.Width()) / 2, (Height() - frame.Height()) / 2, frame);
+  if (frame.Width() > 0 && frame.Height() > 0) shown.Canvas().Draw(x, y, frame);
 }
 
 void TImage360::ShowCurrent() {
@@ -91,6 +110,7 @@ void TImage360::EndDrag() {
 
 std::unique_ptr<TBitmap360> TImage360::SwapStore(std::unique_ptr<TBitmap360> store) {
   FStore.swap(store);
+  FFramesDrawn = false;
   return store;
 }
 
@@ -132,4 +152,24 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
 void TImage360::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   EndDrag();
   TImage::MouseUp(button, shift, x, y);
+}
+
+void TImage360::SetEmptyText(std::string text) {
+  FEmptyText = std::move(text);
+  Invalidate();
+}
+
+void TImage360::Paint(QPainter& painter, const TRect& clip) {
+  TImage::Paint(painter, clip);
+  if (FEmptyText.empty() || FStore->Count() > 0) return;
+  // Light on a dark backdrop, dark on a light one.
+  const int light = (299 * RedOf(FBackdrop) + 587 * GreenOf(FBackdrop) + 114 * BlueOf(FBackdrop)) / 1000;
+  painter.save();
+  painter.setPen(light < 128 ? QColor(224, 224, 224) : QColor(32, 32, 32));
+  QFont font = painter.font();
+  font.setPixelSize(16);
+  painter.setFont(font);
+  painter.drawText(QRect(40, 0, Width() - 80, Height()), Qt::AlignCenter | Qt::TextWordWrap,
+                   QString::fromStdString(FEmptyText));
+  painter.restore();
 }

@@ -48,12 +48,23 @@ class TImage360 : public TImage {
   std::unique_ptr<TBitmap360> SwapStore(std::unique_ptr<TBitmap360> store);
 
   // Fitted display: each frame centred in the control on the backdrop colour,
-  // so that nothing of an earlier frame stays around a smaller one. Off, the
-  // frame is drawn at the top-left corner at its own size.
+  // so that nothing of an earlier frame stays around a smaller one. Off, a
+  // frame of the control's size is shown as the store holds it, and one of
+  // any other size at its own size from the top-left corner, on the backdrop
+  // and cut to the control: the picture is always the control's size, so
+  // nothing reaches past it (into the skin) or stays of an earlier frame.
   bool Fitted() const { return FFitted; }
-  void SetFitted(bool value) { FFitted = value; }
+  void SetFitted(bool value) {
+    FFitted = value;
+    FFramesDrawn = false;
+  }
   TColor Backdrop() const { return FBackdrop; }
   void SetBackdrop(TColor color) { FBackdrop = color; }
+
+  // Drawn in the middle of the control while the store holds no frame: what
+  // the user can do then. None by default.
+  const std::string& EmptyText() const { return FEmptyText; }
+  void SetEmptyText(std::string text);
 
   int FrameCount() const { return FStore->Count(); }
   // -1 when the store is empty.
@@ -78,6 +89,7 @@ class TImage360 : public TImage {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void Paint(QPainter& painter, const TRect& clip) override;
 
  private:
   TViewMode FMode = vmIdle;
@@ -87,8 +99,15 @@ class TImage360 : public TImage {
   int FLastX = 0;
   bool FFitted = false;
   TColor FBackdrop = 0;
-  std::unique_ptr<TPicture> FFrame;  // the frame before it is centred, when fitted
+  std::string FEmptyText;
+  std::unique_ptr<TPicture> FFrame;  // the frame before it is drawn into the picture
+  // The last frame shown was drawn into a picture of the control's size, which
+  // the next one reuses (at natural size: it was not of the control's size).
+  bool FFramesDrawn = false;
 
-  // The current frame into the picture: as it is, or centred on the backdrop.
+  // The current frame into the picture: as it is, or drawn on the backdrop.
   void PutCurrentFrame();
+  // The frame in FFrame drawn at x, y on the backdrop, in a picture of the
+  // control's size.
+  void DrawFrame(int x, int y);
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick
-  qt6-base-dev
+  qt6-base-dev qt6-l10n-tools
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
   xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxext-dev
   clang libclang-rt-14-dev time

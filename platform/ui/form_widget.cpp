@@ -81,7 +81,8 @@ std::vector<std::string> LocalFilesOf(const QMimeData* data) {
 
 }  // namespace
 
-TFormWidget::TFormWidget(TForm& form) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FForm(form) {
+TFormWidget::TFormWidget(TForm& form)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FForm(form) {
   setMouseTracking(true);
   // The form paints every pixel itself.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -107,6 +108,12 @@ bool TFormWidget::event(QEvent* event) {
     }
     case QEvent::WindowActivate:
       Application->Dispatch([&] { FForm.HandleActivated(); });
+      break;
+    case QEvent::WindowStateChange:
+      // A form has the one size it is given: a window manager that maximises
+      // it or puts it in full screen anyway (by a key of its own) is undone.
+      if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
       break;
     default:
       break;

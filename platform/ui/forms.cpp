@@ -49,7 +49,9 @@ void TForm::SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   FWidget->move(left, top);
-  FWidget->resize(std::max(width, 0), std::max(height, 0));
+  // Fixed: the window manager is told that the least and the greatest size
+  // are this one, so it offers no maximising and no resizing.
+  FWidget->setFixedSize(std::max(width, 0), std::max(height, 0));
   ClientResized();  // a hidden window hears of its new size only when shown
 }
 

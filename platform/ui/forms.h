@@ -42,7 +42,8 @@ class TForm : public TComponent {
   int Top() const;
   void SetLeft(int value);
   void SetTop(int value);
-  // Forms have no border: the outer size is the client size.
+  // Forms have no border: the outer size is the client size, and it is the
+  // only size the window system may give the window.
   int Width() const;
   int Height() const;
   int ClientWidth() const { return Width(); }

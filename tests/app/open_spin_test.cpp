@@ -14,6 +14,8 @@
 #include <filesystem>
 
 #include "app_fixture.h"
+#include "skin_resources.h"
+#include "asset_names.h"
 #include "application.h"
 #include "bitmap.h"
 #include "bitmap360.h"
@@ -70,12 +72,19 @@ void TurnWheel(int angle) {
 class OpenSpin : public AppTest {
  protected:
   // The program as the command line starts it.
-  void Start(std::vector<std::string> paths, bool fit = false) {
+  // The tests before fitting became the default give --natural (false).
+  void Start(std::vector<std::string> paths, std::optional<bool> fit = false) {
     StartApplication();
     frmMain->SetStartRequest({fit, std::move(paths)});
     frmMain->Show();  // its activation loads
     Application->ProcessMessages();
     if (FirstActivation && Shown().empty()) Dispatch([] { frmMain->FormActivate(frmMain); });
+  }
+  // The main window's skin as the resource holds it.
+  static const TBitmap& frmMainSkin() {
+    static TBitmap skin;
+    if (skin.Empty()) LoadBitmapResource(skin, assets::kMainSkin);
+    return skin;
   }
   static void Open(std::vector<std::string> paths, bool fit = false) {
     Dispatch([&] { frmMain->OpenSpin(paths, fit); });
@@ -93,10 +102,13 @@ TEST_F(OpenSpin, AFolderFromTheCommandLinePlaysInOrderAndEndsOnFrameZeroInManual
   EXPECT_TRUE(frmMain->btAuto->Enabled());
   EXPECT_EQ(frmMain->Caption(), "bike34 - Kelvaro 360\u00ba");
   for (int i = 0; i < kProgressCells; ++i) EXPECT_FALSE(frmMain->Controls(ProgBarBase + i)->Visible());
-  // Natural size at the top-left corner, as the bundled file shows.
+  // Natural size at the top-left corner, on the backdrop in a picture of the
+  // viewer's size.
   const TBitmap& shown = Image360->Picture().Bitmap();
-  ASSERT_EQ(shown.Width(), 480);
+  ASSERT_EQ(shown.Width(), 640);
+  ASSERT_EQ(shown.Height(), 480);
   EXPECT_TRUE(SamePixels(shown, *BikeFrame(0)));
+  for (TPoint p : {TPoint{480, 0}, TPoint{639, 479}, TPoint{0, 327}}) EXPECT_EQ(shown.Pixel(p.X, p.Y), kViewerBackdrop);
   Dispatch([] { Image360->Turn(10); });
   EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(10))) << "natural order: frame_011 is frame 10";
 }
@@ -116,6 +128,56 @@ TEST_F(OpenSpin, FittedFramesAreCentredOnTheSkinsViewerColour) {
   TBitmap& skin = frmMain->CoolForm1->Picture().Bitmap();
   EXPECT_EQ(skin.Pixel(79, 45), kViewerBackdrop);
   EXPECT_TRUE(SamePixels(skin, *BikeFrame(0), 79 + 80, 45 + 76));
+}
+
+TEST_F(OpenSpin, WithNoOptionASpinOpensFittedAndSoDoTheNextOnes) {
+  Start({kBike}, std::nullopt);
+  EXPECT_TRUE(Image360->Fitted());
+  EXPECT_EQ(Image360->Store().FitWidth(), 640);
+  EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(0), 80, 76));
+  EXPECT_TRUE(frmMain->Fitted());
+  Dispatch([] { frmMain->FormDropFiles(frmMain, {kBike}); });
+  EXPECT_TRUE(Image360->Fitted()) << "a drop fits too";
+}
+
+TEST_F(OpenSpin, TheBundledFileWithNoOptionShowsAsItIsAndTheNextSpinFits) {
+  WriteDataFile(SampleContainer(2));
+  Start({}, std::nullopt);
+  EXPECT_FALSE(Image360->Fitted());
+  EXPECT_EQ(Image360->Store().FitWidth(), 0);
+  Open({kBike}, frmMain->Fitted());
+  EXPECT_TRUE(Image360->Fitted());
+  // F on a spin shown fitted: natural size, and the next load takes it too.
+  PressKey(Qt::Key_F);
+  EXPECT_FALSE(Image360->Fitted());
+  EXPECT_FALSE(frmMain->Fitted());
+}
+
+TEST_F(OpenSpin, AtNaturalSizeFramesLargerThanTheViewerAreCutToItAndTheSkinAroundStays) {
+  // 800 x 762 frames, each a different picture.
+  TempDir dir;
+  for (int i = 0; i < 3; ++i)
+    WriteFileBytes(dir / ("f" + std::to_string(i) + ".jpg"), CjpegFrame(800, 762, "-quality " + std::to_string(60 + 10 * i)));
+  const TBitmap& skin = frmMainSkin();
+  Start({dir.Path().string()}, false);
+  ASSERT_EQ(Image360->FrameCount(), 3);
+  for (int turn = 0; turn < 3; ++turn) {
+    SCOPED_TRACE(turn);
+    const TBitmap& shown = Image360->Picture().Bitmap();
+    ASSERT_EQ(shown.Width(), 640);
+    ASSERT_EQ(shown.Height(), 480);
+    const TBitmap& now = frmMain->CoolForm1->Picture().Bitmap();
+    // The skin's own pixels just outside the viewer on every side.
+    for (int x = 70; x < 730; x += 7) {
+      EXPECT_EQ(now.Pixel(x, 44), skin.Pixel(x, 44)) << x;
+      EXPECT_EQ(now.Pixel(x, 525), skin.Pixel(x, 525)) << x;
+    }
+    for (int y = 40; y < 530; y += 7) {
+      EXPECT_EQ(now.Pixel(78, y), skin.Pixel(78, y)) << y;
+      EXPECT_EQ(now.Pixel(719, y), skin.Pixel(719, y)) << y;
+    }
+    Dispatch([] { Image360->Turn(1); });
+  }
 }
 
 TEST_F(OpenSpin, FitAloneOpensTheBundledFileFittedUnderItsOwnTitle) {
@@ -165,8 +227,8 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
     const char* Says;
   } const cases[] = {
       {"missing path", {(bad / "gone").string()}, TDialogKind::Plain, "No se pudo abrir el fichero: \r\r"},
-      {"folder without JPEG files", {(bad / "empty").string()}, TDialogKind::Error, "No hay im\u00e1genes JPEG"},
-      {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error, "No es un fichero .360"},
+      {"folder without JPEG files", {(bad / "empty").string()}, TDialogKind::Error, "No JPEG images in the folder: \r\r"},
+      {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error, "Neither a .360 file nor a JPEG image: \r\r"},
       {"frame that fails to decode", {bad.Path().string()}, TDialogKind::Error, "frame3.jpg: Not a JPEG file"},
       {"too big at natural size", {(bad / "huge.360").string()}, TDialogKind::Error,
        "Out of memory\r\rFit mode (key F) needs only 2 MB."},
@@ -200,7 +262,17 @@ TEST_F(OpenSpin, ABadPathAtStartLeavesAnEmptyUsableWindow) {
   EXPECT_EQ(Shown()[0].Text, "No se pudo abrir el fichero: \r\r/nonexistent/spin.360");
   EXPECT_EQ(Image360->FrameCount(), 0);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmIdle);
+  EXPECT_FALSE(frmMain->btManual->Enabled());
+  EXPECT_FALSE(frmMain->btAuto->Enabled());
   EXPECT_THAT(LitCells(), IsEmpty());
+  // The empty viewer says how to open something else, and draws it.
+  EXPECT_THAT(Image360->EmptyText(), HasSubstr("Ctrl+O"));
+  const QImage drawn = frmMain->Widget()->grab(QRect(79, 45, 640, 480)).toImage();
+  const QRgb backdrop = drawn.pixel(2, 2);
+  int marked = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) marked += drawn.pixel(x, y) != backdrop;
+  EXPECT_GT(marked, 200) << "text in the viewer";
   Open({kBike});
   EXPECT_EQ(Image360->FrameCount(), 34);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
@@ -279,7 +351,7 @@ TEST_F(OpenSpin, KeysTurnSwitchModesChangeTheSpeedEndADragAndRefit) {
   EXPECT_EQ(Image360->FrameIndex(), 0);
   PressKey(Qt::Key_F);
   EXPECT_FALSE(Image360->Fitted());
-  EXPECT_EQ(Image360->Picture().Bitmap().Width(), 480);
+  EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(0)));
   EXPECT_THAT(Shown(), IsEmpty());
 }
 
@@ -296,6 +368,17 @@ TEST_F(OpenSpin, TheWheelTurnsAFramePerNotchAddingUpFinerSteps) {
   EXPECT_EQ(Image360->FrameIndex(), 0);
   TurnWheel(-120);
   EXPECT_EQ(Image360->FrameIndex(), 33);
+}
+
+TEST_F(OpenSpin, TheBundledFileMissingLeavesTheViewerEmptyWithoutAHintUntilAnOpenFails) {
+  RemoveDataFile();
+  Start({}, std::nullopt);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Image360->EmptyText(), "") << "started with no argument, the window is as it always was";
+  Open({"/nonexistent"});
+  EXPECT_THAT(Image360->EmptyText(), HasSubstr("Ctrl+Shift+O"));
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmIdle);
+  EXPECT_FALSE(frmMain->btAuto->Enabled());
 }
 
 TEST_F(OpenSpin, KeysAndWheelLeaveAnEmptyWindowAlone) {

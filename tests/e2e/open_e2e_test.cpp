@@ -25,9 +25,11 @@ const fs::path kBike = TestData("spins/bike34");
 
 std::string Q(const fs::path& path) { return ShellQuote(path.string()); }
 
-// A JPEG file as the store decodes it at natural size, as the screen shows it.
-TScreenImage Decoded(const fs::path& jpeg) {
+// A JPEG file as the store decodes it at natural size (or fitted to the
+// viewer), as the screen shows it.
+TScreenImage Decoded(const fs::path& jpeg, bool fitted = false) {
   TBitmap360 store(nullptr);
+  if (fitted) store.SetFitBox(640, 480);
   TFileListSource source({jpeg.string()});
   store.LoadFrom(source);
   TPicture picture;
@@ -51,9 +53,15 @@ TScreenImage Bike(int index) {
 }
 
 // The program started with arguments, its main window found by its title.
+// The desktop's language as the program reads it: English unless asked.
+std::vector<std::string> Desktop(const std::string& locale = "en_US.UTF-8") {
+  return {"QT_QPA_PLATFORM=xcb", "LANGUAGE=", "LC_ALL=" + locale, "LC_MESSAGES=" + locale, "LANG=" + locale};
+}
+
 struct Session {
-  Session(XDriver& x, const std::vector<std::string>& arguments, const std::string& title)
-      : X(x), Process(ProgramPath(), arguments, {"QT_QPA_PLATFORM=xcb"}) {
+  Session(XDriver& x, const std::vector<std::string>& arguments, const std::string& title,
+          const std::vector<std::string>& environment = Desktop())
+      : X(x), Process(ProgramPath(), arguments, environment) {
     auto window = X.WaitForWindow(title);
     if (!window) throw std::runtime_error("no window titled " + title);
     Window = *window;
@@ -98,7 +106,7 @@ TEST(Open, OptionsAnswerOnTheTerminalWithoutAWindow) {
   const std::string program = "env -u DISPLAY " + Q(ProgramPath());
   std::string out;
   ASSERT_EQ(RunCommand(program + " --help", &out), 0);
-  EXPECT_EQ(out.rfind("usage: kelvaro360 [--fit] [PATH...]\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("usage: kelvaro360 [--fit | --natural] [PATH...]\n", 0), 0u) << out;
   EXPECT_NE(out.find("Ctrl+O"), std::string::npos);
   out.clear();
   ASSERT_EQ(RunCommand(program + " --version", &out), 0);
@@ -113,7 +121,7 @@ TEST(Open, OptionsAnswerOnTheTerminalWithoutAWindow) {
 
 TEST(Open, AFolderPlaysFromFrameZeroAndTurnsByKeysAndWheel) {
   XDriver x;
-  Session viewer(x, {kBike.string()}, "bike34 - Kelvaro 360\u00ba");
+  Session viewer(x, {"--natural", kBike.string()}, "bike34 - Kelvaro 360\u00ba");
   const TRect frame = viewer.Viewer(0, 0, 480, 327);  // natural size, top-left corner
   ASSERT_TRUE(viewer.WaitFor(frame, Bike(0)));
   TPoint centre = viewer.At(400, 285);
@@ -231,7 +239,7 @@ TEST(Open, BadPathsGiveTheirMessageAndLeaveAWindowThatOpensAnother) {
   TPoint centre = viewer.At(400, 285);
   x.MovePointer(centre.X, centre.Y);
   ASSERT_EQ(RunCommand("xdotool key ctrl+o"), 0);
-  auto dialog = x.WaitForWindow("Abrir");
+  auto dialog = x.WaitForWindow("Open");
   ASSERT_TRUE(dialog);
   TRect d = x.Geometry(*dialog);
   x.MovePointer((d.Left + d.Right) / 2, (d.Top + d.Bottom) / 2);  // the keys go where the pointer is
@@ -239,7 +247,124 @@ TEST(Open, BadPathsGiveTheirMessageAndLeaveAWindowThatOpensAnother) {
   ASSERT_EQ(RunCommand("xdotool type --delay 10 " + Q(dir / "good.jpg")), 0);
   x.PressKey("Return");
   ASSERT_TRUE(x.WaitForWindow("good.jpg - Kelvaro 360\u00ba"));
-  EXPECT_TRUE(viewer.WaitFor(viewer.Viewer(0, 0, 480, 327), Decoded(dir / "good.jpg")));
+  // Fitted, as every spin opened: 480 x 327 fits, centred.
+  EXPECT_TRUE(viewer.WaitFor(viewer.Viewer(80, 76, 480, 327), Decoded(dir / "good.jpg")));
   viewer.Close();
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }
+
+namespace {
+
+// A folder of frames of 800 x 762, larger than the viewer each way, each
+// different from the others.
+void WriteLargeFrames(const fs::path& folder, int count) {
+  fs::create_directories(folder);
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "frame" + std::to_string(i) + ".jpg";
+    ASSERT_EQ(RunCommand("djpeg -ppm " + Q(kBike / ("frame_00" + std::to_string(i + 1) + ".jpg")) +
+                         " | convert ppm:- -resize 800x762! ppm:- | cjpeg -quality 90 -outfile " + Q(folder / name)),
+              0);
+  }
+}
+
+// The skin's pixels in a ring just outside the viewer: a row above and below
+// it, a column left and right.
+std::vector<TScreenImage> SkinAroundViewer(XDriver& x, const TPoint& window) {
+  const TRect ring[] = {{70, 44, 730, 45}, {70, 525, 730, 526}, {78, 40, 79, 530}, {719, 40, 720, 530}};
+  std::vector<TScreenImage> out;
+  for (const TRect& r : ring)
+    out.push_back(x.Capture({window.X + r.Left, window.Y + r.Top, window.X + r.Right, window.Y + r.Bottom}));
+  return out;
+}
+
+std::vector<TScreenImage> SkinResourceAroundViewer() {
+  const TScreenImage skin = ResourceImage("SKIN_MAIN");
+  return {skin.Crop(70, 44, 660, 1), skin.Crop(70, 525, 660, 1), skin.Crop(78, 40, 1, 490), skin.Crop(719, 40, 1, 490)};
+}
+
+}  // namespace
+
+TEST(Open, AtNaturalSizeLargeFramesAreCutToTheViewerAndTheSkinAroundItStaysWhileTurning) {
+  TempDir dir;
+  WriteLargeFrames(dir / "big", 3);
+  XDriver x;
+  Session viewer(x, {"--natural", (dir / "big").string()}, "big - Kelvaro 360\u00ba");
+  const std::vector<TScreenImage> skin = SkinResourceAroundViewer();
+  TPoint centre = viewer.At(400, 285);
+  x.MovePointer(centre.X, centre.Y);
+  for (int frame : {0, 1, 2, 0}) {
+    SCOPED_TRACE(frame);
+    const TScreenImage expected = Decoded(dir / "big" / ("frame" + std::to_string(frame) + ".jpg")).Crop(0, 0, 640, 480);
+    EXPECT_TRUE(viewer.WaitFor(viewer.Viewer(), expected)) << "its top-left 640 x 480";
+    EXPECT_EQ(SkinAroundViewer(x, viewer.At(0, 0)), skin) << "nothing past the viewer";
+    x.PressKey("Right");
+  }
+  viewer.Close();
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+TEST(Open, AFolderGivenWithNoOptionShowsFrameZeroFittedAndTheWindowHasOneSize) {
+  TempDir dir;
+  WriteLargeFrames(dir / "big", 2);
+  XDriver x;
+  Session viewer(x, {(dir / "big").string()}, "big - Kelvaro 360\u00ba");
+  // 800 x 762 fitted: 504 x 480, centred at 68, 0.
+  const TScreenImage fitted = Decoded(dir / "big" / "frame0.jpg", true);
+  ASSERT_EQ(fitted.Width, 504);
+  ASSERT_EQ(fitted.Height, 480);
+  EXPECT_TRUE(viewer.WaitFor(viewer.Viewer(68, 0, 504, 480), fitted));
+  EXPECT_EQ(x.Capture(viewer.Viewer(0, 0, 68, 480)), Filled(68, 480, kViewerBackdrop));
+  EXPECT_EQ(x.Capture(viewer.Viewer(572, 0, 68, 480)), Filled(68, 480, kViewerBackdrop));
+  EXPECT_EQ(SkinAroundViewer(x, viewer.At(0, 0)), SkinResourceAroundViewer());
+  // The window manager is told the window has one size.
+  const XDriver::TSizeHints hints = x.SizeHints(viewer.Window);
+  EXPECT_EQ(hints.Min, (TPoint{746, 548}));
+  EXPECT_EQ(hints.Max, (TPoint{746, 548}));
+  viewer.Close();
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+struct LanguageCase {
+  const char* Name;
+  const char* Locale;
+  const char* OpenFolder;  // the folder dialog's title
+};
+
+class FailedFirstOpen : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(FailedFirstOpen, TheEmptyViewerSaysHowToOpenAndAFolderOpensThroughTheDialogInTheDesktopsLanguage) {
+  const LanguageCase& c = GetParam();
+  TempDir dir;
+  fs::create_directory(dir / "spin");
+  fs::copy_file(kBike / "frame_004.jpg", dir / "spin" / "a.jpg");
+  fs::copy_file(kBike / "frame_005.jpg", dir / "spin" / "b.jpg");
+  XDriver x;
+  // The program's own texts stay as they are in every language: its title and
+  // its message box's.
+  Session viewer(x, {(dir / "missing.360").string()}, kMainTitle, Desktop(c.Locale));
+  ASSERT_TRUE(viewer.AnswerBox());
+  // The empty viewer is no longer one colour: the hint is drawn in it.
+  EXPECT_TRUE(x.WaitForImage(viewer.Viewer(), [](const TScreenImage& image) {
+    return image != Filled(640, 480, kViewerBackdrop);
+  }));
+  TPoint centre = viewer.At(400, 285);
+  x.MovePointer(centre.X, centre.Y);
+  ASSERT_EQ(RunCommand("xdotool key ctrl+shift+o"), 0);
+  auto dialog = x.WaitForWindow(c.OpenFolder);
+  ASSERT_TRUE(dialog) << c.OpenFolder;
+  TRect d = x.Geometry(*dialog);
+  x.MovePointer((d.Left + d.Right) / 2, (d.Top + d.Bottom) / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(RunCommand("xdotool type --delay 10 " + Q(dir / "spin")), 0);
+  x.PressKey("Return");
+  ASSERT_TRUE(x.WaitForWindow("spin - Kelvaro 360\u00ba"));
+  EXPECT_TRUE(viewer.WaitFor(viewer.Viewer(80, 76, 480, 327), Decoded(dir / "spin" / "a.jpg")));
+  EXPECT_EQ(x.Capture(viewer.Viewer(0, 0, 640, 76)), Filled(640, 76, kViewerBackdrop));
+  viewer.Close();
+  EXPECT_EQ(viewer.Process.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FailedFirstOpen,
+                         ::testing::Values(LanguageCase{"english", "en_US.UTF-8", "Open a folder"},
+                                           LanguageCase{"spanish", "es_ES.UTF-8", "Abrir una carpeta"}),
+                         [](const auto& info) { return std::string(info.param.Name); });

@@ -169,6 +169,16 @@ TRect XDriver::Geometry(XWindowId window) {
   return {x, y, x + int(width), y + int(height)};
 }
 
+XDriver::TSizeHints XDriver::SizeHints(XWindowId window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  TSizeHints out;
+  if (!XGetWMNormalHints(FImpl->Dpy, window, &hints, &supplied)) return out;
+  if (hints.flags & PMinSize) out.Min = {hints.min_width, hints.min_height};
+  if (hints.flags & PMaxSize) out.Max = {hints.max_width, hints.max_height};
+  return out;
+}
+
 std::vector<TRect> XDriver::ShapeRectangles(XWindowId window) {
   int count = 0, ordering = 0;
   XRectangle* rects = XShapeGetRectangles(FImpl->Dpy, window, ShapeBounding, &count, &ordering);

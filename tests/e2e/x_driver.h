@@ -57,6 +57,13 @@ class XDriver {
 
   // The window's outer rectangle in root coordinates.
   TRect Geometry(XWindowId window);
+  // The least and greatest sizes the window asks the window manager for
+  // (WM_NORMAL_HINTS); 0 x 0 where it gives none.
+  struct TSizeHints {
+    TPoint Min{0, 0};
+    TPoint Max{0, 0};
+  };
+  TSizeHints SizeHints(XWindowId window);
   // The rectangles of the window's bounding shape, in window coordinates, in
   // the server's order. A window without a shape gives its own rectangle.
   std::vector<TRect> ShapeRectangles(XWindowId window);

@@ -121,10 +121,11 @@ TEST_P(RefusedPaths, WhatCannotPlayIsRefusedWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, RefusedPaths,
-    ::testing::Values(Refusal{"FolderWithoutJPEGFiles", {"empty"}, "No hay im\u00e1genes JPEG en la carpeta"},
-                      Refusal{"NeitherContainerNorJPEG", {"notes.txt"}, "No es un fichero .360 ni una imagen JPEG"},
-                      Refusal{"AContainerAmongOtherFiles", {"shoe.360", "frame2.jpg"}, "Un fichero .360 se abre solo"},
-                      Refusal{"Nothing", {}, "No hay nada que abrir"}),
+    ::testing::Values(Refusal{"FolderWithoutJPEGFiles", {"empty"}, "No JPEG images in the folder: \r\r"},
+                      Refusal{"NeitherContainerNorJPEG", {"notes.txt"}, "Neither a .360 file nor a JPEG image: \r\r"},
+                      Refusal{"AContainerAmongOtherFiles", {"shoe.360", "frame2.jpg"},
+                              "A .360 file opens alone, without other files: \r\r"},
+                      Refusal{"Nothing", {}, "Nothing to open"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -214,6 +214,21 @@ TEST_F(FormFixture, AlignedControlFollowsTheClientSize) {
   EXPECT_EQ(form->Top(), 6);
 }
 
+TEST_F(FormFixture, TheSizeGivenIsTheOnlyOneAndMaximisingOrFullScreenIsUndone) {
+  QWidget* window = form->Widget();
+  EXPECT_EQ(window->minimumSize(), QSize(200, 100)) << "the window manager's least size";
+  EXPECT_EQ(window->maximumSize(), QSize(200, 100)) << "and its greatest";
+  form->SetBounds(0, 0, 300, 150);
+  EXPECT_EQ(window->maximumSize(), QSize(300, 150));
+  for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+    SCOPED_TRACE(int(state));
+    window->setWindowState(state);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    EXPECT_EQ(window->size(), QSize(300, 150));
+  }
+}
+
 TEST(FormLifetime, CreateAndDestroyEventsAndOwnedControls) {
   std::vector<std::string> log;
   struct TLoggingForm : TForm {

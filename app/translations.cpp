@@ -1,0 +1,76 @@
+#include "translations.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QString>
+#include <QTranslator>
+
+#include <memory>
+
+#include "frame_source.h"
+#include "resources.h"
+
+namespace {
+
+constexpr const char* kContext = "Kelvaro360";
+
+// Every text the program translates, marked here for lupdate, which does not
+// see through Tr.
+const char* const kTexts[] = {
+    QT_TRANSLATE_NOOP("Kelvaro360", "No JPEG images in the folder"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "A .360 file opens alone, without other files"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Neither a .360 file nor a JPEG image"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Nothing to open"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Open"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Open a folder"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "360 spins and JPEG images (*.360 *.jpg *.jpeg *.JPG *.JPEG)"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Ctrl+O to open a spin, Ctrl+Shift+O a folder, or drop one here"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Fit mode (key F) needs only %1 MB."),
+};
+
+std::unique_ptr<QTranslator> gTranslator;
+std::string gLanguage;
+
+}  // namespace
+
+void InstallTranslation(const QLocale& locale) {
+  if (gTranslator) {
+    QCoreApplication::removeTranslator(gTranslator.get());
+    gTranslator.reset();
+  }
+  gLanguage.clear();
+  for (const QString& name : locale.uiLanguages()) {
+    const std::string language = QLocale(name).name().section('_', 0, 0).toStdString();
+    if (language == "en") return;
+    // Resources named TRANSLATION_<language>; the bytes stay for the run.
+    const std::span<const std::uint8_t> bytes = FindResource("TRANSLATION_" + language);
+    if (bytes.empty()) continue;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(bytes.data(), int(bytes.size()))) continue;
+    QCoreApplication::installTranslator(translator.get());
+    gTranslator = std::move(translator);
+    gLanguage = language;
+    return;
+  }
+}
+
+void InstallTranslation() { InstallTranslation(QLocale::system()); }
+
+std::string TranslationLanguage() { return gLanguage; }
+
+std::string Tr(const char* sourceText) { return QCoreApplication::translate(kContext, sourceText).toStdString(); }
+
+std::string Tr(const char* sourceText, const std::string& argument) {
+  return QCoreApplication::translate(kContext, sourceText).arg(QString::fromStdString(argument)).toStdString();
+}
+
+std::string TranslateRefusal(const std::string& message) {
+  for (const char* refusal : {kRefusalNoJPEGInFolder, kRefusalContainerWithOthers, kRefusalNeitherContainerNorJPEG,
+                              kRefusalNothing}) {
+    const std::string text = refusal;
+    if (message.compare(0, text.size(), text) == 0) return Tr(refusal) + message.substr(text.size());
+  }
+  return message;
+}
+
+std::span<const char* const> TranslatedTexts() { return kTexts; }
