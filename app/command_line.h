@@ -1,4 +1,5 @@
-// The program's command line: kelvaro360 [--fit | --natural] [PATH...].
+// The program's command line: kelvaro360 [--fit | --natural] [--stage | --fullscreen]
+// [--zoom Z] [--frame N] [PATH...].
 #pragma once
 
 #include <optional>
@@ -11,6 +12,13 @@ struct TCommandLine {
   // --fit: true, --natural: false, the last one given counting; neither: the
   // window's own choice (spins opened fit, the bundled file shows as it is).
   std::optional<bool> Fit;
+  // --stage: the PATH in the stage, a plain window as large as the frames
+  // allow; --fullscreen: the stage full screen; --zoom Z (1 = 100 %) and
+  // --frame N: open zoomed about the centre of frame N.
+  bool Stage = false;
+  bool FullScreen = false;
+  std::optional<double> Zoom;
+  int Frame = 0;
   std::vector<std::string> Paths;  // in the order given
   std::string Error;               // what was wrong, for Usage
 };

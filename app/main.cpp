@@ -1,13 +1,16 @@
 // Kelvaro 360: the program's main block.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "application.h"
+#include "bundled_sample.h"
 #include "command_line.h"
 #include "heap_policy.h"
 #include "main_window.h"
 #include "platform_choice.h"
+#include "stage_window.h"
 #include "translations.h"
 
 int main(int argc, char** argv) {
@@ -31,8 +34,20 @@ int main(int argc, char** argv) {
   Application->Initialize();
   InstallTranslation();
   Application->SetTitle("Orvanta 360");
-  Application->CreateForm(frmMain);
-  frmMain->SetStartRequest(TStartRequest{line.Fit, line.Paths});
+  if (line.Stage) {
+    // The stage alone, as its own main window; it opens the spin once the
+    // message loop runs, so that the window shows its progress.
+    TfrmStage* stage = nullptr;
+    Application->CreateForm(stage);
+    std::vector<std::string> paths = line.Paths;
+    if (paths.empty())
+      paths = {BundledSamplePath(std::filesystem::path(Application->ExeName()).parent_path()).string()};
+    const TStageRequest request{paths, line.FullScreen, line.Zoom, line.Frame};
+    Application->Queue([stage, request] { stage->Open(request); });
+  } else {
+    Application->CreateForm(frmMain);
+    frmMain->SetStartRequest(TStartRequest{line.Fit, line.Paths});
+  }
   Application->Run();
   Application->Finalize();
   return 0;

@@ -90,6 +90,12 @@ void TStageView::Fit() {
   Changed();
 }
 
+void TStageView::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+  FZoom.SetView({Width(), Height()});
+  Changed();
+}
+
 void TStageView::SetLoadProgress(int loaded, int count) {
   FProgress = count > 0 && loaded < count ? double(loaded) / count : -1;
   Invalidate();
@@ -148,12 +154,9 @@ std::optional<TRegionKey> TStageView::WantedRegion() const {
 void TStageView::Paint(QPainter& painter, const TRect& clip) {
   painter.fillRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), ColorOf(FBackdrop));
   if (!HasSpin()) return;
-  if (FZoom.Centre() == TViewPoint{} || Width() != FZoomViewWidth()) {}
   const QImage& held = HeldImage();
   if (held.isNull()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  const TFrameRect whole{0, 0, 0, 0};
-  (void)whole;
   const TViewPoint topLeft = FZoom.ToView({0, 0});
   const int index = FrameIndex();
   const TFrameSize natural = std::size_t(index) < FNatural.size() && FNatural[std::size_t(index)].Width > 0
@@ -173,6 +176,17 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
       FLoader->Request(*key, FTurnDirection, FrameCount());
     }
   }
+  if (!FOverlay.empty()) {
+    QFont font = painter.font();
+    font.setPixelSize(std::max(12, Height() / 60));
+    painter.setFont(font);
+    const QString text = QString::fromStdString(FOverlay);
+    const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-8, -4, 8, 4);
+    const QRect at = box.translated(16 - box.left(), 16 - box.top());
+    painter.fillRect(at, QColor(0, 0, 0, 160));
+    painter.setPen(QColor(0xF0, 0xF0, 0xF0));
+    painter.drawText(at, Qt::AlignCenter, text);
+  }
   if (FProgress >= 0) {
     const int line = std::max(2, Height() / 360);
     painter.fillRect(QRect(0, Height() - line, int(Width() * FProgress), line), QColor(0xE0, 0xE0, 0xE0));
@@ -190,6 +204,7 @@ void TStageView::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 
 void TStageView::MouseMove(TShiftState shift, int x, int y) {
   TControl::MouseMove(shift, x, y);
+  FPointer = TPoint{x, y};
   if (!FDragging) return;
   const int dx = x - FDragX, dy = y - FDragY;
   FDragX = x;
@@ -206,6 +221,14 @@ void TStageView::MouseMove(TShiftState shift, int x, int y) {
   FDragTurn -= frames;
   Turn(frames);
 }
+
+void TStageView::SetOverlay(std::string text) {
+  if (text == FOverlay) return;
+  FOverlay = std::move(text);
+  Invalidate();
+}
+
+void TStageView::MouseLeave() { FPointer.reset(); }
 
 void TStageView::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TControl::MouseUp(button, shift, x, y);

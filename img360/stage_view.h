@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QImage>
@@ -50,11 +51,19 @@ class TStageView : public TControl {
 
   // Drags: a left drag pans while zoomed in; otherwise a drag turns one whole
   // turn per width of the view.
+  // A new size keeps a fitted view fitted and a zoomed one on its place.
+  void SetBounds(int left, int top, int width, int height) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void Paint(QPainter& painter, const TRect& clip) override;
   bool CoversRect(const TRect&) const override { return true; }
+
+  // A line of text drawn small in a corner over the picture; empty: none.
+  void SetOverlay(std::string text);
+  // Where the pointer is over the view; none when it is outside.
+  std::optional<TPoint> Pointer() const { return FPointer; }
+  void MouseLeave() override;
 
   // Fired after the frame shown or the zoom changed (for the overlay).
   TNotifyEvent OnChange;
@@ -80,6 +89,8 @@ class TStageView : public TControl {
   int FHeldIndex = -1;
   TPicture FPicture;
   double FProgress = -1;  // 0 .. 1 while loading
+  std::string FOverlay;
+  std::optional<TPoint> FPointer;
   bool FDragging = false;
   bool FPanning = false;
   int FDragX = 0, FDragY = 0;

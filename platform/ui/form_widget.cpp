@@ -112,7 +112,7 @@ bool TFormWidget::event(QEvent* event) {
     case QEvent::WindowStateChange:
       // A form has the one size it is given: a window manager that maximises
       // it or puts it in full screen anyway (by a key of its own) is undone.
-      if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+      if (!FForm.Sizeable() && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
       break;
     default:

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -49,9 +50,13 @@ void TForm::SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   FWidget->move(left, top);
-  // Fixed: the window manager is told that the least and the greatest size
-  // are this one, so it offers no maximising and no resizing.
-  FWidget->setFixedSize(std::max(width, 0), std::max(height, 0));
+  if (FSizeable) {
+    FWidget->resize(std::max(width, 1), std::max(height, 1));
+  } else {
+    // Fixed: the window manager is told that the least and the greatest size
+    // are this one, so it offers no maximising and no resizing.
+    FWidget->setFixedSize(std::max(width, 0), std::max(height, 0));
+  }
   ClientResized();  // a hidden window hears of its new size only when shown
 }
 
@@ -76,17 +81,30 @@ void TForm::SetSizeable(bool value) {
   FSizeable = value;
   const bool shown = FWidget->isVisible();
   FWidget->setWindowFlags(value ? Qt::Window : Qt::Window | Qt::FramelessWindowHint);
+  if (value) {
+    FWidget->setMinimumSize(1, 1);
+    FWidget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    FWidget->setFixedSize(FWidget->size());
+  }
   if (shown) FWidget->show();
 }
 
-bool TForm::FullScreen() const { return FWidget->isFullScreen(); }
-
 void TForm::SetFullScreen(bool value) {
-  if (value == FullScreen()) return;
-  if (value)
+  if (value == FFullScreen) return;
+  FFullScreen = value;
+  // Without a window manager the state alone changes nothing on screen:
+  // the window takes the screen's rectangle itself, and gives it back.
+  if (value) {
+    FNormalBounds = FWidget->geometry();
     FWidget->showFullScreen();
-  else
+    if (QScreen* screen = FWidget->screen()) FWidget->setGeometry(screen->geometry());
+  } else {
     FWidget->showNormal();
+    if (FNormalBounds.isValid()) FWidget->setGeometry(FNormalBounds);
+  }
+  FWidget->raise();
+  FWidget->activateWindow();
 }
 
 void TForm::SetVisible(bool value) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+
+#include <QRect>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,13 @@ class TForm : public TComponent {
   TColor Color() const { return FColor; }
   void SetColor(TColor color);
 
-  // A window with the desktop's own frame, which the user may resize (off:
-  // borderless, as forms are made). Taken when the form is next shown.
+  // A window with the desktop's own frame, which the user may resize,
+  // maximise and put in full screen (off: borderless and of the one size
+  // it is given, as forms are made).
   bool Sizeable() const { return FSizeable; }
   void SetSizeable(bool value);
   // The whole screen, without frame; off: back to the size it had.
-  bool FullScreen() const;
+  bool FullScreen() const { return FFullScreen; }
   void SetFullScreen(bool value);
 
   bool Visible() const;
@@ -147,6 +150,8 @@ class TForm : public TComponent {
   std::string FCaption;
   TColor FColor = 0xF0F0F0;
   bool FSizeable = false;
+  bool FFullScreen = false;
+  QRect FNormalBounds;  // the window's place before full screen
   bool FCreated = false;
   bool FDestroyed = false;
   bool FModal = false;

@@ -46,11 +46,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CommandLine, UsageNamesTheOptionAndHelpListsEveryKey) {
-  EXPECT_EQ(ParseCommandLine({"--zoom"}).Error, "unknown option --zoom");
+  EXPECT_EQ(ParseCommandLine({"--zoomm"}).Error, "unknown option --zoomm");
   const std::string help = HelpText();
   EXPECT_EQ(help.rfind(UsageText(), 0), 0u);
-  for (const char* key : {"Left, Right", "Home", "Space", "+, -", "Ctrl+O", "Escape", "Wheel", "F ", "--fit", "--natural"})
+  for (const char* key : {"Left, Right", "Home", "Space", "+, -", "Ctrl+O", "Escape", "Wheel", "F ", "--fit", "--natural",
+                          "--stage", "--fullscreen", "--zoom", "--frame"})
     EXPECT_NE(help.find(key), std::string::npos) << key;
 }
+
+struct StageCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  TAction Action;
+  bool Stage = false, FullScreen = false;
+  std::optional<double> Zoom;
+  int Frame = 0;
+  const char* Error = "";
+};
+
+class StageOptions : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(StageOptions, OpenTheStageZoomedOnAFrame) {
+  const StageCase& c = GetParam();
+  const TCommandLine line = ParseCommandLine(c.Arguments);
+  EXPECT_EQ(line.Action, c.Action);
+  EXPECT_EQ(line.Error, c.Error);
+  if (c.Action != TAction::Run) return;
+  EXPECT_EQ(line.Stage, c.Stage);
+  EXPECT_EQ(line.FullScreen, c.FullScreen);
+  EXPECT_EQ(line.Zoom, c.Zoom);
+  EXPECT_EQ(line.Frame, c.Frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StageOptions,
+    ::testing::Values(
+        StageCase{"none", {"a.360"}, TAction::Run, false, false, std::nullopt},
+        StageCase{"stage", {"--stage", "a.360"}, TAction::Run, true, false, std::nullopt},
+        StageCase{"fullscreen_is_the_stage", {"--fullscreen", "a.360"}, TAction::Run, true, true, std::nullopt},
+        StageCase{"zoom_and_frame", {"--fullscreen", "--zoom", "1", "--frame", "5", "a"}, TAction::Run, true, true, 1.0,
+                  5},
+        StageCase{"zoom_alone_opens_the_stage", {"--zoom", "2.5", "a"}, TAction::Run, true, false, 2.5, 0},
+        StageCase{"zoom_zero", {"--zoom", "0"}, TAction::Usage, false, false, std::nullopt, 0,
+                  "--zoom takes a zoom from above 0 to 8 (1 = 100 %), not '0'"},
+        StageCase{"zoom_past_800_percent", {"--zoom", "9"}, TAction::Usage, false, false, std::nullopt, 0,
+                  "--zoom takes a zoom from above 0 to 8 (1 = 100 %), not '9'"},
+        StageCase{"zoom_not_a_number", {"--zoom", "1x"}, TAction::Usage, false, false, std::nullopt, 0,
+                  "--zoom takes a zoom from above 0 to 8 (1 = 100 %), not '1x'"},
+        StageCase{"frame_negative", {"--frame", "-1"}, TAction::Usage, false, false, std::nullopt, 0,
+                  "--frame takes a frame number from 0, not '-1'"},
+        StageCase{"frame_without_value", {"a", "--frame"}, TAction::Usage, false, false, std::nullopt, 0,
+                  "--frame needs a value"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

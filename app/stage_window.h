@@ -1,0 +1,56 @@
+// The stage: a plain, resizable window with the desktop's own frame that
+// shows a spin as large as it can, centred on the dark backdrop, full screen
+// on F11, zoomed to the camera's finest detail. Turning works as in the
+// skinned window; a drag turns one whole turn across the window.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms.h"
+
+class TBitmap360;
+class TFrameSource;
+class TStageView;
+class TTimer;
+
+// How the stage opens.
+struct TStageRequest {
+  std::vector<std::string> Paths;
+  bool FullScreen = false;
+  std::optional<double> Zoom;  // about the centre; none: fitted
+  int Frame = 0;
+};
+
+class TfrmStage : public TForm {
+ public:
+  explicit TfrmStage(TComponent* owner);
+  ~TfrmStage() override;
+
+  // Sized to the frames (at most 80 % of the screen, centred) or full
+  // screen, then the spin loaded with a thin progress line, then the frame
+  // and zoom asked for. A failure says why in the error box and leaves the
+  // stage empty.
+  void Open(const TStageRequest& request);
+
+  TStageView& View() { return *FView; }
+  void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
+  void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
+
+ private:
+  void ToggleAuto();
+  void ShowOverlay();
+  void UpdateCaption();
+  TPoint Pointer() const;
+
+  TStageView* FView = nullptr;
+  std::unique_ptr<TBitmap360> FStore;
+  std::shared_ptr<TFrameSource> FSource;
+  std::unique_ptr<TTimer> FTurnTimer;
+  std::unique_ptr<TTimer> FOverlayTimer;
+  std::string FName;
+  int FWheelAngle = 0;
+  TPoint FPointer{-1, -1};
+};

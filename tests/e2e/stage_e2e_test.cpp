@@ -1,0 +1,140 @@
+// The stage under a 1920 x 1080 Xvfb: a spin opened full screen at 100 % on
+// frame 5 shows the centre of that frame as djpeg decodes it whole, turning
+// keeps the place, 0 shows the frame fitted and centred, Escape leaves full
+// screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "bitmap360.h"
+#include "containers.h"
+#include "fit_size.h"
+#include "jpeg_maker.h"
+#include "pnm_image.h"
+#include "test_files.h"
+#include "viewer_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Larger than the screen, so that 100 % needs more than the frames held.
+constexpr int kWidth = 2400, kHeight = 1600;
+constexpr int kFrames = 8;
+
+// A frame with fine detail that moves from frame to frame: stripes a few
+// pixels wide over a gradient, shifted by the frame's index.
+TBytes FramePPM(int index) {
+  const std::string header = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+  TBytes ppm(header.begin(), header.end());
+  ppm.reserve(ppm.size() + std::size_t(kWidth) * kHeight * 3);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool stripe = ((x + 2 * y + 40 * index) / 6) % 2 == 0;
+      ppm.push_back(std::uint8_t(stripe ? 230 : 40 + x * 150 / kWidth));
+      ppm.push_back(std::uint8_t(stripe ? 60 + y * 150 / kHeight : 210));
+      ppm.push_back(std::uint8_t((x * 7 + y * 3 + index * 29) % 200 + 30));
+    }
+  return ppm;
+}
+
+// The mean difference of two images' samples, in levels.
+double MeanDifference(const TScreenImage& a, const TScreenImage& b) {
+  if (a.Width != b.Width || a.Height != b.Height) return 255;
+  double sum = 0;
+  for (std::size_t i = 0; i < a.RGB.size(); ++i) sum += std::abs(int(a.RGB[i]) - int(b.RGB[i]));
+  return sum / double(a.RGB.size());
+}
+
+TScreenImage FromPNM(const TPNMImage& pnm, int left, int top, int width, int height) {
+  TScreenImage image;
+  image.Width = width;
+  image.Height = height;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x)
+      image.RGB.insert(image.RGB.end(), {pnm.Red(x, y), pnm.Green(x, y), pnm.Blue(x, y)});
+  return image;
+}
+
+class Stage : public ::testing::Test {
+ protected:
+  Stage() {
+    std::vector<TBytes> frames;
+    for (int i = 0; i < kFrames; ++i) {
+      WriteFileBytes(FDir / "frame.ppm", FramePPM(i));
+      frames.push_back(Cjpeg(FDir / "frame.ppm", "-quality 92"));
+      WriteFileBytes(FDir / ("frame" + std::to_string(i) + ".jpg"), frames.back());
+    }
+    WriteContainerFile(FDir / "spin.360", frames);
+  }
+  // djpeg's whole decode of a frame.
+  TPNMImage Djpeg(int index) {
+    const fs::path out = FDir / "reference.ppm";
+    if (RunCommand("djpeg -ppm -outfile " + ShellQuote(out.string()) + " " +
+                   ShellQuote((FDir / ("frame" + std::to_string(index) + ".jpg")).string())) != 0)
+      throw std::runtime_error("djpeg failed");
+    return ReadPNM(out);
+  }
+  // Waits until the screen shows the image at the place, within a level.
+  bool Shows(const TRect& area, const TScreenImage& expected) {
+    double last = 255;
+    const bool shown = FX.WaitForImage(area, [&](const TScreenImage& image) {
+      last = MeanDifference(image, expected);
+      return last < 1.0;
+    }, std::chrono::seconds(40)).has_value();
+    if (!shown) ADD_FAILURE() << "mean difference " << last;
+    return shown;
+  }
+
+  TempDir FDir;
+  XDriver FX;
+};
+
+TEST_F(Stage, FullScreenAt100PercentShowsTheFramesCentreSharpAndTurnsKeepingThePlace) {
+  ASSERT_EQ(FX.ScreenWidth(), 1920);
+  ASSERT_EQ(FX.ScreenHeight(), 1080);
+  ChildProcess program(ProgramPath(), {"--fullscreen", "--zoom", "1", "--frame", "5", (FDir / "spin.360").string()},
+                       {"QT_QPA_PLATFORM=xcb"});
+  const std::optional<XWindowId> window = FX.WaitForWindow("spin.360 - Kelvaro 360\u00ba", std::chrono::seconds(60));
+  ASSERT_TRUE(window) << program.StandardError();
+  const TRect screen{0, 0, 1920, 1080};
+  // The centre at 100 %: pixel for pixel what a whole decode gives there.
+  const int left = (kWidth - 1920) / 2, top = (kHeight - 1080) / 2;
+  EXPECT_TRUE(Shows(screen, FromPNM(Djpeg(5), left, top, 1920, 1080))) << "frame 5";
+  FX.MovePointer(960, 540);
+  FX.PressKey("Right");
+  EXPECT_TRUE(Shows(screen, FromPNM(Djpeg(6), left, top, 1920, 1080))) << "frame 6, the same place";
+
+  // Fitted: the frame as the store holds it for the screen, centred on the
+  // backdrop.
+  FX.PressKey("0");
+  TBitmap360 store(nullptr);
+  store.SetFitBox(1920, 1080);
+  store.LoadFromFile((FDir / "spin.360").string());
+  store.SetCurrent(6);
+  TPicture held;
+  store.CopyCurrentTo(held);
+  ASSERT_EQ(held.Width(), 1620);
+  ASSERT_EQ(held.Height(), 1080);
+  TScreenImage fitted;
+  fitted.Width = held.Width();
+  fitted.Height = held.Height();
+  for (int y = 0; y < held.Height(); ++y)
+    for (int x = 0; x < held.Width(); ++x) {
+      const TColor c = held.Bitmap().Pixel(x, y);
+      fitted.RGB.insert(fitted.RGB.end(), {RedOf(c), GreenOf(c), BlueOf(c)});
+    }
+  EXPECT_TRUE(Shows(TRect{150, 0, 150 + 1620, 1080}, fitted)) << "frame 6 fitted";
+  EXPECT_EQ(FX.Capture(TRect{0, 500, 1, 501}).Pixel(0, 0), kViewerBackdrop) << "the backdrop beside it";
+
+  FX.PressKey("Escape");
+  const bool left_full = FX.WaitForImage(screen, [&](const TScreenImage&) {
+    const TRect g = FX.Geometry(*window);
+    return g.Width() < 1920 || g.Height() < 1080;
+  }).has_value();
+  EXPECT_TRUE(left_full) << "Escape leaves full screen";
+}
+
+}  // namespace
