@@ -17,6 +17,7 @@ constexpr std::array<TKey, 3> kSpeedKeys = {vkAdd, vkOemPlus, vkSubtract};
 constexpr std::array<TKey, 1> kFitKeys = {'F'};
 constexpr std::array<TKey, 1> kOpenKeys = {'O'};
 constexpr std::array<TKey, 1> kEscapeKeys = {vkEscape};
+constexpr std::array<TKey, 1> kStageKeys = {vkF11};
 
 // The wheel is no key, yet the help lists it with them.
 constexpr std::string_view kWheelNames = "Wheel";
@@ -33,7 +34,7 @@ void AppendHelpLine(std::string& text, std::string_view names, std::string_view 
 }  // namespace
 
 std::span<const TKeyCommand> KeyCommands() {
-  static const std::array<TKeyCommand, 8> commands = {{
+  static const std::array<TKeyCommand, 9> commands = {{
       {kTurnKeys, 0, "Left, Right", "one frame back, forward (stops automatic turning)", &TfrmMain::KeyTurn},
       {kHomeKeys, 0, "Home", "frame 0", &TfrmMain::KeyFirstFrame},
       {kSpaceKeys, 0, "Space", "manual or automatic turning", &TfrmMain::KeySwitchMode},
@@ -42,6 +43,7 @@ std::span<const TKeyCommand> KeyCommands() {
       {kOpenKeys, ssCtrl, "Ctrl+O", "open a .360 file or JPEG files", &TfrmMain::KeyOpen},
       {kOpenKeys, ssCtrl | ssShift, "Ctrl+Shift+O", "open a folder of JPEG files", &TfrmMain::KeyOpenFolder},
       {kEscapeKeys, 0, "Escape", "end a drag", &TfrmMain::KeyEndDrag},
+      {kStageKeys, 0, "F11", "the spin full screen, zoomable (Escape comes back)", &TfrmMain::KeyStage},
   }};
   return commands;
 }

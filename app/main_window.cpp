@@ -22,6 +22,7 @@
 #include "screen.h"
 #include "skin_resources.h"
 #include "spin_title.h"
+#include "stage_window.h"
 #include "translations.h"
 #include "turn_speed.h"
 
@@ -195,7 +196,7 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   FTriedPaths = paths;
   auto hint = OnScopeFailure([this] { ShowOpenHint(); });
 
-  std::unique_ptr<TFrameSource> source;
+  std::shared_ptr<TFrameSource> source;
   try {
     source = OpenFrameSource(paths);
   } catch (const Exception& e) {
@@ -224,6 +225,7 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
 
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
   Image360->SwapStore(std::move(store));
+  FSource = std::move(source);
   Image360->SetFitted(fitted);
   FFitted = fitted;
   FOpenPaths = paths;
@@ -321,6 +323,29 @@ bool TfrmMain::KeyOpen(TKey) {
 
 bool TfrmMain::KeyOpenFolder(TKey) {
   PromptOpenFolder();
+  return true;
+}
+
+bool TfrmMain::KeyStage(TKey) {
+  if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
+  if (Image360->Mode() == vmAuto) btManual->Click();
+  if (!FSource && !FOpenPaths.empty()) {
+    // The bundled file: its frames read again only for sharp regions, and
+    // without them when it cannot be.
+    try {
+      auto bundled = std::make_shared<TContainerSource>(FOpenPaths.front());
+      bundled->Locate(bundled->Count());
+      FSource = std::move(bundled);
+    } catch (const Exception&) {
+    }
+  }
+  if (!FStage) FStage = MakeForm<TfrmStage>(this);
+  FStage->ShowSpin(Image360->Store(), FSource, Caption(), [this](int frame) {
+    // Back on the frame the stage showed last.
+    Image360->Store().SetCurrent(frame);
+    Image360->ShowCurrent();
+    Show();
+  });
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,8 @@ class TCoolButton;
 class TImage;
 class TImage360;
 class TfrmAbout;
+class TfrmStage;
+class TFrameSource;
 struct TKeyCommand;
 
 // What the command line asked for; the first activation opens it.
@@ -96,6 +99,7 @@ class TfrmMain : public TForm {
   bool KeyOpen(TKey key);
   bool KeyOpenFolder(TKey key);
   bool KeyEndDrag(TKey key);
+  bool KeyStage(TKey key);
 
   TStartRequest FStartRequest;
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
@@ -104,6 +108,9 @@ class TfrmMain : public TForm {
   int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
   std::vector<std::string> FOpenPaths;
   std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
+  // What the spin shown was read from: the stage decodes sharp regions from it.
+  std::shared_ptr<TFrameSource> FSource;
+  TfrmStage* FStage = nullptr;  // made on the first F11, owned by the window
 };
 
 // The single run-time objects of the main window.

@@ -102,6 +102,20 @@ void TfrmStage::Open(const TStageRequest& request) {
   FTurnTimer->SetInterval(unsigned(std::max(10.0, kSecondsPerTurn * 1000 / std::max(1, FView->FrameCount()))));
 }
 
+void TfrmStage::ShowSpin(TBitmap360& store, std::shared_ptr<TFrameSource> source, const std::string& caption,
+                         std::function<void(int frame)> back) {
+  FBack = std::move(back);
+  FStore.reset();
+  FSource = std::move(source);
+  SetCaption(caption);
+  const int frame = store.Current();
+  SetFullScreen(true);
+  FView->SetSpin(&store, FSource);
+  FView->ShowFrame(frame);
+  FTurnTimer->SetEnabled(false);
+  FTurnTimer->SetInterval(unsigned(std::max(10.0, kSecondsPerTurn * 1000 / std::max(1, FView->FrameCount()))));
+}
+
 TPoint TfrmStage::Pointer() const {
   if (const std::optional<TPoint> at = FView->Pointer()) return *at;
   return {FView->Width() / 2, FView->Height() / 2};
@@ -157,7 +171,19 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       SetFullScreen(!FullScreen());
       break;
     case vkEscape:
-      if (FullScreen()) SetFullScreen(false);
+      if (FBack) {
+        // Back to the window whose spin this is, on the frame shown now.
+        FTurnTimer->SetEnabled(false);
+        const int frame = FView->FrameIndex();
+        SetFullScreen(false);
+        Hide();
+        FView->SetSpin(nullptr, nullptr);
+        auto back = std::move(FBack);
+        FBack = nullptr;
+        back(frame);
+      } else if (FullScreen()) {
+        SetFullScreen(false);
+      }
       break;
     default:
       return;

@@ -4,6 +4,7 @@
 // skinned window; a drag turns one whole turn across the window.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ class TfrmStage : public TForm {
   // and zoom asked for. A failure says why in the error box and leaves the
   // stage empty.
   void Open(const TStageRequest& request);
+  // Full screen on the spin another window shows, from its current frame:
+  // the same store, nothing copied. Escape hides the stage and calls back
+  // with the frame then shown.
+  void ShowSpin(TBitmap360& store, std::shared_ptr<TFrameSource> source, const std::string& caption,
+                std::function<void(int frame)> back);
 
   TStageView& View() { return *FView; }
   void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
@@ -51,6 +57,7 @@ class TfrmStage : public TForm {
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;
   std::string FName;
+  std::function<void(int frame)> FBack;  // set while showing another window's spin
   int FWheelAngle = 0;
   TPoint FPointer{-1, -1};
 };

@@ -135,9 +135,11 @@ std::optional<TRegionKey> TStageView::WantedRegion() const {
   if (index < 0 || !FLoader || std::size_t(index) >= FNatural.size()) return std::nullopt;
   const TFrameSize natural = FNatural[std::size_t(index)];
   if (natural.Width == 0 || FHeld.isNull()) return std::nullopt;
-  // Sharp enough as held: the held frame has a pixel for each screen pixel.
+  // Sharp enough as held: the held frame has a pixel for each screen pixel,
+  // or as many as any decode would give.
   if (FZoom.Zoom() * natural.Width <= FHeld.width() * 1.001) return std::nullopt;
   const int eighths = RegionScaleEighths(FZoom.Zoom());
+  if ((std::int64_t(natural.Width) * eighths + 7) / 8 <= FHeld.width()) return std::nullopt;
   const double scale = eighths / 8.0;
   const TFrameRect visible = FZoom.Visible();
   const int left = int(std::floor(visible.Left * scale / kRegionGrid)) * kRegionGrid;
