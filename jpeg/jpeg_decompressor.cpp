@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include <jerror.h>
 
@@ -146,7 +147,9 @@ void TJPEGDecompressor::DecompressToDIB(const TRowPlace& place) {
   // Rows are decoded straight into their place; every byte is written, so
   // they are not cleared first.
   std::uint8_t* bits = nullptr;
-  auto cmykRow = AllocateOrFail(stride * height + CoefficientBytes(info), kMaxJPEGImageBytes, [&] {
+  const std::int64_t declared = std::int64_t(info.image_width) * std::int64_t(info.image_height);
+  if (declared > FLimits.FramePixels) throw EOutOfMemory();
+  auto cmykRow = AllocateOrFail(DecodeBytes(), FLimits.DecodeBytes, [&] {
     bits = place(width, height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
                  gray ? GrayColourTable() : std::vector<TRGBQuad>{});
     return std::vector<JSAMPLE>(cmyk ? std::size_t(width) * 4 : 0);
@@ -168,6 +171,22 @@ void TJPEGDecompressor::DecompressToDIB(const TRowPlace& place) {
   }
   FinalProgressReport();
   LibraryCall([&] { jpeg_finish_decompress(&info); });
+}
+
+std::int64_t TJPEGDecompressor::DecodeBytes() {
+  const jpeg_decompress_struct& info = FDecompressInfo;
+  const bool gray = FGrayScaleOutput || info.out_color_space == JCS_GRAYSCALE;
+  const bool cmyk = !gray && info.out_color_space == JCS_CMYK;
+  const std::int64_t rows = DIBStride(int(info.output_width), gray ? 8 : 24) * std::int64_t(info.output_height);
+  return rows + CoefficientBytes(info) + (cmyk ? std::int64_t(info.output_width) * 4 : 0);
+}
+
+void TJPEGDecompressor::ProgressMonitor() {
+  // Each scan of a multi-scan image passes over the whole image: a short
+  // datastream of many scans would cost far more than it holds.
+  if (FDecompressInfo.input_scan_number > FLimits.Scans)
+    throw Exception("Progressive JPEG image has more than " + std::to_string(FLimits.Scans) + " scans");
+  TJPEGBase::ProgressMonitor();
 }
 
 // ---- markers ----------------------------------------------------------------------
