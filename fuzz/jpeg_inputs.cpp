@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "fuzz_check.h"
 #include "scope_guard.h"
 #include "streams.h"
 
@@ -34,7 +33,7 @@ const std::string& WriteFuzzFile(const std::uint8_t* data, std::size_t size) {
       (std::filesystem::temp_directory_path() / ("kelvaro-fuzz-" + std::to_string(::getpid()) + ".360")).string();
   static const auto removeAtExit = OnScopeExit([] { std::remove(path.c_str()); });
   TMemoryStream file;
-  FillFuzzStream(file, data, size);
+  if (size) file.WriteBuffer(data, std::int64_t(size));
   file.SaveToFile(path);
   return path;
 }
