@@ -28,7 +28,7 @@ struct TInputLimits {
 // What the viewer, the store and k360 take from a spin.
 constexpr TInputLimits kInputLimits{
     .FramePixels = std::int64_t(1) << 27,  // 134 Mpixel, e.g. 16384 x 8192
-    .Scans = 128,
+    .Scans = 64,
     .DecodeBytes = std::int64_t(512) << 20,
     .SpinFrames = std::int32_t(1) << 14,
     .ProbeBytes = std::int64_t(1) << 20,

@@ -166,7 +166,7 @@ TEST_P(HostileLimits, RefusedInBoundedTimeAndMemory) {
   RecordProperty("peak KiB", std::to_string(run.PeakKiB));
 }
 
-const std::string kScansRefused = "Progressive JPEG image has more than 128 scans";
+const std::string kScansRefused = "Progressive JPEG image has more than 64 scans";
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, HostileLimits,
