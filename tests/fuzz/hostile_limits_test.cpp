@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -37,20 +36,6 @@ namespace {
 
 constexpr rlim_t kCPUSeconds = 4;
 constexpr std::int64_t kAddressSpaceAllowance = std::int64_t(1) << 30;
-
-std::int64_t VirtualSizeKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmSize:") {
-      std::int64_t kib = 0;
-      status >> kib;
-      return kib;
-    }
-    status.ignore(4096, '\n');
-  }
-  return 0;
-}
 
 // In the child: CPU time and address space bounded from here on.
 void LimitChild(std::int64_t addressSpace = kAddressSpaceAllowance) {
