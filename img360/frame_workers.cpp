@@ -31,7 +31,8 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameSource& source, cons
 TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
                              std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits)
     : FSource(source),
-      FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes), FSlots(FJobs.size()) {
+      FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes),
+      FScratchBytes(limits.DecodeBytes), FSlots(FJobs.size()) {
   // The decoders are made here, on the loading thread, like every component.
   for (int i = 0; i < std::max(1, threads); ++i) {
     auto decoding = std::make_unique<TDecoding>();
@@ -70,21 +71,22 @@ TFrameWorkers::~TFrameWorkers() {
 
 namespace {
 
-// What a job takes while it is decoded: its decoded image, or every buffer
-// its decode needs when that is more.
-std::int64_t ClaimedBytes(const TFrameJob& job) { return std::max(job.Bytes, job.Decode); }
+// What a job's decode needs beyond its decoded image, while it runs.
+std::int64_t ScratchBytes(const TFrameJob& job) { return std::max<std::int64_t>(0, job.Decode - job.Bytes); }
 
 }  // namespace
 
 bool TFrameWorkers::HasRoomFor(std::size_t index) const {
-  return index == FNextTaken || FQueued + ClaimedBytes(FJobs[index]) <= FQueueBytes;
+  return index == FNextTaken ||
+         (FQueued + FJobs[index].Bytes <= FQueueBytes && FScratch + ScratchBytes(FJobs[index]) <= FScratchBytes);
 }
 
 bool TFrameWorkers::Wanted(std::size_t index) const { return index < FJobs.size() && index <= FFirstFailure; }
 
 void TFrameWorkers::Claim(std::size_t index) {
-  FQueued += ClaimedBytes(FJobs[index]);
-  FSlots[index].Held = ClaimedBytes(FJobs[index]);
+  FQueued += FJobs[index].Bytes;
+  FSlots[index].Held = FJobs[index].Bytes;
+  FScratch += ScratchBytes(FJobs[index]);
 }
 
 void TFrameWorkers::DecodeClaimed(TDecoding& decoding, std::size_t index) {
@@ -98,6 +100,7 @@ void TFrameWorkers::DecodeClaimed(TDecoding& decoding, std::size_t index) {
     const std::int64_t held = done.Image ? done.Image->Size() : 0;
     FQueued += held - slot.Held;
     slot.Held = held;
+    FScratch -= ScratchBytes(FJobs[index]);
     // The load stops at its first failing frame: none after it is wanted.
     if (done.Failure) FFirstFailure = std::min(FFirstFailure, index);
     slot.Frame = std::move(done);

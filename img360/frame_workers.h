@@ -7,9 +7,11 @@
 // A worker that cannot be started leaves its frames to the others; after a
 // frame fails, no frame after it is decoded, and stopping the workers ends
 // the frames they decode at their next row.
-// Decoded frames wait for their turn in a queue bounded in bytes (a frame
-// under way counts every buffer its decode needs), so a slow taker never
-// lets memory grow: a worker waits before decoding a frame that
+// Decoded frames wait for their turn in a queue bounded in bytes, and the
+// buffers of the decodes under way beyond their images (the library's
+// whole-image buffers, scaled rows, datastreams) together stay within what
+// one decode may take, so neither a slow taker nor many threads let memory
+// grow: a worker waits before decoding a frame that
 // would pass the bound, unless it is the very frame the taker waits for, and
 // the taker takes up only frames that fit.
 #pragma once
@@ -81,8 +83,8 @@ class TFrameWorkers {
   // Whether job `index` is still to be decoded (the lock held): a frame after
   // one that failed never is.
   bool Wanted(std::size_t index) const;
-  // Claims job `index` (the lock held): its expected bytes, or the bytes its
-  // decode needs when more, join the queue.
+  // Claims job `index` (the lock held): its expected bytes join the queue,
+  // the rest of what its decode needs the decodes under way.
   void Claim(std::size_t index);
   // Decodes the claimed job without the lock and puts it in its slot.
   void DecodeClaimed(TDecoding& decoding, std::size_t index);
@@ -91,6 +93,7 @@ class TFrameWorkers {
   std::vector<TFrameJob> FJobs;
   std::shared_ptr<TBlockHeap> FHeap;
   const std::int64_t FQueueBytes;
+  const std::int64_t FScratchBytes;  // of decodes under way: one decode's limit, shared
 
   std::mutex FLock;
   std::condition_variable_any FChanged;
@@ -98,6 +101,7 @@ class TFrameWorkers {
   std::size_t FNextJob = 0;    // the next frame a thread takes up
   std::size_t FNextTaken = 0;  // the next frame Take hands over
   std::int64_t FQueued = 0;    // bytes of frames under way or waiting to be taken
+  std::int64_t FScratch = 0;   // bytes the decodes under way need beyond their images
   std::size_t FFirstFailure = SIZE_MAX;  // the first frame whose decode failed
 
   std::vector<std::unique_ptr<TDecoding>> FDecodings;  // the taker's first
