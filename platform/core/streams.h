@@ -69,6 +69,8 @@ class TMemoryStream : public TStream {
   // EFOpenError when it cannot be opened or is not a regular file, EReadError
   // when it cannot be read whole, EOutOfMemory when it does not fit.
   void LoadFromFile(const std::string& fileName);
+  // The same with no more than the first `most` bytes of the file.
+  void LoadFromFile(const std::string& fileName, std::int64_t most);
   void SaveToFile(const std::string& fileName);
   void LoadFromStream(TStream& source);
   void SaveToStream(TStream& target);

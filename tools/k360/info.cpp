@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "exceptions.h"
+#include "input_limits.h"
 #include "jpeg_facts.h"
 #include "load_memory.h"
 #include "options.h"
@@ -16,10 +17,11 @@ struct TFrameRow {
   std::int64_t Held = 0;  // bytes of the BMP image the store keeps
 };
 
-// What the frame's header says; nothing when the file no longer holds it.
+// What the frame's header says, from no more of its datastream than a header
+// may take; nothing when the file no longer holds it.
 TJPEGFacts ReadFacts(const TFrameSource& source, std::size_t index, std::vector<std::uint8_t>& buffer) {
   try {
-    const std::span<const std::uint8_t> datastream = source.Read(index, buffer);
+    const std::span<const std::uint8_t> datastream = source.Read(index, buffer, kInputLimits.ProbeBytes);
     return ReadJPEGFacts(datastream.data(), datastream.size());
   } catch (const Exception&) {
     return {};
