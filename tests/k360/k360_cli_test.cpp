@@ -43,43 +43,88 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-TEST(K360Usage, HelpAndWrongUsage) {
-  struct Case {
-    const char* args;
-    int status;
-    const char* says;  // on standard output for 0, standard error otherwise
-  } cases[] = {
-      {"--help", 0, "usage: k360 COMMAND"},
-      {"pack --help", 0, "usage: k360 pack -o OUT.360 INPUT..."},
-      {"info -h", 0, "usage: k360 info FILE.360"},
-      {"unpack x.360 --help", 0, "usage: k360 unpack FILE.360 DIR [--bmp]"},
-      {"verify --help", 0, "usage: k360 verify FILE.360"},
-      {"", 2, "no command given"},
-      {"frobnicate", 2, "unknown command 'frobnicate'"},
-      {"pack a.jpg", 2, "no output"},
-      {"pack -o", 2, "-o needs a file name"},
-      {"pack -o x.360", 2, "no input frames"},
-      {"pack -q -o x.360 a.jpg", 2, "unknown option -q"},
-      {"info", 2, "give one container"},
-      {"info a.360 b.360", 2, "give one container"},
-      {"verify", 2, "give one container"},
-      {"unpack a.360", 2, "give a container and a folder"},
-      {"unpack a.360 dir --jpg", 2, "unknown option --jpg"},
-      {"verify a.360 --fit", 2, "--fit needs a value"},
-      {"verify a.360 --fit 0x480", 2, "the --fit width must be a number from 1 to 65500, not '0x480'"},
-      {"verify a.360 --fit=640x", 2, "not '640x'"},
-      {"info a.360 --fit 640x480x2", 2, "not '640x480x2'"},
-      {"unpack a.360 dir --fit 64x48", 2, "--fit goes with --bmp"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    TRun run = K360(c.args);
-    EXPECT_EQ(run.Status, c.status);
-    EXPECT_NE((c.status == 0 ? run.Out : run.Err).find(c.says), std::string::npos) << run.Out << run.Err;
-    if (c.status == 2) {
-      EXPECT_NE(run.Err.find("--help"), std::string::npos);
-    }
+struct UsageCase {
+  const char* name;
+  const char* args;
+  int status;
+  const char* says;  // on standard output for 0, standard error otherwise
+};
+
+class K360Usage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(K360Usage, HelpVersionAndWrongUsage) {
+  const UsageCase& c = GetParam();
+  TRun run = K360(c.args);
+  EXPECT_EQ(run.Status, c.status);
+  EXPECT_NE((c.status == 0 ? run.Out : run.Err).find(c.says), std::string::npos) << run.Out << run.Err;
+  if (c.status == 2) {
+    EXPECT_NE(run.Err.find("--help"), std::string::npos);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, K360Usage,
+    testing::Values(
+        UsageCase{"ToolHelp", "--help", 0, "usage: k360 COMMAND"},
+        UsageCase{"Version", "--version", 0, "k360 " KELVARO_VERSION "\n"},
+        UsageCase{"VersionAmongOthers", "--version info", 2, "unknown command '--version'"},
+        UsageCase{"PackHelp", "pack --help", 0, "usage: k360 pack -o OUT.360 INPUT..."},
+        UsageCase{"InfoShortHelp", "info -h", 0, "usage: k360 info FILE.360"},
+        UsageCase{"VerifyHelp", "verify --help", 0, "usage: k360 verify FILE.360"},
+        UsageCase{"ThumbnailHelp", "thumbnail --help", 0, "usage: k360 thumbnail [-s SIZE]"},
+        // --help is help only alone: beside file names it is an option the command does not know.
+        UsageCase{"HelpBesideAFile", "unpack x.360 --help", 2, "unknown option --help"},
+        UsageCase{"ThumbnailHelpBesideFiles", "thumbnail --help out.png", 2, "unknown option --help"},
+        UsageCase{"NoCommand", "", 2, "no command given"},
+        UsageCase{"UnknownCommand", "frobnicate", 2, "unknown command 'frobnicate'"},
+        UsageCase{"PackNoOutput", "pack a.jpg", 2, "no output"},
+        UsageCase{"PackOutputWithoutName", "pack -o", 2, "-o needs a file name"},
+        UsageCase{"PackNoInput", "pack -o x.360", 2, "no input frames"},
+        UsageCase{"PackUnknownOption", "pack -q -o x.360 a.jpg", 2, "unknown option -q"},
+        UsageCase{"PackOnlyDashes", "pack -o x.360 --", 2, "no input frames"},
+        UsageCase{"InfoNoFile", "info", 2, "give one container"},
+        UsageCase{"InfoTwoFiles", "info a.360 b.360", 2, "give one container"},
+        UsageCase{"InfoDashesAndAFile", "info a.360 -- b.360", 2, "give one container"},
+        UsageCase{"VerifyNoFile", "verify", 2, "give one container"},
+        UsageCase{"UnpackOneName", "unpack a.360", 2, "give a container and a folder"},
+        UsageCase{"UnpackUnknownOption", "unpack a.360 dir --jpg", 2, "unknown option --jpg"},
+        UsageCase{"OptionBeforeDashesStillAnOption", "unpack --jpg -- a.360 dir", 2, "unknown option --jpg"},
+        UsageCase{"FitWithoutValue", "verify a.360 --fit", 2, "--fit needs a value"},
+        UsageCase{"FitZeroWidth", "verify a.360 --fit 0x480", 2,
+                  "the --fit width must be a number from 1 to 65500, not '0x480'"},
+        UsageCase{"FitNoHeight", "verify a.360 --fit=640x", 2, "not '640x'"},
+        UsageCase{"FitThreeSides", "info a.360 --fit 640x480x2", 2, "not '640x480x2'"},
+        UsageCase{"FitWithoutBMP", "unpack a.360 dir --fit 64x48", 2, "--fit goes with --bmp"}),
+    [](const testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
+
+// After "--" every argument is a file name, even one named like an option:
+// a thumbnailer handing over an input called --help gets a failed input
+// (status 1, nothing written), never help with status 0.
+TEST(K360Usage, DashesEndTheOptions) {
+  TempDir dir;
+  const fs::path in = dir / "in";
+  fs::create_directory(in);
+  WriteFileBytes(in / "--help", ContainerBytes(1, {Bike(0)}));
+  WriteFileBytes(in / "--help.360", ContainerBytes(1, {Bike(0)}));
+
+  // The input the thumbnailer was handed is made a picture of.
+  TRun thumbnail = K360("thumbnail -s 64 -- --help " + Q(dir / "t.png"), in.string());
+  EXPECT_EQ(thumbnail.Status, 0) << thumbnail.Err;
+  EXPECT_TRUE(fs::exists(dir / "t.png"));
+  // Missing, it is a failed input with nothing written: never help.
+  TRun missing = K360("thumbnail -- --help " + Q(dir / "u.png"), dir.Path().string());
+  EXPECT_EQ(missing.Status, 1) << missing.Out << missing.Err;
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_FALSE(fs::exists(dir / "u.png"));
+
+  TRun verify = K360("verify -- --help.360", in.string());
+  EXPECT_EQ(verify.Status, 0) << verify.Err;
+  TRun info = K360("info -- --help.360", in.string());
+  EXPECT_EQ(info.Status, 0) << info.Err;
+  EXPECT_NE(info.Out.find("--help.360: 1 frames"), std::string::npos) << info.Out;
+  TRun packed = K360("pack -o " + Q(dir / "x.360") + " -- --fit", in.string());
+  EXPECT_EQ(packed.Status, 1) << "--fit after -- is a missing input, not an option: " << packed.Err;
+  EXPECT_FALSE(fs::exists(dir / "x.360"));
 }
 
 // A folder, or JPEG files, say what the container of the same frames says:

@@ -29,11 +29,11 @@ TJPEGFacts ReadFacts(const TFrameSource& source, std::size_t index, std::vector<
 }  // namespace
 
 int RunInfo(const TArgs& arguments) {
-  TArgs args = arguments;
-  TFrameSize box = TakeFitOption(args);
+  TArgs options = arguments;
+  const TArgs named = TakeOperandsAfterDashes(options);
+  TFrameSize box = TakeFitOption(options);
   if (box.Width == 0) box = kViewerBox;
-  for (const std::string& path : args)
-    if (path.empty() || path[0] == '-') throw EUsage("unknown option " + path);
+  const TArgs args = Operands(options, named);
   if (args.size() != 1) throw EUsage("give one container or folder: info FILE.360 or info DIR");
   const std::string& fileName = args[0];
 

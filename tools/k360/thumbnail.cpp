@@ -39,14 +39,11 @@ void ReadFirstFrame(const std::string& fileName, TMemoryStream& datastream) {
 
 int RunThumbnail(const TArgs& args) {
   TArgs rest = args;
+  const TArgs named = TakeOperandsAfterDashes(rest);
   const std::optional<std::string> sizeOption = TakeOption(rest, "-s");
   const TFrameSize box = sizeOption ? ParseSize("-s", *sizeOption, TSizeForm::Square)
                                     : TFrameSize{kDefaultSize, kDefaultSize};
-  TArgs positional;
-  for (const std::string& a : rest) {
-    if (a.size() > 1 && a[0] == '-') throw EUsage("unknown option " + a);
-    positional.push_back(a);
-  }
+  const TArgs positional = Operands(rest, named);
   if (positional.size() != 2) throw EUsage("give a container and a picture: thumbnail IN.360 OUT.png");
   const std::string& input = positional[0];
   const std::string& output = positional[1];
