@@ -322,17 +322,24 @@ TEST(K360PackImages, BadImagesAndOptionsFailWithoutAFile) {
   garbage.resize(200, 0x41);
   WriteFileBytes(dir / "garbage.png", garbage);
   WriteFileBytes(dir / "broken.bmp", {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-  // A header that claims 60000 x 60000 pixels (its checksum mended): refused before any decoding.
-  TBytes huge = png;
-  for (int i = 0; i < 2; ++i) {
-    huge[16 + 4 * i] = 0;
-    huge[17 + 4 * i] = 0;
-    huge[18 + 4 * i] = 0xEA;
-    huge[19 + 4 * i] = 0x60;
-  }
-  const std::uint32_t crc = std::uint32_t(crc32(0, huge.data() + 12, 17));  // "IHDR" and its 13 bytes
-  for (int i = 0; i < 4; ++i) huge[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
-  WriteFileBytes(dir / "huge.png", huge);
+  // Headers that claim more pixels than the file holds (their checksums
+  // mended), keeping the good file's first rows: one past the JPEG decoder's
+  // limit on an image is refused before any decoding, one just within it is
+  // decoded and refused where its data ends.
+  const auto claiming = [&](std::uint32_t side) {
+    TBytes claim = png;
+    for (int i = 0; i < 2; ++i)
+      for (int b = 0; b < 4; ++b) claim[16 + 4 * i + b] = std::uint8_t(side >> (24 - 8 * b));
+    const std::uint32_t crc = std::uint32_t(crc32(0, claim.data() + 12, 17));  // "IHDR" and its 13 bytes
+    for (int i = 0; i < 4; ++i) claim[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    return claim;
+  };
+  WriteFileBytes(dir / "huge.png", claiming(60000));
+  // 26000 x 26000 is within 2 GiB, a quarter of which is the limit.
+  WriteFileBytes(dir / "large.png", claiming(26000));
+  // 40136-byte rows: 13378 of them are past 512 MiB, 13377 rows of 40132 bytes are not.
+  WriteFileBytes(dir / "over.png", claiming(13378));
+  WriteFileBytes(dir / "within.png", claiming(13377));
 
   struct Case {
     const char* args;
@@ -343,6 +350,9 @@ TEST(K360PackImages, BadImagesAndOptionsFailWithoutAFile) {
       {"garbage.png", 1, "garbage.png: not a readable PNG image"},
       {"broken.bmp", 1, "broken.bmp: "},
       {"huge.png", 1, "huge.png: PNG: an image of 60000x60000 pixels is too large"},
+      {"large.png", 1, "large.png: PNG: an image of 26000x26000 pixels is too large"},
+      {"over.png", 1, "over.png: PNG: an image of 13378x13378 pixels is too large"},
+      {"within.png", 1, "within.png: not a readable PNG image"},
       {"--quality 0 good.png", 2, "--quality must be a number from 1 to 100, not '0'"},
       {"--quality 9x good.png", 2, "not '9x'"},
       {"--quality", 2, "--quality needs a value"},
@@ -368,7 +378,7 @@ TEST(K360PackImages, BadImagesAndOptionsFailWithoutAFile) {
   TRun missingFolder = K360("pack -o " + Q(dir / "no" / "x.360") + " " + Q(dir / "good.png"));
   EXPECT_EQ(missingFolder.Status, 1);
   EXPECT_NE(missingFolder.Err.find((dir / "no" / "x.360").string()), std::string::npos) << missingFolder.Err;
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 5)
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 8)
       << "no temporary file is left";
 }
 
