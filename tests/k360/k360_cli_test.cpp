@@ -354,4 +354,86 @@ TEST(K360Fit, ALoadPastTheBudgetSaysWhatFitModeNeeds) {
   }
 }
 
+// Where unpack writes: a new or empty folder, one that holds files only with
+// --force, never through a symbolic link, and nothing at all on a failure.
+struct UnpackTargetCase {
+  const char* name;
+  const char* options;
+  void (*prepare)(const fs::path& dir);  // dir/out is the target, dir/outside a file beside it
+  int status;
+  const char* says;  // on standard error
+  std::vector<std::string> files;  // then in dir/out
+};
+
+class K360UnpackTarget : public testing::TestWithParam<UnpackTargetCase> {};
+
+TEST_P(K360UnpackTarget, WritesOnlyWhereItMay) {
+  const UnpackTargetCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir / "bike.360", ContainerBytes(2, {Bike(0), Bike(1)}));
+  WriteFileBytes(dir / "outside", {'o', 'k'});
+  c.prepare(dir.Path());
+  const auto before = Names(dir.Path());
+  const std::vector<std::string> inOutBefore = fs::is_directory(dir / "out") ? Names(dir / "out") : std::vector<std::string>{};
+  TRun run = K360(std::string("unpack ") + c.options + " " + Q(dir / "bike.360") + " " + Q(dir / "out"));
+  EXPECT_EQ(run.Status, c.status) << run.Err;
+  EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFileBytes(dir / "outside"), (TBytes{'o', 'k'})) << "nothing written through a link";
+  if (c.status != 0) {
+    EXPECT_EQ(Names(dir.Path()), before) << "no temporary folder left";
+    if (fs::is_directory(dir / "out")) {
+      EXPECT_EQ(Names(dir / "out"), inOutBefore);
+    }
+    return;
+  }
+  EXPECT_EQ(Names(dir / "out"), c.files);
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "frame_001.jpg"), Bike(1));
+  EXPECT_FALSE(fs::is_symlink(dir / "out" / "frame_000.jpg"));
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "frame_000.jpg"), Bike(0));
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"bike.360", "out", "outside"})) << "no temporary folder left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, K360UnpackTarget,
+    testing::Values(
+        UnpackTargetCase{"NewFolder", "", [](const fs::path&) {}, 0, "", {"frame_000.jpg", "frame_001.jpg"}},
+        UnpackTargetCase{"EmptyFolder", "", [](const fs::path& d) { fs::create_directory(d / "out"); }, 0, "",
+                         {"frame_000.jpg", "frame_001.jpg"}},
+        UnpackTargetCase{"FolderWithFiles", "",
+                         [](const fs::path& d) {
+                           fs::create_directory(d / "out");
+                           WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
+                         },
+                         1, "out: the folder holds files; give a new or empty one, or --force", {}},
+        UnpackTargetCase{"FolderWithFilesForced", "--force",
+                         [](const fs::path& d) {
+                           fs::create_directory(d / "out");
+                           WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
+                           WriteFileBytes(d / "out" / "notes.txt", {'n'});
+                         },
+                         0, "", {"frame_000.jpg", "frame_001.jpg", "notes.txt"}},
+        UnpackTargetCase{"FrameNameLinkedOutsideForced", "--force",
+                         [](const fs::path& d) {
+                           fs::create_directory(d / "out");
+                           fs::create_symlink(d / "outside", d / "out" / "frame_000.jpg");
+                         },
+                         0, "", {"frame_000.jpg", "frame_001.jpg"}},
+        UnpackTargetCase{"FolderIsALink", "--force",
+                         [](const fs::path& d) {
+                           fs::create_directory(d / "real");
+                           fs::create_directory_symlink(d / "real", d / "out");
+                         },
+                         1, "out: a symbolic link; give a folder of its own", {}},
+        UnpackTargetCase{"FolderIsAFile", "",
+                         [](const fs::path& d) { WriteFileBytes(d / "out", {'f'}); },
+                         1, "out: exists and is not a folder", {}},
+        UnpackTargetCase{"BrokenContainerForced", "--force",
+                         [](const fs::path& d) {
+                           WriteFileBytes(d / "bike.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5));
+                           fs::create_directory(d / "out");
+                           WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
+                         },
+                         1, "frame 1", {}}),
+    [](const testing::TestParamInfo<UnpackTargetCase>& row) { return std::string(row.param.name); });
+
 }  // namespace

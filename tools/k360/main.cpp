@@ -48,10 +48,15 @@ const TCommand kCommands[] = {
      "fitted to its 640x480 view (or to WxH), told from the frames' headers.\n",
      RunInfo},
     {"unpack",
-     "usage: k360 unpack FILE.360 DIR [--bmp] [--fit WxH]\n"
+     "usage: k360 unpack FILE.360 DIR [--bmp] [--fit WxH] [--force]\n"
      "Writes each frame to DIR as frame_NNN.jpg, its JPEG bytes as stored; with\n"
      "--bmp as frame_NNN.bmp, the decoded image exactly as the viewer holds it;\n"
-     "with --fit too, as the viewer holds it fitted to WxH (aspect kept).\n",
+     "with --fit too, as the viewer holds it fitted to WxH (aspect kept).\n"
+     "\n"
+     "DIR is a new or empty folder; one that holds files only with --force, and\n"
+     "then its files of the frames' names are replaced. The frames are written\n"
+     "beside DIR first and put in place when all are written: a failure leaves\n"
+     "DIR as it was. A symbolic link is never written through.\n",
      RunUnpack},
     {"verify",
      "usage: k360 verify FILE.360 [--fit WxH]\n"
