@@ -2,6 +2,8 @@
 // containers broken on purpose.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "bitmap_samples.h"
@@ -152,7 +154,7 @@ TEST(K360EndToEnd, InfoAndVerifyReadAFolderAsTheContainerOfItsFrames) {
   WriteFileBytes(folder / "frame_9.JPEG", TBytes(64, 0));
   verify = K360("verify " + Q(folder));
   EXPECT_EQ(verify.Status, 1);
-  EXPECT_NE(verify.Err.find("frame 1: frame_9.JPEG: Not a JPEG file"), std::string::npos) << verify.Err;
+  EXPECT_EQ(verify.Err, "k360: " + (folder / "frame_9.JPEG").string() + ": not a JPEG image (it starts with 0x00 0x00)\n");
 }
 
 TEST(K360EndToEnd, PackInfoVerifyUnpackTheRealSequence) {
@@ -261,10 +263,13 @@ TEST(K360Broken, VerifyInfoAndUnpackSayWhichFrameFailed) {
     const char* says;
   } cases[] = {
       {"warning.360", ContainerBytes(2, {Bike(0), cutFrame}), "frame 1: Premature end of JPEG file"},
-      {"cut.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5), "frame 1: Stream read error"},
-      {"huge.360", Concat(Int32Bytes((1 << 29) - 1), Int32Bytes(0)), "frame count: Stream read error"},
-      {"negative.360", Int32Bytes(-1), "frame count: Range check error"},
-      {"empty-frame.360", ContainerBytes(1, {{}}), "frame 0: Premature end of input file"},
+      {"cut.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5), "cut.360: cut short: the file ends inside frame 1"},
+      {"huge.360", Concat(Int32Bytes((1 << 29) - 1), Int32Bytes(0)),
+       "huge.360: cut short, or not a .360 container: it starts with a count of 536870911 frames, more than its 8 "
+       "bytes can hold"},
+      {"negative.360", Int32Bytes(-1), "negative.360: not a .360 container: it does not start with a frame count"},
+      {"empty-frame.360", ContainerBytes(1, {{}}),
+       "empty-frame.360: frame 0 is a damaged JPEG image: Premature end of input file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,19 +282,119 @@ TEST(K360Broken, VerifyInfoAndUnpackSayWhichFrameFailed) {
   }
   TRun unpack = K360("unpack " + Q(dir / "cut.360") + " " + Q(dir / "out"));
   EXPECT_EQ(unpack.Status, 1);
-  EXPECT_NE(unpack.Err.find("frame 1: Stream read error"), std::string::npos) << unpack.Err;
+  EXPECT_EQ(unpack.Err, "k360: " + (dir / "cut.360").string() + ": cut short: the file ends inside frame 1\n");
   EXPECT_FALSE(fs::exists(dir / "out")) << "nothing is written from a broken container";
 }
 
-TEST(K360Broken, AMissingContainerGivesTheStoresMessage) {
+// A container cut short: info lists the frames before the cut and says where
+// the load stopped, then why.
+TEST(K360Broken, InfoListsTheFramesBeforeTheCut) {
   TempDir dir;
-  const std::string file = Q(dir / "none.360");
-  for (const std::string& args : {"verify " + file, "info " + file, "unpack --bmp " + file + " " + Q(dir / "o")}) {
-    SCOPED_TRACE(args);
-    TRun run = K360(args);
+  WriteFileBytes(dir / "cut.360", Cut(ContainerBytes(3, {Bike(0), Bike(1), Bike(2)}), 5));
+  TRun info = K360("info " + Q(dir / "cut.360"));
+  EXPECT_EQ(info.Status, 1);
+  EXPECT_NE(info.Out.find("3 frames\n"), std::string::npos) << info.Out;
+  EXPECT_NE(info.Out.find("    0 " + std::string(10 - std::to_string(Bike(0).size()).size(), ' ') +
+                          std::to_string(Bike(0).size()) + "     480x327"),
+            std::string::npos)
+      << info.Out;
+  EXPECT_NE(info.Out.find("    1 " + std::string(10 - std::to_string(Bike(1).size()).size(), ' ') +
+                          std::to_string(Bike(1).size()) + "     480x327"),
+            std::string::npos)
+      << info.Out;
+  EXPECT_NE(info.Out.find("2 of 3 frames load; the load stopped at frame 2\n"), std::string::npos) << info.Out;
+  EXPECT_EQ(info.Err, "k360: " + (dir / "cut.360").string() + ": cut short: the file ends inside frame 2\n");
+}
+
+// What a user is told about a file that is not a good container: one line
+// naming the file, the same from every command that reads it.
+struct BadInputCase {
+  const char* name;
+  void (*make)(const fs::path& file);
+  const char* says;             // after "k360: FILE: "
+  bool framesAreWhole = false;  // unpack copies the frames' bytes without decoding them
+};
+
+class K360BadInput : public testing::TestWithParam<BadInputCase> {};
+
+TEST_P(K360BadInput, SaysWhatIsWrongInOneLineNamingTheFile) {
+  const BadInputCase& c = GetParam();
+  TempDir dir;
+  const fs::path file = dir / "in.360";
+  c.make(file);
+  const std::string line = "k360: " + file.string() + ": " + c.says + "\n";
+  std::vector<std::string> commands = {"verify " + Q(file), "info " + Q(file),
+                                       "unpack --bmp " + Q(file) + " " + Q(dir / "bmp")};
+  if (!c.framesAreWhole) commands.push_back("unpack " + Q(file) + " " + Q(dir / "jpg"));
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    TRun run = K360(command);
     EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Err.find("No se pudo abrir el fichero: \n\n" + (dir / "none.360").string()), std::string::npos)
-        << run.Err;
+    EXPECT_EQ(run.Err, line);
+  }
+  EXPECT_FALSE(fs::exists(dir / "bmp"));
+  EXPECT_FALSE(fs::exists(dir / "jpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, K360BadInput,
+    testing::Values(
+        BadInputCase{"Missing", [](const fs::path&) {}, "no such file or folder"},
+        BadInputCase{"Empty", [](const fs::path& f) { WriteFileBytes(f, {}); }, "empty, not a .360 container"},
+        BadInputCase{"ThreeBytes", [](const fs::path& f) { WriteFileBytes(f, {1, 0, 0}); },
+                     "cut short: 3 bytes, too few for a .360 container's frame count"},
+        BadInputCase{"TextFile",
+                     [](const fs::path& f) {
+                       const std::string text = "hello, this is a text file\n";
+                       WriteFileBytes(f, TBytes(text.begin(), text.end()));
+                     },
+                     "not a .360 container: it does not start with a frame count"},
+        BadInputCase{"CountPastTheEnd", [](const fs::path& f) { WriteFileBytes(f, Concat(Int32Bytes(40), Int32Bytes(3))); },
+                     "cut short, or not a .360 container: it starts with a count of 40 frames, more than its 8 "
+                     "bytes can hold"},
+        BadInputCase{"CutInsideAFrame", [](const fs::path& f) { WriteFileBytes(f, Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5)); },
+                     "cut short: the file ends inside frame 1"},
+        BadInputCase{"TextFrame",
+                     [](const fs::path& f) { WriteFileBytes(f, ContainerBytes(2, {Bike(0), {'h', 'e', 'l', 'l', 'o'}})); },
+                     "frame 1 is not a JPEG image (it starts with 0x68 0x65)", true}),
+    [](const testing::TestParamInfo<BadInputCase>& row) { return std::string(row.param.name); });
+
+// Paths that are no spin at all, each said of the path.
+TEST(K360BadPath, FoldersAndFilesOfNeitherKind) {
+  TempDir dir;
+  fs::create_directory(dir / "empty");
+  fs::create_directory(dir / "box.360");
+  WriteFileBytes(dir / "notes.txt", {'h', 'i'});
+  const struct {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"verify " + Q(dir / "empty"), (dir / "empty").string() + ": a folder without .jpg or .jpeg files"},
+      {"info " + Q(dir / "notes.txt"), (dir / "notes.txt").string() + ": neither a .360 container nor a JPEG image"},
+      {"unpack " + Q(dir / "box.360") + " " + Q(dir / "out"), (dir / "box.360").string() + ": a folder, not a .360 container"},
+      {"unpack --bmp " + Q(dir / "box.360") + " " + Q(dir / "out"),
+       (dir / "box.360").string() + ": a folder, not a .360 container"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    TRun run = K360(c.args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "k360: " + c.says + "\n");
+  }
+}
+
+// A file the user may not read says so; root reads every file, so the case
+// needs an ordinary user.
+TEST(K360BadPath, AnUnreadableFileSaysPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  const fs::path file = dir / "in.360";
+  WriteFileBytes(file, ContainerBytes(1, {Bike(0)}));
+  fs::permissions(file, fs::perms::none);
+  for (const std::string command : {"verify ", "info ", "unpack "}) {
+    TRun run = K360(command + Q(file) + (command == "unpack " ? " " + Q(dir / "out") : ""));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "k360: " + file.string() + ": cannot be read: permission denied\n");
   }
 }
 
@@ -317,10 +422,10 @@ TEST(K360Fit, VerifyInfoAndUnpackFitted) {
   // 24-bit rows of 1440 (natural) and 300 (fitted) bytes, after 54 bytes of headers.
   TRun info = K360("info " + Q(container) + " --fit 100x100");
   ASSERT_EQ(info.Status, 0) << info.Err;
-  EXPECT_NE(info.Out.find("viewer memory at natural size: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes (2 MB)"),
+  EXPECT_NE(info.Out.find("viewer memory at natural size: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes (1.3 MiB)"),
             std::string::npos)
       << info.Out;
-  EXPECT_NE(info.Out.find("viewer memory fitted to 100x100: " + std::to_string(3 * (54 + 300 * 68)) + " bytes (1 MB)"),
+  EXPECT_NE(info.Out.find("viewer memory fitted to 100x100: " + std::to_string(3 * (54 + 300 * 68)) + " bytes (0.1 MiB)"),
             std::string::npos)
       << info.Out;
   info = K360("info " + Q(container));
@@ -348,9 +453,9 @@ TEST(K360Fit, ALoadPastTheBudgetSaysWhatFitModeNeeds) {
     TRun run = K360(command + Q(container) + (command == "unpack --bmp " ? " " + Q(dir / "out") : ""));
     EXPECT_EQ(run.Status, 1);
     // Fitted to 640 x 480: 480 x 480 at 24 bits, 691254 bytes.
-    EXPECT_NE(run.Err.find("k360: frame 0: Out of memory\nk360: fit mode needs only 1 MB (--fit 640x480)\n"),
-              std::string::npos)
-        << run.Err;
+    EXPECT_EQ(run.Err, "k360: " + container.string() +
+                           ": frame 0 is too large for the memory a frame may take\n"
+                           "k360: fit mode needs only 0.7 MiB (--fit 640x480)\n");
   }
 }
 

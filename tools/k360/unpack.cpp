@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "commands.h"
 #include "container_file.h"
 #include "exceptions.h"
+#include "load_failure.h"
 #include "options.h"
 #include "scope_guard.h"
 #include "store_load.h"
@@ -108,25 +110,25 @@ class TUnpackFolder {
 
 int UnpackJPEG(const std::string& fileName, const fs::path& folder, bool force) {
   TUnpackFolder target(folder, force);
-  TContainerFile file(fileName);
+  std::optional<TContainerFile> file;
+  try {
+    file.emplace(fileName);
+  } catch (const EFOpenError&) {
+    return Fail(LoadFailureText(std::current_exception(), fileName, kWholeFile));
+  }
   std::int32_t count = 0;
   try {
-    count = file.ReadCount();
-  } catch (const Exception& e) {
-    return Fail("frame count: " + e.Message());
+    count = file->ReadCount();
+  } catch (const Exception&) {
+    return Fail(LoadFailureText(std::current_exception(), fileName, kWholeFile));
   }
   std::vector<TFrameRecord> records;
-  if (std::exception_ptr failure = file.ReadRecords(count, records)) {
-    // Nothing is written from a container that cannot be read to its end.
-    try {
-      std::rethrow_exception(failure);
-    } catch (const Exception& e) {
-      return Fail(FrameName(int(records.size())) + ": " + e.Message());
-    }
-  }
+  // Nothing is written from a container that cannot be read to its end.
+  if (std::exception_ptr failure = file->ReadRecords(count, records))
+    return Fail(LoadFailureText(failure, fileName, int(records.size())));
   std::vector<std::uint8_t> buffer;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const std::span<const std::uint8_t> datastream = file.ReadDatastream(records[i], buffer);
+    const std::span<const std::uint8_t> datastream = file->ReadDatastream(records[i], buffer);
     target.Write(FrameFileName(i, "jpg"), datastream.data(), std::int64_t(datastream.size()));
   }
   target.Commit();
