@@ -422,18 +422,20 @@ TEST(K360Thumbnail, ABadContainerGivesNoPicture) {
     TBytes container;
     const char* says;
   } cases[] = {
-      {"cut-frame.360", ContainerBytes(2, {cut, frame0}), "frame 0: Premature end of JPEG file"},
-      {"text-frame.360", ContainerBytes(1, {{'h', 'e', 'l', 'l', 'o'}}), "frame 0: Not a JPEG file"},
-      {"short.360", Concat(Int32Bytes(1), Int32Bytes(5000)), "frame 0: "},
-      {"empty.360", Int32Bytes(0), "the container holds no frames"},
-      {"no-count.360", {1, 2}, "frame count: "},
+      {"cut-frame.360", ContainerBytes(2, {cut, frame0}),
+       "frame 0 is a damaged JPEG image: Premature end of JPEG file\n"},
+      {"text-frame.360", ContainerBytes(1, {{'h', 'e', 'l', 'l', 'o'}}),
+       "frame 0 is not a JPEG image (it starts with 0x68 0x65)\n"},
+      {"short.360", Concat(Int32Bytes(1), Int32Bytes(5000)), "cut short: the file ends inside frame 0\n"},
+      {"empty.360", Int32Bytes(0), "the container holds no frames\n"},
+      {"no-count.360", {1, 2}, "cut short: 2 bytes, too few for a .360 container's frame count\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFileBytes(dir / c.name, c.container);
     TRun run = K360("thumbnail " + Q(dir / c.name) + " " + Q(dir / "t.png"));
     EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Err.find(std::string(c.name) + ": " + c.says), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err, "k360: " + (dir / c.name).string() + ": " + c.says);
     EXPECT_FALSE(fs::exists(dir / "t.png"));
   }
   WriteFileBytes(dir / "good.360", ContainerBytes(1, {frame0}));
@@ -442,7 +444,7 @@ TEST(K360Thumbnail, ABadContainerGivesNoPicture) {
     int status;
     std::string says;
   } usages[] = {
-      {Q(dir / "none.360") + " " + Q(dir / "t.png"), 1, "Cannot open file \"" + (dir / "none.360").string()},
+      {Q(dir / "none.360") + " " + Q(dir / "t.png"), 1, (dir / "none.360").string() + ": no such file or folder"},
       {Q(dir / "good.360") + " " + Q(dir / "no" / "t.png"), 1, (dir / "no" / "t.png").string()},
       {"-s 0 " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "-s must be a number from 1 to 65500, not '0'"},
       {"-s big " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "not 'big'"},

@@ -73,7 +73,8 @@ EFCreateError CannotCreate(const std::string& target, int error) {
 
 }  // namespace
 
-// The temporary written through the descriptor mkstemp opened, never by name.
+// The temporary written through the descriptor mkstemp opened, never reopened
+// by name (the core's file stream opens by name only).
 class TReplacingFile::TDescriptorStream : public TStream {
  public:
   explicit TDescriptorStream(int handle) : FHandle(handle) {}
@@ -83,16 +84,8 @@ class TReplacingFile::TDescriptorStream : public TStream {
   TDescriptorStream(const TDescriptorStream&) = delete;
   TDescriptorStream& operator=(const TDescriptorStream&) = delete;
 
-  std::int64_t Read(void* buffer, std::int64_t count) override {
-    std::int64_t done = 0;
-    while (done < count) {
-      ssize_t n = ::read(FHandle, static_cast<std::uint8_t*>(buffer) + done, std::size_t(count - done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += n;
-    }
-    return done;
-  }
+  // Written only: nothing is read back from a file being replaced.
+  std::int64_t Read(void*, std::int64_t) override { return 0; }
   std::int64_t Write(const void* buffer, std::int64_t count) override {
     std::int64_t done = 0;
     while (done < count) {

@@ -1,11 +1,13 @@
 // k360 thumbnail: frame 0 of a container as a PNG picture that fits a square,
 // for file managers (the freedesktop thumbnailer contract: size, input, output).
 #include <cstdio>
+#include <optional>
 
 #include "commands.h"
 #include "container_file.h"
 #include "exceptions.h"
 #include "frame_images.h"
+#include "load_failure.h"
 #include "options.h"
 #include "png_file.h"
 #include "replacing_file.h"
@@ -14,24 +16,26 @@ namespace {
 
 constexpr int kDefaultSize = 256;
 
-// Frame 0's datastream, read without reading the frames after it.
+// Frame 0's datastream, read without reading the frames after it. A failure
+// is said as a load says it (LoadFailureText), of the file or of frame 0.
 void ReadFirstFrame(const std::string& fileName, TMemoryStream& datastream) {
-  TContainerFile file(fileName);
+  std::optional<TContainerFile> file;
   std::int32_t count = 0;
   try {
-    count = file.ReadCount();
-  } catch (const Exception& e) {
-    throw Exception("frame count: " + e.Message());
+    file.emplace(fileName);
+    count = file->ReadCount();
+  } catch (const Exception&) {
+    throw Exception(LoadFailureText(std::current_exception(), fileName, kWholeFile));
   }
-  if (count == 0) throw Exception("the container holds no frames");
+  if (count == 0) throw Exception(fileName + ": the container holds no frames");
   std::vector<TFrameRecord> records;
   std::vector<std::uint8_t> buffer;
   try {
-    if (std::exception_ptr failure = file.ReadRecords(1, records)) std::rethrow_exception(failure);
-    const std::span<const std::uint8_t> frame = file.ReadDatastream(records.front(), buffer);
+    if (std::exception_ptr failure = file->ReadRecords(1, records)) std::rethrow_exception(failure);
+    const std::span<const std::uint8_t> frame = file->ReadDatastream(records.front(), buffer);
     datastream.WriteBuffer(frame.data(), std::int64_t(frame.size()));
-  } catch (const Exception& e) {
-    throw Exception("frame 0: " + e.Message());
+  } catch (const Exception&) {
+    throw Exception(LoadFailureText(std::current_exception(), fileName, 0));
   }
 }
 
@@ -52,17 +56,15 @@ int RunThumbnail(const TArgs& args) {
   TPicture picture;
   try {
     ReadFirstFrame(input, datastream);
-    TBitmap360 store(nullptr);
-    try {
-      store.SetFitBox(box.Width, box.Height);
-      DecodeJPEGFrame(store, datastream, picture);
-    } catch (const Exception& e) {
-      throw Exception("frame 0: " + e.Message());
-    }
-  } catch (const EFOpenError& e) {
-    return Fail(e.Message());  // names the file itself
   } catch (const Exception& e) {
-    return Fail(input + ": " + e.Message());
+    return Fail(e.Message());  // names the file itself
+  }
+  try {
+    TBitmap360 store(nullptr);
+    store.SetFitBox(box.Width, box.Height);
+    DecodeJPEGFrame(store, datastream, picture);
+  } catch (const Exception&) {
+    return Fail(LoadFailureText(std::current_exception(), input, 0));
   }
   const TBitmap& thumbnail = picture.Bitmap();
   const std::vector<std::uint8_t> png = EncodePNG(thumbnail);
