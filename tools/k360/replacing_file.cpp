@@ -73,50 +73,6 @@ EFCreateError CannotCreate(const std::string& target, int error) {
 
 }  // namespace
 
-// The temporary written through the descriptor mkstemp opened, never reopened
-// by name (the core's file stream opens by name only).
-class TReplacingFile::TDescriptorStream : public TStream {
- public:
-  explicit TDescriptorStream(int handle) : FHandle(handle) {}
-  ~TDescriptorStream() override {
-    if (FHandle >= 0) ::close(FHandle);
-  }
-  TDescriptorStream(const TDescriptorStream&) = delete;
-  TDescriptorStream& operator=(const TDescriptorStream&) = delete;
-
-  // Written only: nothing is read back from a file being replaced.
-  std::int64_t Read(void*, std::int64_t) override { return 0; }
-  std::int64_t Write(const void* buffer, std::int64_t count) override {
-    std::int64_t done = 0;
-    while (done < count) {
-      ssize_t n = ::write(FHandle, static_cast<const std::uint8_t*>(buffer) + done, std::size_t(count - done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += n;
-    }
-    return done;
-  }
-  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
-    const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
-                       : origin == TSeekOrigin::soCurrent ? SEEK_CUR
-                                                          : SEEK_END;
-    off_t result = ::lseek(FHandle, off_t(offset), whence);
-    if (result < 0) result = ::lseek(FHandle, 0, SEEK_CUR);
-    return std::int64_t(result);
-  }
-
-  int Handle() const { return FHandle; }
-  // Closes the descriptor; the error close reports (0 when none).
-  int Close() {
-    const int result = ::close(FHandle);
-    FHandle = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int FHandle;
-};
-
 TReplacingFile::TReplacingFile(std::string target) : FTarget(std::move(target)) {
   std::string pattern = FTarget + ".tmp-XXXXXX";
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -126,7 +82,8 @@ TReplacingFile::TReplacingFile(std::string target) : FTarget(std::move(target)) 
     ::close(fd);
     ::unlink(FTemporary.c_str());
   });
-  FStream = std::make_unique<TDescriptorStream>(fd);
+  // Written through the descriptor mkstemp opened, never reopened by name.
+  FStream = std::make_unique<TFileStream>(fd);
   FSlot = Register(FTemporary);
 }
 
@@ -145,9 +102,7 @@ void TReplacingFile::Commit() {
   ::umask(mask);
   if (::fchmod(FStream->Handle(), 0666 & ~mask) != 0) throw CannotCreate(FTarget, errno);
   if (::fsync(FStream->Handle()) != 0) throw CannotCreate(FTarget, errno);
-  const int closed = FStream->Close();
   FStream.reset();
-  if (closed != 0) throw CannotCreate(FTarget, closed);
   if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) throw CannotCreate(FTarget, errno);
   FCommitted = true;
   Unregister(FSlot);

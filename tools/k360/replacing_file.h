@@ -28,10 +28,9 @@ class TReplacingFile {
   const std::string& TemporaryName() const { return FTemporary; }
 
  private:
-  class TDescriptorStream;
   std::string FTarget;
   std::string FTemporary;
-  std::unique_ptr<TDescriptorStream> FStream;
+  std::unique_ptr<TFileStream> FStream;
   int FSlot = -1;  // where the signal handler finds the temporary's name
   bool FCommitted = false;
 };
