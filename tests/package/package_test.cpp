@@ -84,6 +84,14 @@ TEST(DebianPackage, LintianFindsNoErrorOrWarning) {
     EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
   }
 
+  // The changelog's latest entry is the package's version.
+  const TCommandResult version = RunWithOutput("dpkg-deb -f " + ShellQuote(deb->string()) + " Version");
+  const TCommandResult latest = RunWithOutput("dpkg-deb --fsys-tarfile " + ShellQuote(deb->string()) +
+                                              " | tar -xOf - ./usr/share/doc/kelvaro360/changelog.gz | gzip -dc | head -n 1");
+  ASSERT_EQ(version.Status, 0) << version.Output;
+  EXPECT_EQ(latest.Output, "kelvaro360 (" + version.Output.substr(0, version.Output.find('\n')) +
+                               ") unstable; urgency=medium\n");
+
   const TCommandResult description = RunWithOutput("dpkg-deb -f " + ShellQuote(deb->string()) + " Description");
   ASSERT_EQ(description.Status, 0) << description.Output;
   std::istringstream text(description.Output);
