@@ -102,7 +102,14 @@ class TFileStream : public TStream {
   // anything but a regular file, which is never waited on); fmCreate creates
   // or truncates it for writing (EFCreateError on failure).
   TFileStream(const std::string& fileName, TFileMode mode);
+  // Takes over a descriptor the caller opened (mkstemp's, say); the stream
+  // closes it.
+  explicit TFileStream(int handle) : FHandle(handle) {}
   ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  int Handle() const { return FHandle; }
 
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;

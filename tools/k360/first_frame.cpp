@@ -6,23 +6,19 @@
 #include "exceptions.h"
 #include "frame_plan.h"
 #include "frame_source.h"
+#include "load_failure.h"
 
 void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFrameSize box,
                     TMemoryStream& datastream) {
   std::optional<TContainerSource> source;
-  try {
-    source.emplace(fileName);
-  } catch (const ECannotOpen&) {
-    TFileStream why(fileName, TFileMode::fmOpenRead);  // says why as the file stream says it
-    throw;
-  }
   std::int32_t count = 0;
   try {
+    source.emplace(fileName);
     count = source->Count();
-  } catch (const Exception& e) {
-    throw Exception("frame count: " + e.Message());
+  } catch (const Exception&) {
+    throw Exception(LoadFailureText(std::current_exception(), fileName, kWholeFile));
   }
-  if (count == 0) throw Exception("the container holds no frames");
+  if (count == 0) throw Exception(fileName + ": the container holds no frames");
   std::vector<std::uint8_t> buffer;
   try {
     if (std::exception_ptr failure = source->Locate(1)) std::rethrow_exception(failure);
@@ -30,7 +26,7 @@ void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFr
     if (job.Refused) throw EOutOfMemory();
     const std::span<const std::uint8_t> frame = source->Read(0, buffer, job.Read);
     datastream.WriteBuffer(frame.data(), std::int64_t(frame.size()));
-  } catch (const Exception& e) {
-    throw Exception("frame 0: " + e.Message());
+  } catch (const Exception&) {
+    throw Exception(LoadFailureText(std::current_exception(), fileName, 0));
   }
 }

@@ -11,9 +11,9 @@
 
 // Writes frame 0's datastream (or, when its header cannot be read from its
 // first bytes, those bytes, which the decoder then refuses) at the stream's
-// position. A file that cannot be opened raises the file stream's
-// EFOpenError; a bad count "frame count: " and the reason, an empty
-// container "the container holds no frames", anything wrong with frame 0
-// "frame 0: " and the reason ("Out of memory" beyond the limits).
+// position. Anything wrong raises an Exception that says it in one line
+// naming the file (LoadFailureText): the file, its count, or frame 0 (too
+// large beyond the limits); an empty container "FILE: the container holds
+// no frames".
 void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFrameSize box,
                     TMemoryStream& datastream);

@@ -47,6 +47,7 @@ struct TPackOptions {
 
 TPackOptions ParsePack(const TArgs& arguments) {
   TArgs args = arguments;
+  const TArgs named = TakeOperandsAfterDashes(args);
   TPackOptions options;
   options.Box = TakeFitOption(args);
   if (std::optional<std::string> quality = TakeOption(args, "--quality")) {
@@ -64,6 +65,7 @@ TPackOptions ParsePack(const TArgs& arguments) {
       options.Inputs.push_back(a);
     }
   }
+  options.Inputs.insert(options.Inputs.end(), named.begin(), named.end());
   if (options.Output.empty()) throw EUsage("no output: give -o OUT.360");
   if (options.Inputs.empty()) throw EUsage("no input frames");
   return options;

@@ -5,10 +5,11 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "first_frame.h"
-#include "input_limits.h"
 #include "exceptions.h"
+#include "first_frame.h"
 #include "frame_images.h"
+#include "input_limits.h"
+#include "load_failure.h"
 #include "options.h"
 #include "png_file.h"
 #include "replacing_file.h"
@@ -53,14 +54,11 @@ void LimitProcess() {
 int RunThumbnail(const TArgs& args) {
   LimitProcess();
   TArgs rest = args;
+  const TArgs named = TakeOperandsAfterDashes(rest);
   const std::optional<std::string> sizeOption = TakeOption(rest, "-s");
   const TFrameSize box = sizeOption ? ParseSize("-s", *sizeOption, TSizeForm::Square)
                                     : TFrameSize{kDefaultSize, kDefaultSize};
-  TArgs positional;
-  for (const std::string& a : rest) {
-    if (a.size() > 1 && a[0] == '-') throw EUsage("unknown option " + a);
-    positional.push_back(a);
-  }
+  const TArgs positional = Operands(rest, named);
   if (positional.size() != 2) throw EUsage("give a container and a picture: thumbnail IN.360 OUT.png");
   const std::string& input = positional[0];
   const std::string& output = positional[1];
@@ -69,18 +67,16 @@ int RunThumbnail(const TArgs& args) {
   TPicture picture;
   try {
     ReadFirstFrame(input, kThumbnailLimits, box, datastream);
-    TBitmap360 store(nullptr);
-    try {
-      store.SetFitBox(box.Width, box.Height);
-      store.SetInputLimits(kThumbnailLimits);
-      DecodeJPEGFrame(store, datastream, picture);
-    } catch (const Exception& e) {
-      throw Exception("frame 0: " + e.Message());
-    }
-  } catch (const EFOpenError& e) {
-    return Fail(e.Message());  // names the file itself
   } catch (const Exception& e) {
-    return Fail(input + ": " + e.Message());
+    return Fail(e.Message());  // names the file itself
+  }
+  try {
+    TBitmap360 store(nullptr);
+    store.SetFitBox(box.Width, box.Height);
+    store.SetInputLimits(kThumbnailLimits);
+    DecodeJPEGFrame(store, datastream, picture);
+  } catch (const Exception&) {
+    return Fail(LoadFailureText(std::current_exception(), input, 0));
   }
   const TBitmap& thumbnail = picture.Bitmap();
   const std::vector<std::uint8_t> png = EncodePNG(thumbnail);
