@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "exceptions.h"
 #include "frame_source.h"
@@ -94,26 +95,38 @@ std::string BadCount(const std::string& fileName, TKind kind) {
          " frames, more than its " + std::to_string(size) + " bytes can hold";
 }
 
-// What opening the user's paths refuses (OpenFrameSource), in the store's
-// own words ("...: " CR CR path), said of the path named.
+// What opening the user's paths refuses (OpenFrameSource), said of the path
+// it names.
 struct TRefusal {
-  const char* Store;
+  const char* Reason;
   const char* Said;
 };
 const TRefusal kRefusals[] = {
-    {"No hay im\xC3\xA1genes JPEG en la carpeta: \r\r", "a folder without .jpg or .jpeg files"},
-    {"No es un fichero .360 ni una imagen JPEG: \r\r", "neither a .360 container nor a JPEG image"},
-    {"Un fichero .360 se abre solo, sin otros ficheros: \r\r", "a .360 container opens alone, without other files"},
+    {kRefusalNoJPEGInFolder, "a folder without .jpg or .jpeg files"},
+    {kRefusalNeitherContainerNorJPEG, "neither a .360 container nor a JPEG image"},
+    {kRefusalContainerWithOthers, "a .360 container opens alone, without other files"},
+    {kRefusalNothing, "nothing to open"},
 };
+
+// The refusal's sentence, or none when the failure is no refusal.
+std::optional<std::string> RefusalText(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ERefusedPath& refused) {
+    for (const TRefusal& refusal : kRefusals)
+      if (refused.Reason() == refusal.Reason)
+        return refused.Path().empty() ? std::string(refusal.Said) : refused.Path() + ": " + refusal.Said;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 std::string LoadFailureText(std::exception_ptr failure, const std::string& fileName, int frame) {
+  if (std::optional<std::string> refused = RefusalText(failure)) return *std::move(refused);
   std::string message;
   const TKind kind = Classify(failure, fileName, message);
-  for (const TRefusal& refusal : kRefusals)
-    if (kind == TKind::Other && StartsWith(message, refusal.Store))
-      return message.substr(std::strlen(refusal.Store)) + ": " + refusal.Said;
   const std::string frameName = "frame " + std::to_string(frame);
   std::string what;
   if (kind == TKind::CannotOpen) {

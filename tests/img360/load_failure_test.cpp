@@ -74,8 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
 // What opening refuses is said in the store's own words, naming the path; the
 // sentence names that path.
 TEST(LoadFailureSentence, RefusalsOfTheStoreNameTheirPath) {
-  const auto failure = std::make_exception_ptr(Exception("No hay im\xC3\xA1genes JPEG en la carpeta: \r\r/tmp/frames"));
+  const auto failure = std::make_exception_ptr(ERefusedPath(kRefusalNoJPEGInFolder, "/tmp/frames"));
   EXPECT_EQ(LoadFailureText(failure, "/tmp/frames", kWholeFile), "/tmp/frames: a folder without .jpg or .jpeg files");
+  // Told by its kind, not by its words: a message that only reads alike is
+  // no refusal.
+  const auto alike = std::make_exception_ptr(Exception(std::string(kRefusalNoJPEGInFolder) + ": \r\r/tmp/frames"));
+  EXPECT_NE(LoadFailureText(alike, "/tmp/frames", kWholeFile), "/tmp/frames: a folder without .jpg or .jpeg files");
 }
 
 }  // namespace
