@@ -1,5 +1,13 @@
 #include "jpeg_inputs.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "scope_guard.h"
+#include "streams.h"
+
 #include "jpeg_maker.h"
 
 std::int64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
@@ -18,4 +26,14 @@ std::int64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
 const std::vector<std::uint8_t>& KnownDatastream() {
   static const std::vector<std::uint8_t> bytes = EncodeJPEG(kKnownWidth, kKnownHeight, false);
   return bytes;
+}
+
+const std::string& WriteFuzzFile(const std::uint8_t* data, std::size_t size) {
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("kelvaro-fuzz-" + std::to_string(::getpid()) + ".360")).string();
+  static const auto removeAtExit = OnScopeExit([] { std::remove(path.c_str()); });
+  TMemoryStream file;
+  if (size) file.WriteBuffer(data, std::int64_t(size));
+  file.SaveToFile(path);
+  return path;
 }

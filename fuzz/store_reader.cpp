@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "bitmap360.h"
@@ -8,28 +5,10 @@
 #include "fuzz_check.h"
 #include "jpeg_inputs.h"
 #include "readers.h"
-#include "scope_guard.h"
-
-namespace {
-
-// The store reads containers from files; one file per process serves every input.
-const std::string& ContainerPath() {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("kelvaro-fuzz-" + std::to_string(::getpid()) + ".360")).string();
-  return path;
-}
-
-}  // namespace
 
 void ExerciseStoreReader(const std::uint8_t* data, std::size_t size) {
   if (DeclaredPixels(data, size) > kFuzzPixelLimit) return;
-  // Removed when the process ends.
-  static const auto removeAtExit = OnScopeExit([] { std::remove(ContainerPath().c_str()); });
-  {
-    TMemoryStream file;
-    FillFuzzStream(file, data, size);
-    file.SaveToFile(ContainerPath());
-  }
+  const std::string& path = WriteFuzzFile(data, size);
   TBitmap360 store(nullptr);
   int loaded = 0;
   store.OnImageLoaded = [&](TObject* sender) {
@@ -39,7 +18,7 @@ void ExerciseStoreReader(const std::uint8_t* data, std::size_t size) {
   };
   bool failed = false;
   try {
-    store.LoadFromFile(ContainerPath());
+    store.LoadFromFile(path);
   } catch (const EAbort&) {
     FuzzFailure(__FILE__, __LINE__, "a container that is there was not read");
   } catch (const Exception&) {

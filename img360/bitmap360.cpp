@@ -32,17 +32,20 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
 void TBitmap360::LoadFrom(TFrameSource& source) {
   Clear();
   const std::int32_t count = source.Count();
+  // More frames than a spin may have: refused as a count out of range, before
+  // anything is sized by it.
+  if (count > FInputLimits.SpinFrames) throw ERangeError();
   AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
   const std::exception_ptr unlocated = source.Locate(count);
   // The frames to decode: those before the one that would pass the budget.
-  std::vector<TFrameJob> jobs = PlanFrames(source, {FFitWidth, FFitHeight}, FLoadBudget);
+  std::vector<TFrameJob> jobs = PlanFrames(source, {FFitWidth, FFitHeight}, FLoadBudget, FInputLimits);
   const std::size_t planned = jobs.size();
 
   // Workers decode ahead; this thread takes each frame in turn, decoding too
   // while it waits, and does the rest.
   const int threads = int(std::clamp<std::size_t>(planned, 1, std::size_t(FLoadThreads)));
   TFrameWorkers workers(source, std::move(jobs), threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
-                        FLoadQueueBytes);
+                        FLoadQueueBytes, FInputLimits);
   std::int64_t held = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     // The entry exists before anything of its frame is used, so whatever
@@ -74,6 +77,11 @@ void TBitmap360::FrameLoaded(std::int32_t index, std::int32_t count, std::int64_
     // touching entries that are gone.
     if (Count() != count) throw EInvalidOperation("Frame list changed while loading");
   }
+}
+
+void TBitmap360::SetInputLimits(const TInputLimits& limits) {
+  FInputLimits = limits;
+  FDecompressor->SetLimits(limits);
 }
 
 void TBitmap360::SetLoadThreads(int threads) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "input_limits.h"
 #include "stream360.h"
 
 class TFrameSource;
@@ -70,6 +71,11 @@ class TBitmap360 : public TStream360 {
   // size raises ERangeError.
   void SetFitBox(int width, int height);
   int FitWidth() const { return FFitWidth; }
+  // What a frame may declare and a decode may take (kInputLimits unless
+  // set): a frame beyond them fails with "Out of memory" before it is read
+  // whole or decoded, one of too many scans with the decoder's message.
+  const TInputLimits& InputLimits() const { return FInputLimits; }
+  void SetInputLimits(const TInputLimits& limits);
   int FitHeight() const { return FFitHeight; }
 
   // How many threads decode the frames of a load; the default is one per
@@ -88,6 +94,7 @@ class TBitmap360 : public TStream360 {
 
  private:
   std::int64_t FLoadBudget = kDefaultLoadBudget;
+  TInputLimits FInputLimits = kInputLimits;
   int FFitWidth = 0;
   int FFitHeight = 0;
   int FLoadThreads = DefaultLoadThreads();

@@ -96,8 +96,18 @@ TFrameShape TFrameDecoder::ReadShape(std::span<const std::uint8_t> datastream) {
   auto end = OnScopeExit([this] { EndBytes(); });
   jpeg_decompress_struct& info = Info();
   // The header read stays until the next one, which drops it first.
-  return {{int(info.image_width), int(info.image_height)}, FTarget,
-          GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE};
+  const bool gray = GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE;
+  return {{int(info.image_width), int(info.image_height)}, FTarget, gray,
+          DecodeBytes() - std::int64_t(FBytes.size())};
+}
+
+std::int64_t TFrameDecoder::DecodeBytes() {
+  const jpeg_decompress_struct& info = Info();
+  const bool gray = GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE;
+  // A fitted frame is averaged from the scaled rows into an image of its own.
+  const bool averaged = FTarget.Width != int(info.output_width) || FTarget.Height != int(info.output_height);
+  return TJPEGFileDecompressor::DecodeBytes() + std::int64_t(FBytes.size()) +
+         (averaged ? HeldFrameBytes(FTarget, gray) : 0);
 }
 
 void TFrameDecoder::DecodeFrame(std::span<const std::uint8_t> datastream, TMemoryStream& frame) {

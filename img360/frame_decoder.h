@@ -19,6 +19,10 @@ struct TFrameShape {
   TFrameSize Natural;
   TFrameSize Held;
   bool Gray = false;
+  // Every byte its decode needs at once besides the datastream: the decoded
+  // rows (the frame's own when they go straight into it), the library's
+  // whole-image buffers, and a fitted frame's result.
+  std::int64_t DecodeBytes = 0;
 };
 
 // The bytes of the BMP file image a frame of that size is held as.
@@ -42,6 +46,9 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   // What DecodeFrame would make of the datastream, from its header alone.
   // Warnings go to OnWarning as in a decode; failures are the decompressor's.
   TFrameShape ReadShape(std::span<const std::uint8_t> datastream);
+
+  // Those bytes and the datastream's, which the decode holds in memory.
+  std::int64_t DecodeBytes() override;
 
  protected:
   // Chooses the DCT scale for the box once the header is read.

@@ -1,5 +1,7 @@
 #include "frame_plan.h"
 
+#include <algorithm>
+
 #include "exceptions.h"
 #include "frame_source.h"
 
@@ -10,40 +12,59 @@ constexpr std::int64_t kHeaderBytes = 64 * 1024;
 
 }  // namespace
 
-TFrameShapeReader::TFrameShapeReader(const TFrameSource& source, TFrameSize box)
-    : FSource(source), FHeaders(std::make_unique<TFrameDecoder>(nullptr)) {
+TFrameShapeReader::TFrameShapeReader(const TFrameSource& source, TFrameSize box, const TInputLimits& limits)
+    : FSource(source), FLimits(limits), FHeaders(std::make_unique<TFrameDecoder>(nullptr)) {
   FHeaders->OnWarning = [](const std::string&) {};
   FHeaders->SetFitBox(box.Width, box.Height);
+  FHeaders->SetLimits(limits);
 }
 
 TFrameShapeReader::~TFrameShapeReader() = default;
 
 TFrameShape TFrameShapeReader::Read(std::size_t index) {
-  if (FSource.Length(index) > kHeaderBytes) {
+  const std::int64_t length = FSource.Length(index);
+  const std::int64_t first = std::min(kHeaderBytes, FLimits.ProbeBytes);
+  FLastRead = std::min(length, first);
+  if (length > first) {
+    const std::span<const std::uint8_t> head = FSource.Read(index, FBuffer, first);
     try {
-      return FHeaders->ReadShape(FSource.Read(index, FBuffer, kHeaderBytes));
+      return FHeaders->ReadShape(head);
     } catch (const Exception&) {
-      // The header goes on beyond them, or is bad: all of it tells.
+      // Not a JPEG datastream: its first bytes say so. Otherwise the header
+      // may go on beyond them; as far as the limits let be read tells.
+      if (head.size() < 2 || head[0] != 0xFF || head[1] != 0xD8) throw;
     }
+    FLastRead = std::min(length, FLimits.ProbeBytes);
   }
-  return FHeaders->ReadShape(FSource.Read(index, FBuffer));
+  return FHeaders->ReadShape(FSource.Read(index, FBuffer, FLastRead));
 }
 
-std::vector<TFrameJob> PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget) {
-  TFrameShapeReader shapes(source, box);
+std::vector<TFrameJob> PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
+                                  const TInputLimits& limits) {
+  TFrameShapeReader shapes(source, box, limits);
   std::vector<TFrameJob> jobs;
   std::int64_t held = 0;
   for (std::size_t i = 0; i < source.Located(); ++i) {
-    TFrameJob job{i, 0};
+    TFrameJob job{i, 0, 0, source.Length(i)};
+    bool fails = false;
     try {
       const TFrameShape shape = shapes.Read(i);
       job.Bytes = HeldFrameBytes(shape.Held, shape.Gray);
+      job.Decode = shape.DecodeBytes + job.Read;
+      job.Refused = job.Decode > limits.DecodeBytes ||
+                    std::int64_t(shape.Natural.Width) * shape.Natural.Height > limits.FramePixels;
+      if (job.Refused) job.Bytes = 0;
+      fails = job.Refused;
     } catch (const Exception&) {
-      // Its decode will say what is wrong.
+      // Its decode will say what is wrong, from no more bytes than were read.
+      job.Read = shapes.LastRead();
+      job.Decode = job.Read;
+      fails = true;
     }
     held += job.Bytes;
     if (held > budget) break;
     jobs.push_back(job);
+    if (fails) break;
   }
   return jobs;
 }

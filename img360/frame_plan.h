@@ -1,5 +1,6 @@
 // A load planned from the frames' headers before anything is decoded: the
-// size each frame will be held at, and the frames that fit the budget.
+// size each frame will be held at, what its decode needs, and the frames that
+// fit the budget and the limits.
 #pragma once
 
 #include <cstdint>
@@ -8,36 +9,52 @@
 
 #include "fit_size.h"
 #include "frame_decoder.h"
+#include "input_limits.h"
 
 class TFrameSource;
 
 // What the store's decoder would make of each frame of a source fitted to a
 // box, from the frame's header alone: read from the first bytes of its
-// datastream, or from all of them when the header is longer. Warnings are
-// left for the decode that shows them.
+// datastream, or, when the header is longer, from as many as the limits let
+// be read before a datastream has shown its header. Warnings are left for the
+// decode that shows them.
 class TFrameShapeReader {
  public:
-  TFrameShapeReader(const TFrameSource& source, TFrameSize box);
+  TFrameShapeReader(const TFrameSource& source, TFrameSize box, const TInputLimits& limits = kInputLimits);
   ~TFrameShapeReader();
   TFrameShapeReader(const TFrameShapeReader&) = delete;
   TFrameShapeReader& operator=(const TFrameShapeReader&) = delete;
 
   // The shape of a located frame. Failures are the decoder's, or EReadError.
   TFrameShape Read(std::size_t index);
+  // How many bytes of the frame the last Read took in (its whole datastream,
+  // or its first bytes when the header was not found in them).
+  std::int64_t LastRead() const { return FLastRead; }
 
  private:
   const TFrameSource& FSource;
+  const TInputLimits FLimits;
   std::unique_ptr<TFrameDecoder> FHeaders;
   std::vector<std::uint8_t> FBuffer;
+  std::int64_t FLastRead = 0;
 };
 
-// One frame to decode: its index in the source, and the bytes its decoded
-// image is expected to take (0 when its header could not say).
+// One frame to decode: its index in the source, the bytes its decoded image
+// is expected to take (0 when its header could not say), every byte its
+// decode needs at once (its datastream included), and how much of its
+// datastream the decode reads: all of it, or, when its header could not be
+// read from its first bytes, only those, which then say what is wrong.
 struct TFrameJob {
   std::size_t Index = 0;
   std::int64_t Bytes = 0;
+  std::int64_t Decode = 0;
+  std::int64_t Read = 0;
+  bool Refused = false;  // beyond the limits: fails with "Out of memory" unread
 };
 
 // The jobs of the source's located frames, up to the frame that would take
-// the frames held past the budget.
-std::vector<TFrameJob> PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget);
+// the frames held past the budget. Planning stops after the first frame
+// whose decode is known to fail (a bad header, or beyond the limits): the
+// load stops there.
+std::vector<TFrameJob> PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
+                                  const TInputLimits& limits = kInputLimits);

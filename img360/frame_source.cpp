@@ -27,7 +27,7 @@ bool StartsLikeJPEG(const std::string& path) {
 }
 
 [[noreturn]] void NoJPEGFilesIn(const std::string& folder) {
-  throw Exception(std::string(kRefusalNoJPEGInFolder) + ": \r\r" + folder);
+  throw ERefusedPath(kRefusalNoJPEGInFolder, folder);
 }
 
 // A folder without JPEG files of its own whose folders hold them: a row each,
@@ -73,11 +73,11 @@ std::vector<std::string> FrameFiles(const std::vector<std::string>& paths) {
       if (inFolder.empty()) NoJPEGFilesIn(path);
       files.insert(files.end(), inFolder.begin(), inFolder.end());
     } else if (HasFileExtension(path, {"360"})) {
-      throw Exception(std::string(kRefusalContainerWithOthers) + ": \r\r" + path);
+      throw ERefusedPath(kRefusalContainerWithOthers, path);
     } else if (IsJPEGName(path) || StartsLikeJPEG(path)) {
       files.push_back(path);
     } else {
-      throw Exception(std::string(kRefusalNeitherContainerNorJPEG) + ": \r\r" + path);
+      throw ERefusedPath(kRefusalNeitherContainerNorJPEG, path);
     }
   }
   return files;
@@ -166,7 +166,7 @@ std::exception_ptr TFileListSource::Explain(std::size_t index, std::exception_pt
 
 std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& paths) {
   try {
-    if (paths.empty()) throw Exception(kRefusalNothing);
+    if (paths.empty()) throw ERefusedPath(kRefusalNothing, "");
     std::error_code error;
     if (paths.size() == 1 && HasFileExtension(paths.front(), {"360"}) && !fs::is_directory(paths.front(), error))
       return std::make_unique<TContainerSource>(paths.front());

@@ -133,3 +133,19 @@ inline constexpr const char* kRefusalNoJPEGInFolder = "No JPEG images in the fol
 inline constexpr const char* kRefusalContainerWithOthers = "A .360 file opens alone, without other files";
 inline constexpr const char* kRefusalNeitherContainerNorJPEG = "Neither a .360 file nor a JPEG image";
 inline constexpr const char* kRefusalNothing = "Nothing to open";
+
+// A refusal of OpenFrameSource: which of the reasons above, and the path it
+// is about (empty for kRefusalNothing). Its message is the reason, then
+// ": " CR CR and the path.
+class ERefusedPath : public Exception {
+ public:
+  ERefusedPath(const char* reason, std::string path)
+      : Exception(path.empty() ? std::string(reason) : std::string(reason) + ": \r\r" + path),
+        FReason(reason), FPath(std::move(path)) {}
+  const char* Reason() const { return FReason; }
+  const std::string& Path() const { return FPath; }
+
+ private:
+  const char* FReason;
+  std::string FPath;
+};

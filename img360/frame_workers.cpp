@@ -1,6 +1,7 @@
 #include "frame_workers.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "exceptions.h"
 #include "frame_decoder.h"
@@ -14,8 +15,10 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameSource& source, cons
                         const std::shared_ptr<TBlockHeap>& heap, std::vector<std::uint8_t>& buffer) {
   TDecodedFrame done;
   try {
+    // Refused from its header: nothing of it is read.
+    if (job.Refused) throw EOutOfMemory();
     auto image = std::make_unique<TMemoryStream>(heap);
-    decoder.DecodeFrame(source.Read(job.Index, buffer), *image);
+    decoder.DecodeFrame(source.Read(job.Index, buffer, job.Read), *image);
     done.Image = std::move(image);
   } catch (...) {
     done.Failure = std::current_exception();
@@ -26,22 +29,39 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameSource& source, cons
 }  // namespace
 
 TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
-                             std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes)
+                             std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits)
     : FSource(source),
-      FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes), FSlots(FJobs.size()) {
+      FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes),
+      FScratchBytes(limits.DecodeBytes), FSlots(FJobs.size()) {
   // The decoders are made here, on the loading thread, like every component.
   for (int i = 0; i < std::max(1, threads); ++i) {
     auto decoding = std::make_unique<TDecoding>();
     decoding->Decoder = std::make_unique<TFrameDecoder>(nullptr);
     decoding->Decoder->SetFitBox(box.Width, box.Height);
+    decoding->Decoder->SetLimits(limits);
     // Warnings are kept for the loading thread to show in file order.
     decoding->Decoder->OnWarning = [&warnings = decoding->Warnings](const std::string& warning) {
       warnings.push_back(warning);
     };
     FDecodings.push_back(std::move(decoding));
   }
-  for (std::size_t i = 1; i < FDecodings.size(); ++i)
-    FThreads.emplace_back([this, &decoding = *FDecodings[i]](std::stop_token stop) { Work(stop, decoding); });
+  for (std::size_t i = 1; i < FDecodings.size(); ++i) {
+    TDecoding& decoding = *FDecodings[i];
+    // A worker told to stop leaves the frame it decodes at its next row.
+    decoding.Decoder->OnProgressReport = [&decoding](TObject*) {
+      if (decoding.Stop.stop_requested()) throw EAbort();
+    };
+    try {
+      FThreads.emplace_back([this, &decoding](std::stop_token stop) {
+        decoding.Stop = stop;
+        Work(stop, decoding);
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the workers started so far, down to the
+      // loading thread alone, decode every frame.
+      break;
+    }
+  }
 }
 
 TFrameWorkers::~TFrameWorkers() {
@@ -49,13 +69,24 @@ TFrameWorkers::~TFrameWorkers() {
   for (std::jthread& thread : FThreads) thread.join();
 }
 
+namespace {
+
+// What a job's decode needs beyond its decoded image, while it runs.
+std::int64_t ScratchBytes(const TFrameJob& job) { return std::max<std::int64_t>(0, job.Decode - job.Bytes); }
+
+}  // namespace
+
 bool TFrameWorkers::HasRoomFor(std::size_t index) const {
-  return index == FNextTaken || FQueued + FJobs[index].Bytes <= FQueueBytes;
+  return index == FNextTaken ||
+         (FQueued + FJobs[index].Bytes <= FQueueBytes && FScratch + ScratchBytes(FJobs[index]) <= FScratchBytes);
 }
+
+bool TFrameWorkers::Wanted(std::size_t index) const { return index < FJobs.size() && index <= FFirstFailure; }
 
 void TFrameWorkers::Claim(std::size_t index) {
   FQueued += FJobs[index].Bytes;
   FSlots[index].Held = FJobs[index].Bytes;
+  FScratch += ScratchBytes(FJobs[index]);
 }
 
 void TFrameWorkers::DecodeClaimed(TDecoding& decoding, std::size_t index) {
@@ -69,6 +100,9 @@ void TFrameWorkers::DecodeClaimed(TDecoding& decoding, std::size_t index) {
     const std::int64_t held = done.Image ? done.Image->Size() : 0;
     FQueued += held - slot.Held;
     slot.Held = held;
+    FScratch -= ScratchBytes(FJobs[index]);
+    // The load stops at its first failing frame: none after it is wanted.
+    if (done.Failure) FFirstFailure = std::min(FFirstFailure, index);
     slot.Frame = std::move(done);
     slot.Ready = true;
   }
@@ -80,7 +114,7 @@ void TFrameWorkers::Work(std::stop_token stop, TDecoding& decoding) {
     std::size_t index = 0;
     {
       std::unique_lock lock(FLock);
-      if (FNextJob >= FJobs.size()) return;
+      if (stop.stop_requested() || !Wanted(FNextJob)) return;
       index = FNextJob++;
       if (!FChanged.wait(lock, stop, [&] { return HasRoomFor(index); })) return;
       Claim(index);
@@ -97,7 +131,7 @@ TDecodedFrame TFrameWorkers::Take() {
     // Help with the next frame when there is room for it (the frame waited
     // for always has room); never wait for room here, where it is made.
     const std::size_t index = FNextJob;
-    if (index < FJobs.size() && HasRoomFor(index)) {
+    if (Wanted(index) && HasRoomFor(index)) {
       ++FNextJob;
       Claim(index);
       lock.unlock();

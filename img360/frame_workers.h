@@ -4,8 +4,14 @@
 // decoder, datastream buffer and pixel memory; nothing else is shared but the
 // frame source (read at offsets), the frame heap (which locks) and the queue
 // below.
-// Decoded frames wait for their turn in a queue bounded in bytes, so a slow
-// taker never lets memory grow: a worker waits before decoding a frame that
+// A worker that cannot be started leaves its frames to the others; after a
+// frame fails, no frame after it is decoded, and stopping the workers ends
+// the frames they decode at their next row.
+// Decoded frames wait for their turn in a queue bounded in bytes, and the
+// buffers of the decodes under way beyond their images (the library's
+// whole-image buffers, scaled rows, datastreams) together stay within what
+// one decode may take, so neither a slow taker nor many threads let memory
+// grow: a worker waits before decoding a frame that
 // would pass the bound, unless it is the very frame the taker waits for, and
 // the taker takes up only frames that fit.
 #pragma once
@@ -23,6 +29,7 @@
 #include "block_heap.h"
 #include "fit_size.h"
 #include "frame_plan.h"
+#include "input_limits.h"
 #include "streams.h"
 
 class TFrameDecoder;
@@ -39,9 +46,11 @@ class TFrameWorkers {
  public:
   // Decodes the jobs of the source, in order, on `threads` threads (at
   // least 1): the taker's and threads - 1 workers, each decoder fitting to
-  // the box. The source outlives the workers.
+  // the box and refusing what passes the limits. The source outlives the
+  // workers.
   TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
-                std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes);
+                std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes,
+                const TInputLimits& limits = kInputLimits);
   // Stops the workers after the frames they are decoding and waits for them;
   // frames not taken are freed.
   ~TFrameWorkers();
@@ -64,13 +73,18 @@ class TFrameWorkers {
     std::unique_ptr<TFrameDecoder> Decoder;
     std::vector<std::string> Warnings;
     std::vector<std::uint8_t> Datastream;  // grows to the largest frame and stays
+    std::stop_token Stop;                  // a worker's, set on its thread
   };
 
   void Work(std::stop_token stop, TDecoding& decoding);
   // Whether job `index` may be decoded now (the lock held): the frame the
   // taker waits for always may, any other when the queue has room for it.
   bool HasRoomFor(std::size_t index) const;
-  // Claims job `index` (the lock held): its expected bytes join the queue.
+  // Whether job `index` is still to be decoded (the lock held): a frame after
+  // one that failed never is.
+  bool Wanted(std::size_t index) const;
+  // Claims job `index` (the lock held): its expected bytes join the queue,
+  // the rest of what its decode needs the decodes under way.
   void Claim(std::size_t index);
   // Decodes the claimed job without the lock and puts it in its slot.
   void DecodeClaimed(TDecoding& decoding, std::size_t index);
@@ -79,6 +93,7 @@ class TFrameWorkers {
   std::vector<TFrameJob> FJobs;
   std::shared_ptr<TBlockHeap> FHeap;
   const std::int64_t FQueueBytes;
+  const std::int64_t FScratchBytes;  // of decodes under way: one decode's limit, shared
 
   std::mutex FLock;
   std::condition_variable_any FChanged;
@@ -86,6 +101,8 @@ class TFrameWorkers {
   std::size_t FNextJob = 0;    // the next frame a thread takes up
   std::size_t FNextTaken = 0;  // the next frame Take hands over
   std::int64_t FQueued = 0;    // bytes of frames under way or waiting to be taken
+  std::int64_t FScratch = 0;   // bytes the decodes under way need beyond their images
+  std::size_t FFirstFailure = SIZE_MAX;  // the first frame whose decode failed
 
   std::vector<std::unique_ptr<TDecoding>> FDecodings;  // the taker's first
   std::vector<std::jthread> FThreads;  // last: stopped and joined before the rest goes

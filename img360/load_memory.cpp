@@ -1,5 +1,7 @@
 #include "load_memory.h"
 
+#include <algorithm>
+
 #include "exceptions.h"
 #include "frame_decoder.h"
 #include "frame_plan.h"
@@ -7,7 +9,7 @@
 
 TLoadMemory MeasureFrames(TFrameSource& source, TFrameSize box) {
   try {
-    source.Locate(source.Count());
+    source.Locate(std::min(source.Count(), kInputLimits.SpinFrames));
   } catch (const Exception&) {
   }
   TFrameShapeReader shapes(source, box);

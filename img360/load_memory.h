@@ -15,8 +15,8 @@ struct TLoadMemory {
   std::int64_t Fitted = 0;    // the same fitted to the box
 };
 
-// Reads the source's frames; a source whose frames cannot all be found counts
-// those before the fault. Raises only when the source cannot be read at all.
+// Reads the source's frames (as many as a spin may have); a source whose
+// frames cannot all be found counts those before the fault. Raises only when the source cannot be read at all.
 TLoadMemory MeasureFrames(TFrameSource& source, TFrameSize box);
 // The same for a .360 container.
 TLoadMemory MeasureContainer(const std::string& fileName, TFrameSize box);

@@ -26,12 +26,6 @@
 
 using TWarningEvent = std::function<void(const std::string& warning_message)>;
 
-// The most memory one image may take: the decoded pixels plus the library's
-// own whole-image buffers (progressive and multi-scan images keep every
-// coefficient). Larger images fail with "Out of memory" before any of it is
-// committed, so a small file declaring a huge image cannot exhaust the machine.
-constexpr std::int64_t kMaxJPEGImageBytes = std::int64_t(512) << 20;
-
 // The block a stream source or destination moves bytes through: ERangeError
 // below 1 byte, EOutOfMemory when it cannot be had.
 std::vector<std::uint8_t> NewTransferBuffer(int size);

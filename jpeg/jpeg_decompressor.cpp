@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include <jerror.h>
 
@@ -131,14 +132,19 @@ void TJPEGDecompressor::DecompressToRows(const TRowPlace& place) {
   ResettingOnFailure([&] { DecompressToDIB(place); });
 }
 
-TJPEGDecompressor::TOutputLayout TJPEGDecompressor::ChooseOutputLayout() {
-  jpeg_decompress_struct& info = FDecompressInfo;
+TJPEGDecompressor::TOutputLayout TJPEGDecompressor::OutputLayout() const {
+  const jpeg_decompress_struct& info = FDecompressInfo;
   TOutputLayout layout;
   layout.Gray = FGrayScaleOutput || info.out_color_space == JCS_GRAYSCALE;
   // Four-component images come out as CMYK (the library turns YCCK into it)
   // and are converted row by row.
   layout.CMYK = !layout.Gray && info.out_color_space == JCS_CMYK;
-  info.out_color_space = layout.Gray ? JCS_GRAYSCALE : layout.CMYK ? JCS_CMYK : JCS_EXT_BGR;
+  return layout;
+}
+
+TJPEGDecompressor::TOutputLayout TJPEGDecompressor::ChooseOutputLayout() {
+  const TOutputLayout layout = OutputLayout();
+  FDecompressInfo.out_color_space = layout.Gray ? JCS_GRAYSCALE : layout.CMYK ? JCS_CMYK : JCS_EXT_BGR;
   return layout;
 }
 
@@ -154,7 +160,9 @@ void TJPEGDecompressor::DecompressToDIB(const TRowPlace& place) {
   // Rows are decoded straight into their place; every byte is written, so
   // they are not cleared first.
   std::uint8_t* bits = nullptr;
-  auto cmykRow = AllocateOrFail(stride * height + CoefficientBytes(info), kMaxJPEGImageBytes, [&] {
+  const std::int64_t declared = std::int64_t(info.image_width) * std::int64_t(info.image_height);
+  if (declared > FLimits.FramePixels) throw EOutOfMemory();
+  auto cmykRow = AllocateOrFail(DecodeBytes(), FLimits.DecodeBytes, [&] {
     bits = place(width, height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
                  gray ? GrayColourTable() : std::vector<TRGBQuad>{});
     return std::vector<JSAMPLE>(cmyk ? std::size_t(width) * 4 : 0);
@@ -196,9 +204,11 @@ TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToDIB(TRegion regi
     ResetJPEGObject();
     return {left, top, 0, 0};
   }
-  // What starting holds (a progressive image's coefficients) is checked
-  // before the library takes it, as for the whole image.
-  if (CoefficientBytes(info) > kMaxJPEGImageBytes) throw EOutOfMemory();
+  // The declared size and what starting holds (a progressive image's
+  // coefficients) are checked before the library takes them, as for the
+  // whole image.
+  const std::int64_t declared = std::int64_t(info.image_width) * std::int64_t(info.image_height);
+  if (declared > FLimits.FramePixels || CoefficientBytes(info) > FLimits.DecodeBytes) throw EOutOfMemory();
   LibraryCall([&] { jpeg_start_decompress(&info); });
   CheckStopRequest();
   // The library crops on block columns; upsampling at a crop's edge lacks
@@ -214,7 +224,7 @@ TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToDIB(TRegion regi
   const std::size_t used = std::size_t(decoded.Width) * std::size_t(gray ? 1 : 3);
   const std::size_t padding = std::size_t(stride) - used;
   std::uint8_t* bits = nullptr;
-  auto decodedRow = AllocateOrFail(stride * decoded.Height, kMaxJPEGImageBytes, [&] {
+  auto decodedRow = AllocateOrFail(stride * decoded.Height + CoefficientBytes(info), FLimits.DecodeBytes, [&] {
     bits = place(decoded.Width, decoded.Height, gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
                  gray ? GrayColourTable() : std::vector<TRGBQuad>{});
     return std::vector<JSAMPLE>(std::size_t(width) * std::size_t(samples));
@@ -245,6 +255,21 @@ TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToDIB(TRegion regi
   // The rows below are never wanted: the library stops here.
   ResetJPEGObject();
   return decoded;
+}
+
+std::int64_t TJPEGDecompressor::DecodeBytes() {
+  const jpeg_decompress_struct& info = FDecompressInfo;
+  const auto [gray, cmyk] = OutputLayout();
+  const std::int64_t rows = DIBStride(int(info.output_width), gray ? 8 : 24) * std::int64_t(info.output_height);
+  return rows + CoefficientBytes(info) + (cmyk ? std::int64_t(info.output_width) * 4 : 0);
+}
+
+void TJPEGDecompressor::ProgressMonitor() {
+  // Each scan of a multi-scan image passes over the whole image: a short
+  // datastream of many scans would cost far more than it holds.
+  if (FDecompressInfo.input_scan_number > FLimits.Scans)
+    throw Exception("Progressive JPEG image has more than " + std::to_string(FLimits.Scans) + " scans");
+  TJPEGBase::ProgressMonitor();
 }
 
 // ---- markers ----------------------------------------------------------------------

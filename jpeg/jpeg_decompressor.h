@@ -13,6 +13,7 @@
 
 #include "bitmap.h"
 #include "graphics.h"
+#include "input_limits.h"
 #include "jpeg_base.h"
 #include "streams.h"
 
@@ -49,8 +50,12 @@ class TJPEGDecompressor : public TJPEGBase {
   using TRowPlace = std::function<std::uint8_t*(int width, int height, TPixelFormat format,
                                                 const std::vector<TRGBQuad>& palette)>;
   // Decodes the image whose header has been read into the rows `place`
-  // gives. The size is checked against the decoder's limit before `place` is
-  // asked. On failure the rows are unspecified.
+  // gives. The image is checked against the decoder's limits before `place`
+  // is asked: more pixels declared than a frame may have, or more bytes than
+  // one decode may take, fail with "Out of memory" before anything is
+  // allocated; more scans than a frame may have fail with "Progressive JPEG
+  // image has more than N scans" when the scan after the last allowed one is
+  // reached. On failure the rows are unspecified.
   void DecompressToRows(const TRowPlace& place);
   // A rectangle of the output, in output pixels (after scaling).
   struct TRegion {
@@ -64,6 +69,14 @@ class TJPEGDecompressor : public TJPEGBase {
   // it are never decoded. Returns the region decoded; an empty one decodes
   // nothing. Its pixels are those of the whole image's decode.
   TRegion DecompressRegionToRows(TRegion region, const TRowPlace& place);
+
+  // What the decoder refuses (kInputLimits unless set).
+  const TInputLimits& Limits() const { return FLimits; }
+  void SetLimits(const TInputLimits& limits) { FLimits = limits; }
+  // Once a header is read: every byte its decode will need at once (the
+  // decoded rows, the library's whole-image coefficient buffers, a row of
+  // conversion), for the checks above and for planning.
+  virtual std::int64_t DecodeBytes();
 
   J_DCT_METHOD DCTMethod() const { return FDCTMethod; }
   void SetDCTMethod(J_DCT_METHOD value) { FDCTMethod = value; }
@@ -94,6 +107,8 @@ class TJPEGDecompressor : public TJPEGBase {
   virtual void TermSource() = 0;
   // Fires OnJPEGComment; true.
   virtual bool DoComment(const char* comment);
+  // Refuses a scan past the limit, then fires OnProgressReport.
+  void ProgressMonitor() override;
 
   jpeg_decompress_struct& Info() { return FDecompressInfo; }
   jpeg_source_mgr& Source() { return FSource; }
@@ -107,6 +122,8 @@ class TJPEGDecompressor : public TJPEGBase {
     bool Gray = false;
     bool CMYK = false;
   };
+  TOutputLayout OutputLayout() const;
+  // Sets the library's output to the layout, and returns it.
   TOutputLayout ChooseOutputLayout();
   bool ProcessComment();
   bool ProcessMarker();
@@ -122,6 +139,7 @@ class TJPEGDecompressor : public TJPEGBase {
   static boolean ProcessCommentRoute(j_decompress_ptr info);
   static boolean ProcessMarkerRoute(j_decompress_ptr info);
 
+  TInputLimits FLimits = kInputLimits;
   J_DCT_METHOD FDCTMethod = JDCT_ISLOW;
   bool FDoFancyUpSampling = true;
   bool FDoBlockSmoothing = true;

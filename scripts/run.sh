@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts the viewer on the bundled sample.
+# Sets everything up, builds the viewer and its bundled sample (only those:
+# scripts/test.sh builds everything), and starts it on the sample.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh
-./scripts/build.sh
+./scripts/build.sh program
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "run: no display; start it from a desktop session, or under xvfb-run." >&2

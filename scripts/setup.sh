@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev time
   libpng-dev
   dpkg-dev file desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
+  lintian appstream
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -161,10 +162,14 @@ void TMemoryStream::Clear() {
 }
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
+  LoadFromFile(fileName, std::numeric_limits<std::int64_t>::max());
+}
+
+void TMemoryStream::LoadFromFile(const std::string& fileName, std::int64_t most) {
   TFileStream file(fileName, TFileMode::fmOpenRead);
   // Read into a block of its own, so that a failure keeps what the stream held.
   TMemoryStream data(FHeap);
-  data.SetCapacity(file.Size());
+  data.SetCapacity(std::clamp<std::int64_t>(most, 0, file.Size()));
   if (file.ReadAt(data.FMemory, data.Capacity(), 0) != data.Capacity()) throw EReadError();
   data.FSize = data.Capacity();
   std::swap(FMemory, data.FMemory);

@@ -69,6 +69,8 @@ class TMemoryStream : public TStream {
   // EFOpenError when it cannot be opened or is not a regular file, EReadError
   // when it cannot be read whole, EOutOfMemory when it does not fit.
   void LoadFromFile(const std::string& fileName);
+  // The same with no more than the first `most` bytes of the file.
+  void LoadFromFile(const std::string& fileName, std::int64_t most);
   void SaveToFile(const std::string& fileName);
   void LoadFromStream(TStream& source);
   void SaveToStream(TStream& target);
@@ -100,7 +102,14 @@ class TFileStream : public TStream {
   // anything but a regular file, which is never waited on); fmCreate creates
   // or truncates it for writing (EFCreateError on failure).
   TFileStream(const std::string& fileName, TFileMode mode);
+  // Takes over a descriptor the caller opened (mkstemp's, say); the stream
+  // closes it.
+  explicit TFileStream(int handle) : FHandle(handle) {}
   ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  int Handle() const { return FHandle; }
 
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -247,6 +249,24 @@ TEST(MemoryStream, MissingFileMessageNamesTheFile) {
   } catch (const EFOpenError& e) {
     EXPECT_NE(e.Message().find("/nonexistent/x.360"), std::string::npos);
   }
+}
+
+// A descriptor opened elsewhere is written through as it is and closed with the stream.
+TEST(FileStream, TakesOverADescriptorAndClosesIt) {
+  TempDir dir;
+  const std::string name = (dir / "taken").string();
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  {
+    TFileStream stream(fd);
+    EXPECT_EQ(stream.Handle(), fd);
+    stream.WriteBuffer("abcd", 4);
+    stream.SetPosition(1);
+    stream.WriteBuffer("X", 1);
+    EXPECT_EQ(stream.Size(), 4);
+  }
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "closed with the stream";
+  EXPECT_EQ(ReadFileBytes(name), (std::vector<std::uint8_t>{'a', 'X', 'c', 'd'}));
 }
 
 TEST(FileStream, CreateWriteReadBack) {

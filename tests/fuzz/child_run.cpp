@@ -41,11 +41,14 @@ TChildRun RunInChild(const std::function<std::string()>& call) {
   return run;
 }
 
-std::int64_t CurrentResidentKiB() {
+namespace {
+
+// A field of /proc/self/status given in kB ("VmRSS:", "VmSize:").
+std::int64_t StatusKiB(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string key;
   while (status >> key) {
-    if (key == "VmRSS:") {
+    if (key == field) {
       std::int64_t kib = 0;
       status >> kib;
       return kib;
@@ -54,3 +57,9 @@ std::int64_t CurrentResidentKiB() {
   }
   return 0;
 }
+
+}  // namespace
+
+std::int64_t CurrentResidentKiB() { return StatusKiB("VmRSS:"); }
+
+std::int64_t VirtualSizeKiB() { return StatusKiB("VmSize:"); }

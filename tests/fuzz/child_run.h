@@ -16,3 +16,6 @@ TChildRun RunInChild(const std::function<std::string()>& call);
 
 // The resident memory of this process now, in KiB: what the child starts with.
 std::int64_t CurrentResidentKiB();
+
+// The address space this process has mapped now, in KiB.
+std::int64_t VirtualSizeKiB();

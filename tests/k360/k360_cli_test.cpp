@@ -2,6 +2,8 @@
 // containers broken on purpose.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "bitmap_samples.h"
@@ -43,43 +45,88 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-TEST(K360Usage, HelpAndWrongUsage) {
-  struct Case {
-    const char* args;
-    int status;
-    const char* says;  // on standard output for 0, standard error otherwise
-  } cases[] = {
-      {"--help", 0, "usage: k360 COMMAND"},
-      {"pack --help", 0, "usage: k360 pack -o OUT.360 INPUT..."},
-      {"info -h", 0, "usage: k360 info FILE.360"},
-      {"unpack x.360 --help", 0, "usage: k360 unpack FILE.360 DIR [--bmp]"},
-      {"verify --help", 0, "usage: k360 verify FILE.360"},
-      {"", 2, "no command given"},
-      {"frobnicate", 2, "unknown command 'frobnicate'"},
-      {"pack a.jpg", 2, "no output"},
-      {"pack -o", 2, "-o needs a file name"},
-      {"pack -o x.360", 2, "no input frames"},
-      {"pack -q -o x.360 a.jpg", 2, "unknown option -q"},
-      {"info", 2, "give one container"},
-      {"info a.360 b.360", 2, "give one container"},
-      {"verify", 2, "give one container"},
-      {"unpack a.360", 2, "give a container and a folder"},
-      {"unpack a.360 dir --jpg", 2, "unknown option --jpg"},
-      {"verify a.360 --fit", 2, "--fit needs a value"},
-      {"verify a.360 --fit 0x480", 2, "the --fit width must be a number from 1 to 65500, not '0x480'"},
-      {"verify a.360 --fit=640x", 2, "not '640x'"},
-      {"info a.360 --fit 640x480x2", 2, "not '640x480x2'"},
-      {"unpack a.360 dir --fit 64x48", 2, "--fit goes with --bmp"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    TRun run = K360(c.args);
-    EXPECT_EQ(run.Status, c.status);
-    EXPECT_NE((c.status == 0 ? run.Out : run.Err).find(c.says), std::string::npos) << run.Out << run.Err;
-    if (c.status == 2) {
-      EXPECT_NE(run.Err.find("--help"), std::string::npos);
-    }
+struct UsageCase {
+  const char* name;
+  const char* args;
+  int status;
+  const char* says;  // on standard output for 0, standard error otherwise
+};
+
+class K360Usage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(K360Usage, HelpVersionAndWrongUsage) {
+  const UsageCase& c = GetParam();
+  TRun run = K360(c.args);
+  EXPECT_EQ(run.Status, c.status);
+  EXPECT_NE((c.status == 0 ? run.Out : run.Err).find(c.says), std::string::npos) << run.Out << run.Err;
+  if (c.status == 2) {
+    EXPECT_NE(run.Err.find("--help"), std::string::npos);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, K360Usage,
+    testing::Values(
+        UsageCase{"ToolHelp", "--help", 0, "usage: k360 COMMAND"},
+        UsageCase{"Version", "--version", 0, "k360 " KELVARO_VERSION "\n"},
+        UsageCase{"VersionAmongOthers", "--version info", 2, "unknown command '--version'"},
+        UsageCase{"PackHelp", "pack --help", 0, "usage: k360 pack -o OUT.360 INPUT..."},
+        UsageCase{"InfoShortHelp", "info -h", 0, "usage: k360 info FILE.360"},
+        UsageCase{"VerifyHelp", "verify --help", 0, "usage: k360 verify FILE.360"},
+        UsageCase{"ThumbnailHelp", "thumbnail --help", 0, "usage: k360 thumbnail [-s SIZE]"},
+        // --help is help only alone: beside file names it is an option the command does not know.
+        UsageCase{"HelpBesideAFile", "unpack x.360 --help", 2, "unknown option --help"},
+        UsageCase{"ThumbnailHelpBesideFiles", "thumbnail --help out.png", 2, "unknown option --help"},
+        UsageCase{"NoCommand", "", 2, "no command given"},
+        UsageCase{"UnknownCommand", "frobnicate", 2, "unknown command 'frobnicate'"},
+        UsageCase{"PackNoOutput", "pack a.jpg", 2, "no output"},
+        UsageCase{"PackOutputWithoutName", "pack -o", 2, "-o needs a file name"},
+        UsageCase{"PackNoInput", "pack -o x.360", 2, "no input frames"},
+        UsageCase{"PackUnknownOption", "pack -q -o x.360 a.jpg", 2, "unknown option -q"},
+        UsageCase{"PackOnlyDashes", "pack -o x.360 --", 2, "no input frames"},
+        UsageCase{"InfoNoFile", "info", 2, "give one container"},
+        UsageCase{"InfoTwoFiles", "info a.360 b.360", 2, "give one container"},
+        UsageCase{"InfoDashesAndAFile", "info a.360 -- b.360", 2, "give one container"},
+        UsageCase{"VerifyNoFile", "verify", 2, "give one container"},
+        UsageCase{"UnpackOneName", "unpack a.360", 2, "give a container and a folder"},
+        UsageCase{"UnpackUnknownOption", "unpack a.360 dir --jpg", 2, "unknown option --jpg"},
+        UsageCase{"OptionBeforeDashesStillAnOption", "unpack --jpg -- a.360 dir", 2, "unknown option --jpg"},
+        UsageCase{"FitWithoutValue", "verify a.360 --fit", 2, "--fit needs a value"},
+        UsageCase{"FitZeroWidth", "verify a.360 --fit 0x480", 2,
+                  "the --fit width must be a number from 1 to 65500, not '0x480'"},
+        UsageCase{"FitNoHeight", "verify a.360 --fit=640x", 2, "not '640x'"},
+        UsageCase{"FitThreeSides", "info a.360 --fit 640x480x2", 2, "not '640x480x2'"},
+        UsageCase{"FitWithoutBMP", "unpack a.360 dir --fit 64x48", 2, "--fit goes with --bmp"}),
+    [](const testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
+
+// After "--" every argument is a file name, even one named like an option:
+// a thumbnailer handing over an input called --help gets a failed input
+// (status 1, nothing written), never help with status 0.
+TEST(K360Usage, DashesEndTheOptions) {
+  TempDir dir;
+  const fs::path in = dir / "in";
+  fs::create_directory(in);
+  WriteFileBytes(in / "--help", ContainerBytes(1, {Bike(0)}));
+  WriteFileBytes(in / "--help.360", ContainerBytes(1, {Bike(0)}));
+
+  // The input the thumbnailer was handed is made a picture of.
+  TRun thumbnail = K360("thumbnail -s 64 -- --help " + Q(dir / "t.png"), in.string());
+  EXPECT_EQ(thumbnail.Status, 0) << thumbnail.Err;
+  EXPECT_TRUE(fs::exists(dir / "t.png"));
+  // Missing, it is a failed input with nothing written: never help.
+  TRun missing = K360("thumbnail -- --help " + Q(dir / "u.png"), dir.Path().string());
+  EXPECT_EQ(missing.Status, 1) << missing.Out << missing.Err;
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_FALSE(fs::exists(dir / "u.png"));
+
+  TRun verify = K360("verify -- --help.360", in.string());
+  EXPECT_EQ(verify.Status, 0) << verify.Err;
+  TRun info = K360("info -- --help.360", in.string());
+  EXPECT_EQ(info.Status, 0) << info.Err;
+  EXPECT_NE(info.Out.find("--help.360: 1 frames"), std::string::npos) << info.Out;
+  TRun packed = K360("pack -o " + Q(dir / "x.360") + " -- --fit", in.string());
+  EXPECT_EQ(packed.Status, 1) << "--fit after -- is a missing input, not an option: " << packed.Err;
+  EXPECT_FALSE(fs::exists(dir / "x.360"));
 }
 
 // A folder, or JPEG files, say what the container of the same frames says:
@@ -107,7 +154,7 @@ TEST(K360EndToEnd, InfoAndVerifyReadAFolderAsTheContainerOfItsFrames) {
   WriteFileBytes(folder / "frame_9.JPEG", TBytes(64, 0));
   verify = K360("verify " + Q(folder));
   EXPECT_EQ(verify.Status, 1);
-  EXPECT_NE(verify.Err.find("frame 1: frame_9.JPEG: Not a JPEG file"), std::string::npos) << verify.Err;
+  EXPECT_EQ(verify.Err, "k360: " + (folder / "frame_9.JPEG").string() + ": not a JPEG image (it starts with 0x00 0x00)\n");
 }
 
 TEST(K360EndToEnd, PackInfoVerifyUnpackTheRealSequence) {
@@ -216,10 +263,13 @@ TEST(K360Broken, VerifyInfoAndUnpackSayWhichFrameFailed) {
     const char* says;
   } cases[] = {
       {"warning.360", ContainerBytes(2, {Bike(0), cutFrame}), "frame 1: Premature end of JPEG file"},
-      {"cut.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5), "frame 1: Stream read error"},
-      {"huge.360", Concat(Int32Bytes((1 << 29) - 1), Int32Bytes(0)), "frame count: Stream read error"},
-      {"negative.360", Int32Bytes(-1), "frame count: Range check error"},
-      {"empty-frame.360", ContainerBytes(1, {{}}), "frame 0: Premature end of input file"},
+      {"cut.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5), "cut.360: cut short: the file ends inside frame 1"},
+      {"huge.360", Concat(Int32Bytes((1 << 29) - 1), Int32Bytes(0)),
+       "huge.360: cut short, or not a .360 container: it starts with a count of 536870911 frames, more than its 8 "
+       "bytes can hold"},
+      {"negative.360", Int32Bytes(-1), "negative.360: not a .360 container: it does not start with a frame count"},
+      {"empty-frame.360", ContainerBytes(1, {{}}),
+       "empty-frame.360: frame 0 is a damaged JPEG image: Premature end of input file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,19 +282,119 @@ TEST(K360Broken, VerifyInfoAndUnpackSayWhichFrameFailed) {
   }
   TRun unpack = K360("unpack " + Q(dir / "cut.360") + " " + Q(dir / "out"));
   EXPECT_EQ(unpack.Status, 1);
-  EXPECT_NE(unpack.Err.find("frame 1: Stream read error"), std::string::npos) << unpack.Err;
+  EXPECT_EQ(unpack.Err, "k360: " + (dir / "cut.360").string() + ": cut short: the file ends inside frame 1\n");
   EXPECT_FALSE(fs::exists(dir / "out")) << "nothing is written from a broken container";
 }
 
-TEST(K360Broken, AMissingContainerGivesTheStoresMessage) {
+// A container cut short: info lists the frames before the cut and says where
+// the load stopped, then why.
+TEST(K360Broken, InfoListsTheFramesBeforeTheCut) {
   TempDir dir;
-  const std::string file = Q(dir / "none.360");
-  for (const std::string& args : {"verify " + file, "info " + file, "unpack --bmp " + file + " " + Q(dir / "o")}) {
-    SCOPED_TRACE(args);
-    TRun run = K360(args);
+  WriteFileBytes(dir / "cut.360", Cut(ContainerBytes(3, {Bike(0), Bike(1), Bike(2)}), 5));
+  TRun info = K360("info " + Q(dir / "cut.360"));
+  EXPECT_EQ(info.Status, 1);
+  EXPECT_NE(info.Out.find("3 frames\n"), std::string::npos) << info.Out;
+  EXPECT_NE(info.Out.find("    0 " + std::string(10 - std::to_string(Bike(0).size()).size(), ' ') +
+                          std::to_string(Bike(0).size()) + "     480x327"),
+            std::string::npos)
+      << info.Out;
+  EXPECT_NE(info.Out.find("    1 " + std::string(10 - std::to_string(Bike(1).size()).size(), ' ') +
+                          std::to_string(Bike(1).size()) + "     480x327"),
+            std::string::npos)
+      << info.Out;
+  EXPECT_NE(info.Out.find("2 of 3 frames load; the load stopped at frame 2\n"), std::string::npos) << info.Out;
+  EXPECT_EQ(info.Err, "k360: " + (dir / "cut.360").string() + ": cut short: the file ends inside frame 2\n");
+}
+
+// What a user is told about a file that is not a good container: one line
+// naming the file, the same from every command that reads it.
+struct BadInputCase {
+  const char* name;
+  void (*make)(const fs::path& file);
+  const char* says;             // after "k360: FILE: "
+  bool framesAreWhole = false;  // unpack copies the frames' bytes without decoding them
+};
+
+class K360BadInput : public testing::TestWithParam<BadInputCase> {};
+
+TEST_P(K360BadInput, SaysWhatIsWrongInOneLineNamingTheFile) {
+  const BadInputCase& c = GetParam();
+  TempDir dir;
+  const fs::path file = dir / "in.360";
+  c.make(file);
+  const std::string line = "k360: " + file.string() + ": " + c.says + "\n";
+  std::vector<std::string> commands = {"verify " + Q(file), "info " + Q(file),
+                                       "unpack --bmp " + Q(file) + " " + Q(dir / "bmp")};
+  if (!c.framesAreWhole) commands.push_back("unpack " + Q(file) + " " + Q(dir / "jpg"));
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    TRun run = K360(command);
     EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Err.find("No se pudo abrir el fichero: \n\n" + (dir / "none.360").string()), std::string::npos)
-        << run.Err;
+    EXPECT_EQ(run.Err, line);
+  }
+  EXPECT_FALSE(fs::exists(dir / "bmp"));
+  EXPECT_FALSE(fs::exists(dir / "jpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, K360BadInput,
+    testing::Values(
+        BadInputCase{"Missing", [](const fs::path&) {}, "no such file or folder"},
+        BadInputCase{"Empty", [](const fs::path& f) { WriteFileBytes(f, {}); }, "empty, not a .360 container"},
+        BadInputCase{"ThreeBytes", [](const fs::path& f) { WriteFileBytes(f, {1, 0, 0}); },
+                     "cut short: 3 bytes, too few for a .360 container's frame count"},
+        BadInputCase{"TextFile",
+                     [](const fs::path& f) {
+                       const std::string text = "hello, this is a text file\n";
+                       WriteFileBytes(f, TBytes(text.begin(), text.end()));
+                     },
+                     "not a .360 container: it does not start with a frame count"},
+        BadInputCase{"CountPastTheEnd", [](const fs::path& f) { WriteFileBytes(f, Concat(Int32Bytes(40), Int32Bytes(3))); },
+                     "cut short, or not a .360 container: it starts with a count of 40 frames, more than its 8 "
+                     "bytes can hold"},
+        BadInputCase{"CutInsideAFrame", [](const fs::path& f) { WriteFileBytes(f, Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5)); },
+                     "cut short: the file ends inside frame 1"},
+        BadInputCase{"TextFrame",
+                     [](const fs::path& f) { WriteFileBytes(f, ContainerBytes(2, {Bike(0), {'h', 'e', 'l', 'l', 'o'}})); },
+                     "frame 1 is not a JPEG image (it starts with 0x68 0x65)", true}),
+    [](const testing::TestParamInfo<BadInputCase>& row) { return std::string(row.param.name); });
+
+// Paths that are no spin at all, each said of the path.
+TEST(K360BadPath, FoldersAndFilesOfNeitherKind) {
+  TempDir dir;
+  fs::create_directory(dir / "empty");
+  fs::create_directory(dir / "box.360");
+  WriteFileBytes(dir / "notes.txt", {'h', 'i'});
+  const struct {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"verify " + Q(dir / "empty"), (dir / "empty").string() + ": a folder without .jpg or .jpeg files"},
+      {"info " + Q(dir / "notes.txt"), (dir / "notes.txt").string() + ": neither a .360 container nor a JPEG image"},
+      {"unpack " + Q(dir / "box.360") + " " + Q(dir / "out"), (dir / "box.360").string() + ": a folder, not a .360 container"},
+      {"unpack --bmp " + Q(dir / "box.360") + " " + Q(dir / "out"),
+       (dir / "box.360").string() + ": a folder, not a .360 container"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    TRun run = K360(c.args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "k360: " + c.says + "\n");
+  }
+}
+
+// A file the user may not read says so; root reads every file, so the case
+// needs an ordinary user.
+TEST(K360BadPath, AnUnreadableFileSaysPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  const fs::path file = dir / "in.360";
+  WriteFileBytes(file, ContainerBytes(1, {Bike(0)}));
+  fs::permissions(file, fs::perms::none);
+  for (const std::string command : {"verify ", "info ", "unpack "}) {
+    TRun run = K360(command + Q(file) + (command == "unpack " ? " " + Q(dir / "out") : ""));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "k360: " + file.string() + ": cannot be read: permission denied\n");
   }
 }
 
@@ -272,10 +422,10 @@ TEST(K360Fit, VerifyInfoAndUnpackFitted) {
   // 24-bit rows of 1440 (natural) and 300 (fitted) bytes, after 54 bytes of headers.
   TRun info = K360("info " + Q(container) + " --fit 100x100");
   ASSERT_EQ(info.Status, 0) << info.Err;
-  EXPECT_NE(info.Out.find("viewer memory at natural size: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes (2 MB)"),
+  EXPECT_NE(info.Out.find("viewer memory at natural size: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes (1.3 MiB)"),
             std::string::npos)
       << info.Out;
-  EXPECT_NE(info.Out.find("viewer memory fitted to 100x100: " + std::to_string(3 * (54 + 300 * 68)) + " bytes (1 MB)"),
+  EXPECT_NE(info.Out.find("viewer memory fitted to 100x100: " + std::to_string(3 * (54 + 300 * 68)) + " bytes (0.1 MiB)"),
             std::string::npos)
       << info.Out;
   info = K360("info " + Q(container));
@@ -303,10 +453,92 @@ TEST(K360Fit, ALoadPastTheBudgetSaysWhatFitModeNeeds) {
     TRun run = K360(command + Q(container) + (command == "unpack --bmp " ? " " + Q(dir / "out") : ""));
     EXPECT_EQ(run.Status, 1);
     // Fitted to 640 x 480: 480 x 480 at 24 bits, 691254 bytes.
-    EXPECT_NE(run.Err.find("k360: frame 0: Out of memory\nk360: fit mode needs only 1 MB (--fit 640x480)\n"),
-              std::string::npos)
-        << run.Err;
+    EXPECT_EQ(run.Err, "k360: " + container.string() +
+                           ": frame 0 is too large for the memory a frame may take\n"
+                           "k360: fit mode needs only 0.7 MiB (--fit 640x480)\n");
   }
 }
+
+// Where unpack writes: a new or empty folder, one that holds files only with
+// --force, never through a symbolic link, and nothing at all on a failure.
+struct UnpackTargetCase {
+  const char* name;
+  const char* options;
+  void (*prepare)(const fs::path& dir);  // dir/out is the target, dir/outside a file beside it
+  int status;
+  const char* says;  // on standard error
+  std::vector<std::string> files;  // then in dir/out
+};
+
+class K360UnpackTarget : public testing::TestWithParam<UnpackTargetCase> {};
+
+TEST_P(K360UnpackTarget, WritesOnlyWhereItMay) {
+  const UnpackTargetCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir / "bike.360", ContainerBytes(2, {Bike(0), Bike(1)}));
+  WriteFileBytes(dir / "outside", {'o', 'k'});
+  c.prepare(dir.Path());
+  const auto before = Names(dir.Path());
+  const std::vector<std::string> inOutBefore = fs::is_directory(dir / "out") ? Names(dir / "out") : std::vector<std::string>{};
+  TRun run = K360(std::string("unpack ") + c.options + " " + Q(dir / "bike.360") + " " + Q(dir / "out"));
+  EXPECT_EQ(run.Status, c.status) << run.Err;
+  EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFileBytes(dir / "outside"), (TBytes{'o', 'k'})) << "nothing written through a link";
+  if (c.status != 0) {
+    EXPECT_EQ(Names(dir.Path()), before) << "no temporary folder left";
+    if (fs::is_directory(dir / "out")) {
+      EXPECT_EQ(Names(dir / "out"), inOutBefore);
+    }
+    return;
+  }
+  EXPECT_EQ(Names(dir / "out"), c.files);
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "frame_001.jpg"), Bike(1));
+  EXPECT_FALSE(fs::is_symlink(dir / "out" / "frame_000.jpg"));
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "frame_000.jpg"), Bike(0));
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"bike.360", "out", "outside"})) << "no temporary folder left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, K360UnpackTarget,
+    testing::Values(
+        UnpackTargetCase{"NewFolder", "", [](const fs::path&) {}, 0, "", {"frame_000.jpg", "frame_001.jpg"}},
+        UnpackTargetCase{"EmptyFolder", "", [](const fs::path& d) { fs::create_directory(d / "out"); }, 0, "",
+                         {"frame_000.jpg", "frame_001.jpg"}},
+        UnpackTargetCase{"FolderWithFiles", "",
+                         [](const fs::path& d) {
+                           fs::create_directory(d / "out");
+                           WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
+                         },
+                         1, "out: the folder holds files; give a new or empty one, or --force", {}},
+        UnpackTargetCase{"FolderWithFilesForced", "--force",
+                         [](const fs::path& d) {
+                           fs::create_directory(d / "out");
+                           WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
+                           WriteFileBytes(d / "out" / "notes.txt", {'n'});
+                         },
+                         0, "", {"frame_000.jpg", "frame_001.jpg", "notes.txt"}},
+        UnpackTargetCase{"FrameNameLinkedOutsideForced", "--force",
+                         [](const fs::path& d) {
+                           fs::create_directory(d / "out");
+                           fs::create_symlink(d / "outside", d / "out" / "frame_000.jpg");
+                         },
+                         0, "", {"frame_000.jpg", "frame_001.jpg"}},
+        UnpackTargetCase{"FolderIsALink", "--force",
+                         [](const fs::path& d) {
+                           fs::create_directory(d / "real");
+                           fs::create_directory_symlink(d / "real", d / "out");
+                         },
+                         1, "out: a symbolic link; give a folder of its own", {}},
+        UnpackTargetCase{"FolderIsAFile", "",
+                         [](const fs::path& d) { WriteFileBytes(d / "out", {'f'}); },
+                         1, "out: exists and is not a folder", {}},
+        UnpackTargetCase{"BrokenContainerForced", "--force",
+                         [](const fs::path& d) {
+                           WriteFileBytes(d / "bike.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5));
+                           fs::create_directory(d / "out");
+                           WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
+                         },
+                         1, "frame 1", {}}),
+    [](const testing::TestParamInfo<UnpackTargetCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -322,17 +322,24 @@ TEST(K360PackImages, BadImagesAndOptionsFailWithoutAFile) {
   garbage.resize(200, 0x41);
   WriteFileBytes(dir / "garbage.png", garbage);
   WriteFileBytes(dir / "broken.bmp", {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-  // A header that claims 60000 x 60000 pixels (its checksum mended): refused before any decoding.
-  TBytes huge = png;
-  for (int i = 0; i < 2; ++i) {
-    huge[16 + 4 * i] = 0;
-    huge[17 + 4 * i] = 0;
-    huge[18 + 4 * i] = 0xEA;
-    huge[19 + 4 * i] = 0x60;
-  }
-  const std::uint32_t crc = std::uint32_t(crc32(0, huge.data() + 12, 17));  // "IHDR" and its 13 bytes
-  for (int i = 0; i < 4; ++i) huge[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
-  WriteFileBytes(dir / "huge.png", huge);
+  // Headers that claim more pixels than the file holds (their checksums
+  // mended), keeping the good file's first rows: one past the JPEG decoder's
+  // limit on an image is refused before any decoding, one just within it is
+  // decoded and refused where its data ends.
+  const auto claiming = [&](std::uint32_t side) {
+    TBytes claim = png;
+    for (int i = 0; i < 2; ++i)
+      for (int b = 0; b < 4; ++b) claim[16 + 4 * i + b] = std::uint8_t(side >> (24 - 8 * b));
+    const std::uint32_t crc = std::uint32_t(crc32(0, claim.data() + 12, 17));  // "IHDR" and its 13 bytes
+    for (int i = 0; i < 4; ++i) claim[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    return claim;
+  };
+  WriteFileBytes(dir / "huge.png", claiming(60000));
+  // 26000 x 26000 is within 2 GiB, a quarter of which is the limit.
+  WriteFileBytes(dir / "large.png", claiming(26000));
+  // 11586 x 11586 is past the 2^27 pixels a frame may declare, 11585 x 11585 is not.
+  WriteFileBytes(dir / "over.png", claiming(11586));
+  WriteFileBytes(dir / "within.png", claiming(11585));
 
   struct Case {
     const char* args;
@@ -343,6 +350,9 @@ TEST(K360PackImages, BadImagesAndOptionsFailWithoutAFile) {
       {"garbage.png", 1, "garbage.png: not a readable PNG image"},
       {"broken.bmp", 1, "broken.bmp: "},
       {"huge.png", 1, "huge.png: PNG: an image of 60000x60000 pixels is too large"},
+      {"large.png", 1, "large.png: PNG: an image of 26000x26000 pixels is too large"},
+      {"over.png", 1, "over.png: PNG: an image of 11586x11586 pixels is too large"},
+      {"within.png", 1, "within.png: not a readable PNG image"},
       {"--quality 0 good.png", 2, "--quality must be a number from 1 to 100, not '0'"},
       {"--quality 9x good.png", 2, "not '9x'"},
       {"--quality", 2, "--quality needs a value"},
@@ -368,7 +378,7 @@ TEST(K360PackImages, BadImagesAndOptionsFailWithoutAFile) {
   TRun missingFolder = K360("pack -o " + Q(dir / "no" / "x.360") + " " + Q(dir / "good.png"));
   EXPECT_EQ(missingFolder.Status, 1);
   EXPECT_NE(missingFolder.Err.find((dir / "no" / "x.360").string()), std::string::npos) << missingFolder.Err;
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 5)
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 8)
       << "no temporary file is left";
 }
 
@@ -412,18 +422,20 @@ TEST(K360Thumbnail, ABadContainerGivesNoPicture) {
     TBytes container;
     const char* says;
   } cases[] = {
-      {"cut-frame.360", ContainerBytes(2, {cut, frame0}), "frame 0: Premature end of JPEG file"},
-      {"text-frame.360", ContainerBytes(1, {{'h', 'e', 'l', 'l', 'o'}}), "frame 0: Not a JPEG file"},
-      {"short.360", Concat(Int32Bytes(1), Int32Bytes(5000)), "frame 0: "},
-      {"empty.360", Int32Bytes(0), "the container holds no frames"},
-      {"no-count.360", {1, 2}, "frame count: "},
+      {"cut-frame.360", ContainerBytes(2, {cut, frame0}),
+       "frame 0 is a damaged JPEG image: Premature end of JPEG file\n"},
+      {"text-frame.360", ContainerBytes(1, {{'h', 'e', 'l', 'l', 'o'}}),
+       "frame 0 is not a JPEG image (it starts with 0x68 0x65)\n"},
+      {"short.360", Concat(Int32Bytes(1), Int32Bytes(5000)), "cut short: the file ends inside frame 0\n"},
+      {"empty.360", Int32Bytes(0), "the container holds no frames\n"},
+      {"no-count.360", {1, 2}, "cut short: 2 bytes, too few for a .360 container's frame count\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFileBytes(dir / c.name, c.container);
     TRun run = K360("thumbnail " + Q(dir / c.name) + " " + Q(dir / "t.png"));
     EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Err.find(std::string(c.name) + ": " + c.says), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err, "k360: " + (dir / c.name).string() + ": " + c.says);
     EXPECT_FALSE(fs::exists(dir / "t.png"));
   }
   WriteFileBytes(dir / "good.360", ContainerBytes(1, {frame0}));
@@ -432,7 +444,7 @@ TEST(K360Thumbnail, ABadContainerGivesNoPicture) {
     int status;
     std::string says;
   } usages[] = {
-      {Q(dir / "none.360") + " " + Q(dir / "t.png"), 1, "Cannot open file \"" + (dir / "none.360").string()},
+      {Q(dir / "none.360") + " " + Q(dir / "t.png"), 1, (dir / "none.360").string() + ": no such file or folder"},
       {Q(dir / "good.360") + " " + Q(dir / "no" / "t.png"), 1, (dir / "no" / "t.png").string()},
       {"-s 0 " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "-s must be a number from 1 to 65500, not '0'"},
       {"-s big " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "not 'big'"},

@@ -3,10 +3,11 @@
 #include "containers.h"
 #include "test_files.h"
 
-TRun K360(const std::string& args) {
+TRun K360(const std::string& args, const std::string& folder) {
   TempDir dir;
   TRun run;
-  run.Status = RunCommand(ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " " + args + " 2>" +
+  const std::string cd = folder.empty() ? "" : "cd " + ShellQuote(folder) + " && ";
+  run.Status = RunCommand(cd + ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " " + args + " 2>" +
                               ShellQuote((dir / "err").string()),
                           &run.Out);
   TBytes err = ReadFileBytes(dir / "err");

@@ -10,8 +10,9 @@ struct TRun {
   std::string Err;
 };
 
-// k360 with the arguments (already quoted for the shell).
-TRun K360(const std::string& args);
+// k360 with the arguments (already quoted for the shell), run in the folder
+// when one is given.
+TRun K360(const std::string& args, const std::string& folder = "");
 
 // Quoted for the shell.
 std::string Q(const std::filesystem::path& path);

@@ -19,9 +19,12 @@ std::vector<std::string> ExpectedFiles() {
       "bin/k360",
       "bin/kelvaro360",
       "share/applications/" + std::string(kAppId) + ".desktop",
+      "share/doc/kelvaro360/changelog.gz",
+      "share/doc/kelvaro360/copyright",
       "share/kelvaro360/panorama.360",
       "share/man/man1/k360.1.gz",
       "share/man/man1/kelvaro360.1.gz",
+      "share/metainfo/" + std::string(kAppId) + ".metainfo.xml",
       "share/mime/packages/" + std::string(kAppId) + ".xml",
       "share/thumbnailers/" + std::string(kAppId) + ".thumbnailer",
   };
@@ -99,7 +102,8 @@ TEST(Install, TheThumbnailerEntryDrawsAThumbnail) {
   EXPECT_EQ(EntryValue(entry, "MimeType"), std::string(kMimeType) + ";");
   EXPECT_EQ(EntryValue(entry, "TryExec"), "k360");
   std::string command = EntryValue(entry, "Exec");
-  ASSERT_EQ(command, "k360 thumbnail -s %s %i %o");
+  // "--": an input named like an option is still the input.
+  ASSERT_EQ(command, "k360 thumbnail -s %s -- %i %o");
   TempDir out;
   const std::pair<const char*, std::string> fields[] = {
       {"%s", "128"},
@@ -109,6 +113,43 @@ TEST(Install, TheThumbnailerEntryDrawsAThumbnail) {
   const TCommandResult run = RunWithOutput("PATH=" + ShellQuote((tree / "bin").string()) + " " + command);
   ASSERT_EQ(run.Status, 0) << run.Output;
   EXPECT_EQ(PNGSize(out / "thumbnail.png"), std::make_pair(128, 96));
+}
+
+// The metainfo software centres read, checked by AppStream's own validator
+// (offline: the screenshot's address is where the build's picture is
+// published) and tied to the desktop entry by its id.
+TEST(Install, TheMetainfoValidatesAndNamesTheDesktopEntry) {
+  TInstalledTree tree;
+  const fs::path metainfo = tree / ("share/metainfo/" + std::string(kAppId) + ".metainfo.xml");
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(metainfo);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("<id>" + std::string(kAppId) + "</id>"), std::string::npos);
+  EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + std::string(kAppId) + ".desktop</launchable>"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(tree / ("share/applications/" + std::string(kAppId) + ".desktop")));
+  if (!HaveProgram("appstreamcli")) GTEST_SKIP() << "appstream is not installed";
+  const TCommandResult validate = RunWithOutput("appstreamcli validate --no-net " + ShellQuote(metainfo.string()));
+  EXPECT_EQ(validate.Status, 0) << validate.Output;
+  for (const char* level : {"E: ", "W: ", "I: "})
+    EXPECT_EQ(validate.Output.find(level), std::string::npos) << level << "in\n" << validate.Output;
+}
+
+// The screenshot the metainfo names is made by the build from the sample.
+TEST(Install, TheBuildMakesTheMetainfoScreenshotFromTheSample) {
+  const fs::path screenshot = fs::path(KELVARO_BUILD_DIR) / "packaging" / (std::string(kAppId) + "-frame0.png");
+  ASSERT_TRUE(fs::exists(screenshot)) << screenshot;
+  EXPECT_EQ(PNGSize(screenshot), std::make_pair(640, 480));
+}
+
+// Installed programs are stripped, as a package holds them.
+TEST(Install, TheProgramsAreStripped) {
+  TInstalledTree tree;
+  for (const char* program : {"bin/k360", "bin/kelvaro360"}) {
+    const TCommandResult sections = RunWithOutput("objdump -h " + ShellQuote((tree / program).string()));
+    ASSERT_EQ(sections.Status, 0) << sections.Output;
+    EXPECT_EQ(sections.Output.find(".debug_info"), std::string::npos) << program;
+    EXPECT_EQ(sections.Output.find(".symtab"), std::string::npos) << program;
+  }
 }
 
 TEST(Install, TheManualPagesRenderWithoutWarnings) {

@@ -1,4 +1,4 @@
-// The project installed into a fresh folder, as `cmake --install` does.
+// The project installed into a fresh folder, as `cmake --install --strip` does.
 #pragma once
 
 #include <filesystem>

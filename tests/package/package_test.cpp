@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "installed_tree.h"
 
@@ -10,16 +12,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(DebianPackage, HoldsTheInstalledTreeUnderUsrWithComputedDependencies) {
-  if (!HaveProgram("dpkg-deb") || !HaveProgram("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-dev is not installed";
-  TempDir out;
+// The build's package, made by cpack into the folder: its path, or nothing
+// (with a failure added) when cpack did not make exactly one.
+std::optional<fs::path> MakeDebianPackage(const TempDir& out) {
   const TCommandResult cpack = RunWithOutput("cd " + ShellQuote(KELVARO_BUILD_DIR) + " && cpack -G DEB -B " +
                                    ShellQuote(out.Path().string()));
-  ASSERT_EQ(cpack.Status, 0) << cpack.Output;
+  EXPECT_EQ(cpack.Status, 0) << cpack.Output;
   std::vector<fs::path> debs;
   for (const auto& entry : fs::directory_iterator(out.Path()))
     if (entry.path().extension() == ".deb") debs.push_back(entry.path());
-  ASSERT_EQ(debs.size(), 1u) << cpack.Output;
+  EXPECT_EQ(debs.size(), 1u) << cpack.Output;
+  if (cpack.Status != 0 || debs.size() != 1) return std::nullopt;
+  return debs[0];
+}
+
+TEST(DebianPackage, HoldsTheInstalledTreeUnderUsrWithComputedDependencies) {
+  if (!HaveProgram("dpkg-deb") || !HaveProgram("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-dev is not installed";
+  TempDir out;
+  const std::optional<fs::path> deb = MakeDebianPackage(out);
+  ASSERT_TRUE(deb);
+  const std::vector<fs::path> debs = {*deb};
   EXPECT_EQ(debs[0].filename().string().rfind("kelvaro360_", 0), 0u) << debs[0];
 
   const TCommandResult info = RunWithOutput("dpkg-deb -I " + ShellQuote(debs[0].string()));
@@ -52,6 +64,40 @@ TEST(DebianPackage, HoldsTheInstalledTreeUnderUsrWithComputedDependencies) {
   // Stripped: no debugging sections in the packaged programs.
   const TCommandResult sections = RunWithOutput("objdump -h " + ShellQuote((out / "root/usr/bin/k360").string()));
   EXPECT_EQ(sections.Output.find(".debug_info"), std::string::npos);
+}
+
+// Debian's own checker finds nothing to say against the package: no error and
+// no warning (a copyright file in the machine-readable format, a changelog,
+// stripped programs built with the hardening flags, a description within
+// the width of a terminal).
+TEST(DebianPackage, LintianFindsNoErrorOrWarning) {
+  if (!HaveProgram("dpkg-deb") || !HaveProgram("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-dev is not installed";
+  if (!HaveProgram("lintian")) GTEST_SKIP() << "lintian is not installed";
+  TempDir out;
+  const std::optional<fs::path> deb = MakeDebianPackage(out);
+  ASSERT_TRUE(deb);
+  const TCommandResult lintian = RunWithOutput("lintian --fail-on error,warning " + ShellQuote(deb->string()));
+  EXPECT_EQ(lintian.Status, 0) << lintian.Output;
+  std::istringstream lines(lintian.Output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
+  }
+
+  // The changelog's latest entry is the package's version.
+  const TCommandResult version = RunWithOutput("dpkg-deb -f " + ShellQuote(deb->string()) + " Version");
+  const TCommandResult latest = RunWithOutput("dpkg-deb --fsys-tarfile " + ShellQuote(deb->string()) +
+                                              " | tar -xOf - ./usr/share/doc/kelvaro360/changelog.gz | gzip -dc | head -n 1");
+  ASSERT_EQ(version.Status, 0) << version.Output;
+  EXPECT_EQ(latest.Output, "kelvaro360 (" + version.Output.substr(0, version.Output.find('\n')) +
+                               ") unstable; urgency=medium\n");
+
+  const TCommandResult description = RunWithOutput("dpkg-deb -f " + ShellQuote(deb->string()) + " Description");
+  ASSERT_EQ(description.Status, 0) << description.Output;
+  std::istringstream text(description.Output);
+  int count = 0;
+  for (std::string line; std::getline(text, line); ++count) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_GE(count, 3) << description.Output;
 }
 
 }  // namespace

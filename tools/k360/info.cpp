@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "exceptions.h"
+#include "input_limits.h"
 #include "jpeg_facts.h"
 #include "load_memory.h"
 #include "options.h"
@@ -16,10 +17,11 @@ struct TFrameRow {
   std::int64_t Held = 0;  // bytes of the BMP image the store keeps
 };
 
-// What the frame's header says; nothing when the file no longer holds it.
+// What the frame's header says, from no more of its datastream than a header
+// may take; nothing when the file no longer holds it.
 TJPEGFacts ReadFacts(const TFrameSource& source, std::size_t index, std::vector<std::uint8_t>& buffer) {
   try {
-    const std::span<const std::uint8_t> datastream = source.Read(index, buffer);
+    const std::span<const std::uint8_t> datastream = source.Read(index, buffer, kInputLimits.ProbeBytes);
     return ReadJPEGFacts(datastream.data(), datastream.size());
   } catch (const Exception&) {
     return {};
@@ -29,11 +31,11 @@ TJPEGFacts ReadFacts(const TFrameSource& source, std::size_t index, std::vector<
 }  // namespace
 
 int RunInfo(const TArgs& arguments) {
-  TArgs args = arguments;
-  TFrameSize box = TakeFitOption(args);
+  TArgs options = arguments;
+  const TArgs named = TakeOperandsAfterDashes(options);
+  TFrameSize box = TakeFitOption(options);
   if (box.Width == 0) box = kViewerBox;
-  for (const std::string& path : args)
-    if (path.empty() || path[0] == '-') throw EUsage("unknown option " + path);
+  const TArgs args = Operands(options, named);
   if (args.size() != 1) throw EUsage("give one container or folder: info FILE.360 or info DIR");
   const std::string& fileName = args[0];
 
@@ -79,15 +81,18 @@ int RunInfo(const TArgs& arguments) {
       std::printf("  %s: %s\n", FrameName(int(i)).c_str(), warning.c_str());
     }
   }
-  std::printf("decoded memory: %lld bytes (%.1f MiB)\n", static_cast<long long>(held),
-              double(held) / (1024.0 * 1024.0));
+  if (!load.Succeeded() && store.Count() > 0) {
+    const std::size_t good = load.Warnings.empty() ? 0 : load.Warnings.size() - 1;
+    std::printf("%zu of %d frames load; the load stopped at %s\n", good, store.Count(), FrameName(int(good)).c_str());
+  }
+  std::printf("decoded memory: %lld bytes (%s)\n", static_cast<long long>(held), MiBText(held).c_str());
   // What the viewer holds of every frame, from the headers: also when the
   // load above stopped short.
   TLoadMemory memory = MeasureFrames(*load.Source, box);
-  std::printf("viewer memory at natural size: %lld bytes (%lld MB)\n", static_cast<long long>(memory.Natural),
-              static_cast<long long>(WholeMiB(memory.Natural)));
-  std::printf("viewer memory fitted to %dx%d: %lld bytes (%lld MB)\n", box.Width, box.Height,
-              static_cast<long long>(memory.Fitted), static_cast<long long>(WholeMiB(memory.Fitted)));
+  std::printf("viewer memory at natural size: %lld bytes (%s)\n", static_cast<long long>(memory.Natural),
+              MiBText(memory.Natural).c_str());
+  std::printf("viewer memory fitted to %dx%d: %lld bytes (%s)\n", box.Width, box.Height,
+              static_cast<long long>(memory.Fitted), MiBText(memory.Fitted).c_str());
   if (!load.Succeeded()) return FailLoad(load, store);
   return 0;
 }

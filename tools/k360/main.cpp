@@ -48,10 +48,15 @@ const TCommand kCommands[] = {
      "fitted to its 640x480 view (or to WxH), told from the frames' headers.\n",
      RunInfo},
     {"unpack",
-     "usage: k360 unpack FILE.360 DIR [--bmp] [--fit WxH]\n"
+     "usage: k360 unpack FILE.360 DIR [--bmp] [--fit WxH] [--force]\n"
      "Writes each frame to DIR as frame_NNN.jpg, its JPEG bytes as stored; with\n"
      "--bmp as frame_NNN.bmp, the decoded image exactly as the viewer holds it;\n"
-     "with --fit too, as the viewer holds it fitted to WxH (aspect kept).\n",
+     "with --fit too, as the viewer holds it fitted to WxH (aspect kept).\n"
+     "\n"
+     "DIR is a new or empty folder; one that holds files only with --force, and\n"
+     "then its files of the frames' names are replaced. The frames are written\n"
+     "beside DIR first and put in place when all are written: a failure leaves\n"
+     "DIR as it was. A symbolic link is never written through.\n",
      RunUnpack},
     {"verify",
      "usage: k360 verify FILE.360 [--fit WxH]\n"
@@ -81,8 +86,9 @@ const char kToolUsage[] =
     "  verify FILE.360|DIR        exit 0 only when every frame decodes cleanly\n"
     "  thumbnail IN.360 OUT.png   frame 0 as a small PNG picture (-s SIZE)\n"
     "\n"
-    "k360 COMMAND --help tells more. Exit status: 0 done, 1 a failed input,\n"
-    "2 wrong usage.\n";
+    "k360 COMMAND --help tells more; k360 --version gives the version. \"--\"\n"
+    "ends the options: the arguments after it are file names. Exit status: 0\n"
+    "done, 1 a failed input, 2 wrong usage.\n";
 
 bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 
@@ -103,18 +109,22 @@ int main(int argc, char** argv) {
   SetApplicationTitle("k360");
   SetDialogSink(ToolDialogSink);
   if (argc < 2) return UsageError("", "no command given");
-  if (IsHelp(argv[1])) {
+  if (argc == 2 && IsHelp(argv[1])) {
     std::fputs(kToolUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("k360 %s\n", K360_VERSION);
     return 0;
   }
   for (const TCommand& command : kCommands) {
     if (std::strcmp(argv[1], command.Name) != 0) continue;
     TArgs args(argv + 2, argv + argc);
-    for (const std::string& a : args) {
-      if (IsHelp(a.c_str())) {
-        std::fputs(command.Usage, stdout);
-        return 0;
-      }
+    // Help only when asked for alone: "k360 thumbnail --help out.png" is not
+    // a request for help, and after "--" a file may be named --help.
+    if (args.size() == 1 && IsHelp(args[0].c_str())) {
+      std::fputs(command.Usage, stdout);
+      return 0;
     }
     try {
       return command.Run(args);

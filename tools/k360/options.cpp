@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -33,6 +34,24 @@ std::optional<std::string> TakeOption(TArgs& args, const std::string& name) {
     }
   }
   return value;
+}
+
+TArgs TakeOperandsAfterDashes(TArgs& args) {
+  const auto dashes = std::find(args.begin(), args.end(), "--");
+  if (dashes == args.end()) return {};
+  TArgs after(dashes + 1, args.end());
+  args.erase(dashes, args.end());
+  return after;
+}
+
+TArgs Operands(const TArgs& rest, const TArgs& afterDashes) {
+  TArgs names;
+  for (const std::string& a : rest) {
+    if (a.size() > 1 && a[0] == '-') throw EUsage("unknown option " + a);
+    names.push_back(a);
+  }
+  names.insert(names.end(), afterDashes.begin(), afterDashes.end());
+  return names;
 }
 
 int ParseNumber(const std::string& text, int low, int high, const std::string& what) {

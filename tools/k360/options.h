@@ -17,6 +17,15 @@ constexpr int kMaxSide = 65500;
 // Nothing when it is not given; EUsage when its value is missing.
 std::optional<std::string> TakeOption(TArgs& args, const std::string& name);
 
+// Takes "--" and every argument after it out of the arguments and returns
+// those: after "--" an argument is a name even when it starts with '-'.
+TArgs TakeOperandsAfterDashes(TArgs& args);
+
+// The names among the arguments left once the options are taken, followed by
+// the names given after "--". Any other argument starting with '-' (but "-"
+// alone) is an option the command does not know: EUsage.
+TArgs Operands(const TArgs& rest, const TArgs& afterDashes);
+
 // A whole decimal number from low to high; what names it in the message.
 int ParseNumber(const std::string& text, int low, int high, const std::string& what);
 

@@ -11,6 +11,7 @@
 #include "exceptions.h"
 #include "frame_files.h"
 #include "frame_images.h"
+#include "input_limits.h"
 #include "options.h"
 #include "replacing_file.h"
 
@@ -46,6 +47,7 @@ struct TPackOptions {
 
 TPackOptions ParsePack(const TArgs& arguments) {
   TArgs args = arguments;
+  const TArgs named = TakeOperandsAfterDashes(args);
   TPackOptions options;
   options.Box = TakeFitOption(args);
   if (std::optional<std::string> quality = TakeOption(args, "--quality")) {
@@ -63,6 +65,7 @@ TPackOptions ParsePack(const TArgs& arguments) {
       options.Inputs.push_back(a);
     }
   }
+  options.Inputs.insert(options.Inputs.end(), named.begin(), named.end());
   if (options.Output.empty()) throw EUsage("no output: give -o OUT.360");
   if (options.Inputs.empty()) throw EUsage("no input frames");
   return options;
@@ -106,7 +109,12 @@ int RunPack(const TArgs& args) {
     if (!error && size > std::uintmax_t(std::numeric_limits<std::int32_t>::max()))
       return Fail(file + ": too large for a frame of a container");
     try {
-      datastream.LoadFromFile(file);
+      // Read whole only once its first bytes show a picture: a file of
+      // anything else is refused by the JPEG decoder from those bytes.
+      datastream.LoadFromFile(file, kInputLimits.ProbeBytes);
+      const std::uint8_t* head = datastream.Memory();
+      const bool jpeg = datastream.Size() >= 2 && head[0] == 0xFF && head[1] == 0xD8;
+      if (jpeg || SniffImageKind(datastream) != TImageKind::JPEG) datastream.LoadFromFile(file);
       // JPEG files go in as they are unless asked otherwise; other images are encoded.
       if (SniffImageKind(datastream) != TImageKind::JPEG || options.QualityGiven || options.Box.Width > 0)
         Reencode(store, datastream, options);

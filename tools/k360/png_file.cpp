@@ -7,6 +7,8 @@
 #include "bitmap_image.h"
 #include "exceptions.h"
 #include "fit_size.h"
+#include "input_limits.h"
+#include "options.h"
 
 namespace {
 
@@ -39,16 +41,21 @@ void DecodePNG(const std::uint8_t* data, std::size_t size, TBitmap& target) {
   png.Image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   png.Image.format = PNG_FORMAT_BGR;  // a 24-bit DIB's byte order
   const std::int64_t width = png.Image.width, height = png.Image.height;
-  if (width > 0x7FFFFFFF || height > 0x7FFFFFFF || DIBStride(int(width), 24) * height > kMaxPixelBytes)
+  // The JPEG decoder's limits on one decoded image, so that a PNG frame can
+  // be no larger than a JPEG one.
+  if (width > kMaxSide || height > kMaxSide || std::int64_t(width) * height > kInputLimits.FramePixels ||
+      DIBStride(int(width), 24) * height > kInputLimits.DecodeBytes)
     throw EOutOfMemory("PNG: an image of " + std::to_string(width) + "x" + std::to_string(height) +
                        " pixels is too large");
+  // Rows not cleared first: the memory is taken as libpng writes the rows, so
+  // a file that declares a large image and ends early costs little.
   TBitmap bitmap;
-  bitmap.SetPixelFormat(TPixelFormat::pf24bit);
-  bitmap.SetSize(int(width), int(height));
+  bitmap.NewImageForWriting(int(width), int(height), TPixelFormat::pf24bit, {});
   const png_color background = {RedOf(kViewerBackdrop), GreenOf(kViewerBackdrop), BlueOf(kViewerBackdrop)};
   // A negative stride: the bottom row first, as the DIB holds them.
   if (!png_image_finish_read(&png.Image, &background, bitmap.Bits(), -png_int_32(bitmap.Stride()), nullptr))
     throw Refused(png.Image);
+  for (int y = 0; y < bitmap.Height(); ++y) ClearRowPadding(bitmap.ScanLine(y), bitmap.Width(), 24, bitmap.Stride());
   target.Assign(bitmap);
 }
 

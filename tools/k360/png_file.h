@@ -13,8 +13,8 @@
 // 8 bits (samples without gamma information are taken as sRGB, as images
 // are written), and transparency is flattened onto the viewer's backdrop
 // (kViewerBackdrop), so that a cut-out object looks the same inside the
-// viewer as around it. An image whose pixels would pass the bitmap limit
-// raises EOutOfMemory before it is decoded; anything libpng refuses raises
+// viewer as around it. An image whose pixels would pass the JPEG decoder's
+// limit on one image raises EOutOfMemory before it is decoded; anything libpng refuses raises
 // EInvalidGraphic with its message.
 void DecodePNG(const std::uint8_t* data, std::size_t size, TBitmap& target);
 

@@ -1,5 +1,7 @@
 // A file written under a temporary name beside its target and renamed over it
-// only when complete, so a failed write never leaves a partial file behind.
+// only when complete and on disk, so a failed or interrupted write never
+// leaves a partial file behind: the temporary is removed when the object goes
+// and also when the program is ended by SIGINT or SIGTERM.
 #pragma once
 
 #include <memory>
@@ -9,20 +11,26 @@
 
 class TReplacingFile {
  public:
-  // Creates the temporary file; EFCreateError when it cannot.
+  // Creates the temporary file, new and private (O_EXCL); EFCreateError when
+  // it cannot.
   explicit TReplacingFile(std::string target);
   // Removes the temporary file unless Commit ran.
   ~TReplacingFile();
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
-  TStream& Stream() { return *FStream; }
-  // Closes the file and renames it to the target; EFCreateError on failure.
+  TStream& Stream();
+  // Writes the file to disk (fsync), gives it the mode a plain create would,
+  // closes it and renames it to the target; EFCreateError on failure.
   void Commit();
+
+  // The temporary's name while it exists.
+  const std::string& TemporaryName() const { return FTemporary; }
 
  private:
   std::string FTarget;
   std::string FTemporary;
   std::unique_ptr<TFileStream> FStream;
+  int FSlot = -1;  // where the signal handler finds the temporary's name
   bool FCommitted = false;
 };

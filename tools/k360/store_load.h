@@ -10,15 +10,17 @@
 #include "bitmap360.h"
 #include "fit_size.h"
 #include "frame_source.h"
+#include "load_failure.h"
 
 struct TStoreLoad {
   std::unique_ptr<TFrameSource> Source;             // what was opened; null when nothing could be
   bool Opened = true;                               // false: the store's own message was shown
   std::vector<std::vector<std::string>> Warnings;   // per frame loaded, and the failing one
-  std::string Failure;                              // empty when the load succeeded
+  std::exception_ptr Failure;                       // null when the load succeeded
   bool OutOfMemory = false;                         // the failure was the memory a load may take
-  std::string FailureWhere;                         // "frame count" or "frame N"; empty when nothing opened
-  bool Succeeded() const { return Opened && Failure.empty(); }
+  std::string FailureFile;                          // the container, or the frame's own file
+  int FailureFrame = kWholeFile;                    // the container's frame that failed
+  bool Succeeded() const { return Opened && !Failure; }
 };
 
 // Opens the paths as the viewer opens them (a .360, a folder, JPEG files) and
@@ -32,6 +34,10 @@ TStoreLoad LoadContainerThroughStore(TBitmap360& store, const std::string& fileN
 // "frame 7"
 std::string FrameName(int index);
 
-// Says the load's failure on standard error and returns 1. When the load ran
+// "62.8 MiB": the one unit the tool gives sizes in, beside the exact bytes.
+std::string MiBText(std::int64_t bytes);
+
+// Says the load's failure on standard error, one line naming the file
+// (LoadFailureText), and returns 1. When the load ran
 // out of its budget at natural size, says too what fit mode needs.
 int FailLoad(const TStoreLoad& load, const TBitmap360& store);

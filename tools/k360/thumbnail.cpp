@@ -1,52 +1,64 @@
 // k360 thumbnail: frame 0 of a container as a PNG picture that fits a square,
 // for file managers (the freedesktop thumbnailer contract: size, input, output).
+#include <sys/resource.h>
+
 #include <cstdio>
 
 #include "commands.h"
-#include "container_file.h"
 #include "exceptions.h"
+#include "first_frame.h"
 #include "frame_images.h"
+#include "input_limits.h"
+#include "load_failure.h"
 #include "options.h"
 #include "png_file.h"
 #include "replacing_file.h"
+
+// The sanitizers reserve terabytes of address space for their shadow memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KELVARO_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KELVARO_SANITIZED 1
+#endif
+#endif
+#ifndef KELVARO_SANITIZED
+#define KELVARO_SANITIZED 0
+#endif
 
 namespace {
 
 constexpr int kDefaultSize = 256;
 
-// Frame 0's datastream, read without reading the frames after it.
-void ReadFirstFrame(const std::string& fileName, TMemoryStream& datastream) {
-  TContainerFile file(fileName);
-  std::int32_t count = 0;
-  try {
-    count = file.ReadCount();
-  } catch (const Exception& e) {
-    throw Exception("frame count: " + e.Message());
-  }
-  if (count == 0) throw Exception("the container holds no frames");
-  std::vector<TFrameRecord> records;
-  std::vector<std::uint8_t> buffer;
-  try {
-    if (std::exception_ptr failure = file.ReadRecords(1, records)) std::rethrow_exception(failure);
-    const std::span<const std::uint8_t> frame = file.ReadDatastream(records.front(), buffer);
-    datastream.WriteBuffer(frame.data(), std::int64_t(frame.size()));
-  } catch (const Exception& e) {
-    throw Exception("frame 0: " + e.Message());
-  }
+// Bounds this process as sandboxed thumbnailers are bounded: whatever a file
+// makes of it, it ends within seconds and never takes much of the machine.
+// Limits already lower are kept. Address space is left alone under the
+// sanitizers, which reserve far more of it than they use.
+void LimitProcess() {
+  auto lower = [](int resource, rlim_t most) {
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) != 0) return;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= most) return;
+    limit.rlim_cur = most;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < most) limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(resource, &limit);
+  };
+  lower(RLIMIT_CPU, rlim_t(kThumbnailCPUSeconds));
+#if !KELVARO_SANITIZED
+  lower(RLIMIT_AS, rlim_t(kThumbnailAddressSpace));
+#endif
 }
 
 }  // namespace
 
 int RunThumbnail(const TArgs& args) {
+  LimitProcess();
   TArgs rest = args;
+  const TArgs named = TakeOperandsAfterDashes(rest);
   const std::optional<std::string> sizeOption = TakeOption(rest, "-s");
   const TFrameSize box = sizeOption ? ParseSize("-s", *sizeOption, TSizeForm::Square)
                                     : TFrameSize{kDefaultSize, kDefaultSize};
-  TArgs positional;
-  for (const std::string& a : rest) {
-    if (a.size() > 1 && a[0] == '-') throw EUsage("unknown option " + a);
-    positional.push_back(a);
-  }
+  const TArgs positional = Operands(rest, named);
   if (positional.size() != 2) throw EUsage("give a container and a picture: thumbnail IN.360 OUT.png");
   const std::string& input = positional[0];
   const std::string& output = positional[1];
@@ -54,18 +66,17 @@ int RunThumbnail(const TArgs& args) {
   TMemoryStream datastream;
   TPicture picture;
   try {
-    ReadFirstFrame(input, datastream);
-    TBitmap360 store(nullptr);
-    try {
-      store.SetFitBox(box.Width, box.Height);
-      DecodeJPEGFrame(store, datastream, picture);
-    } catch (const Exception& e) {
-      throw Exception("frame 0: " + e.Message());
-    }
-  } catch (const EFOpenError& e) {
-    return Fail(e.Message());  // names the file itself
+    ReadFirstFrame(input, kThumbnailLimits, box, datastream);
   } catch (const Exception& e) {
-    return Fail(input + ": " + e.Message());
+    return Fail(e.Message());  // names the file itself
+  }
+  try {
+    TBitmap360 store(nullptr);
+    store.SetFitBox(box.Width, box.Height);
+    store.SetInputLimits(kThumbnailLimits);
+    DecodeJPEGFrame(store, datastream, picture);
+  } catch (const Exception&) {
+    return Fail(LoadFailureText(std::current_exception(), input, 0));
   }
   const TBitmap& thumbnail = picture.Bitmap();
   const std::vector<std::uint8_t> png = EncodePNG(thumbnail);

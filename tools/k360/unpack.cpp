@@ -1,12 +1,21 @@
 // k360 unpack: a container's frames as files, JPEG bytes as stored or the
 // BMP images the store holds.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "commands.h"
 #include "container_file.h"
 #include "exceptions.h"
+#include "load_failure.h"
 #include "options.h"
+#include "scope_guard.h"
 #include "store_load.h"
 
 namespace fs = std::filesystem;
@@ -19,46 +28,116 @@ std::string FrameFileName(std::size_t index, const char* extension) {
   return name;
 }
 
-void WriteFrameFile(const fs::path& path, const std::uint8_t* data, std::int64_t size) {
-  TFileStream file(path.string(), TFileMode::fmCreate);
-  file.WriteBuffer(data, size);
-}
-
-void MakeFolder(const fs::path& folder) {
+// The folder the frames go to, checked before anything is read: a new
+// folder, an empty one, or with --force one that holds files. A symbolic
+// link is never followed.
+void CheckTarget(const fs::path& folder, bool force) {
   std::error_code error;
-  fs::create_directories(folder, error);
-  if (!fs::is_directory(folder))
-    throw EFCreateError("Cannot create folder \"" + folder.string() + "\". " + error.message());
+  const fs::file_status status = fs::symlink_status(folder, error);
+  if (status.type() == fs::file_type::not_found) return;
+  if (error) throw EFCreateError(folder.string() + ": cannot be used as the folder: " + error.message());
+  if (fs::is_symlink(status))
+    throw EFCreateError(folder.string() + ": a symbolic link; give a folder of its own");
+  if (!fs::is_directory(status)) throw EFCreateError(folder.string() + ": exists and is not a folder");
+  if (!force && !fs::is_empty(folder, error))
+    throw EFCreateError(folder.string() + ": the folder holds files; give a new or empty one, or --force");
 }
 
-int UnpackJPEG(const std::string& fileName, const fs::path& folder) {
-  TContainerFile file(fileName);
+// The frames are written into a new private folder beside the target, each a
+// new file (a link planted there is never written through), and put in place
+// only when all of them are written: a new or empty target folder is replaced
+// by it, a target that holds files (--force) receives the frame files by
+// rename, each replacing a file of its name. Until then, and after any
+// failure, the target is as it was.
+class TUnpackFolder {
+ public:
+  TUnpackFolder(fs::path target, bool force) : FTarget(std::move(target)), FForce(force) {
+    CheckTarget(FTarget, FForce);
+    fs::path parent = FTarget.parent_path();
+    if (parent.empty()) parent = ".";
+    std::error_code error;
+    fs::create_directories(parent, error);
+    std::string pattern = (parent / ("." + FTarget.filename().string() + ".tmp-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
+    FTemporary = pattern;
+  }
+  ~TUnpackFolder() {
+    std::error_code error;
+    if (!FTemporary.empty()) fs::remove_all(FTemporary, error);
+  }
+  TUnpackFolder(const TUnpackFolder&) = delete;
+  TUnpackFolder& operator=(const TUnpackFolder&) = delete;
+
+  void Write(const std::string& name, const std::uint8_t* data, std::int64_t size) {
+    const fs::path path = FTemporary / name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) throw EFCreateError("Cannot create file \"" + (FTarget / name).string() + "\". " + std::strerror(errno));
+    auto close = OnScopeExit([&] { ::close(fd); });
+    for (std::int64_t done = 0; done < size;) {
+      const ssize_t n = ::write(fd, data + done, std::size_t(size - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw EWriteError("Cannot write file \"" + (FTarget / name).string() + "\". " + std::strerror(errno));
+      done += n;
+    }
+    FNames.push_back(name);
+  }
+
+  void Commit() {
+    // Checked again: the target may have changed while the frames were read.
+    CheckTarget(FTarget, FForce);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(FTemporary.c_str(), 0777 & ~mask);
+    // rename replaces a new or empty folder at once, and refuses one that holds files.
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) == 0) {
+      FTemporary.clear();
+      return;
+    }
+    if (!FForce || (errno != ENOTEMPTY && errno != EEXIST))
+      throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
+    for (const std::string& name : FNames)
+      if (::rename((FTemporary / name).c_str(), (FTarget / name).c_str()) != 0)
+        throw EFCreateError("Cannot create file \"" + (FTarget / name).string() + "\". " + std::strerror(errno));
+  }
+
+ private:
+  fs::path FTarget;
+  bool FForce;
+  fs::path FTemporary;
+  std::vector<std::string> FNames;
+};
+
+int UnpackJPEG(const std::string& fileName, const fs::path& folder, bool force) {
+  TUnpackFolder target(folder, force);
+  std::optional<TContainerFile> file;
+  try {
+    file.emplace(fileName);
+  } catch (const EFOpenError&) {
+    return Fail(LoadFailureText(std::current_exception(), fileName, kWholeFile));
+  }
   std::int32_t count = 0;
   try {
-    count = file.ReadCount();
-  } catch (const Exception& e) {
-    return Fail("frame count: " + e.Message());
+    count = file->ReadCount();
+  } catch (const Exception&) {
+    return Fail(LoadFailureText(std::current_exception(), fileName, kWholeFile));
   }
   std::vector<TFrameRecord> records;
-  if (std::exception_ptr failure = file.ReadRecords(count, records)) {
-    // Nothing is written from a container that cannot be read to its end.
-    try {
-      std::rethrow_exception(failure);
-    } catch (const Exception& e) {
-      return Fail(FrameName(int(records.size())) + ": " + e.Message());
-    }
-  }
-  MakeFolder(folder);
+  // Nothing is written from a container that cannot be read to its end.
+  if (std::exception_ptr failure = file->ReadRecords(count, records))
+    return Fail(LoadFailureText(failure, fileName, int(records.size())));
   std::vector<std::uint8_t> buffer;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const std::span<const std::uint8_t> datastream = file.ReadDatastream(records[i], buffer);
-    WriteFrameFile(folder / FrameFileName(i, "jpg"), datastream.data(), std::int64_t(datastream.size()));
+    const std::span<const std::uint8_t> datastream = file->ReadDatastream(records[i], buffer);
+    target.Write(FrameFileName(i, "jpg"), datastream.data(), std::int64_t(datastream.size()));
   }
+  target.Commit();
   std::printf("%s: %zu frames to %s\n", fileName.c_str(), records.size(), folder.c_str());
   return 0;
 }
 
-int UnpackBMP(const std::string& fileName, const fs::path& folder, TFrameSize box) {
+int UnpackBMP(const std::string& fileName, const fs::path& folder, TFrameSize box, bool force) {
+  TUnpackFolder target(folder, force);
   TBitmap360 store(nullptr);
   store.SetFitBox(box.Width, box.Height);
   TStoreLoad load = LoadContainerThroughStore(store, fileName);
@@ -67,11 +146,11 @@ int UnpackBMP(const std::string& fileName, const fs::path& folder, TFrameSize bo
   for (std::size_t i = 0; i < load.Warnings.size(); ++i)
     for (const std::string& warning : load.Warnings[i])
       std::fprintf(stderr, "k360: %s: warning: %s\n", FrameName(int(i)).c_str(), warning.c_str());
-  MakeFolder(folder);
   for (int i = 0; i < store.Count(); ++i) {
     TMemoryStream* frame = store.Frame(i);
-    WriteFrameFile(folder / FrameFileName(std::size_t(i), "bmp"), frame->Memory(), frame->Size());
+    target.Write(FrameFileName(std::size_t(i), "bmp"), frame->Memory(), frame->Size());
   }
+  target.Commit();
   std::printf("%s: %d frames to %s\n", fileName.c_str(), store.Count(), folder.c_str());
   return 0;
 }
@@ -80,19 +159,22 @@ int UnpackBMP(const std::string& fileName, const fs::path& folder, TFrameSize bo
 
 int RunUnpack(const TArgs& arguments) {
   TArgs args = arguments;
+  const TArgs named = TakeOperandsAfterDashes(args);
   TFrameSize box = TakeFitOption(args);
-  TArgs positional;
-  bool bmp = false;
+  bool bmp = false, force = false;
+  TArgs rest;
   for (const std::string& a : args) {
     if (a == "--bmp") {
       bmp = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      throw EUsage("unknown option " + a);
+    } else if (a == "--force") {
+      force = true;
     } else {
-      positional.push_back(a);
+      rest.push_back(a);
     }
   }
+  const TArgs positional = Operands(rest, named);
   if (positional.size() != 2) throw EUsage("give a container and a folder: unpack FILE.360 DIR");
   if (box.Width > 0 && !bmp) throw EUsage("--fit goes with --bmp: the JPEG bytes are written as stored");
-  return bmp ? UnpackBMP(positional[0], positional[1], box) : UnpackJPEG(positional[0], positional[1]);
+  return bmp ? UnpackBMP(positional[0], positional[1], box, force)
+             : UnpackJPEG(positional[0], positional[1], force);
 }

@@ -7,10 +7,10 @@
 #include "store_load.h"
 
 int RunVerify(const TArgs& arguments) {
-  TArgs args = arguments;
-  TFrameSize box = TakeFitOption(args);
-  for (const std::string& path : args)
-    if (path.empty() || path[0] == '-') throw EUsage("unknown option " + path);
+  TArgs options = arguments;
+  const TArgs named = TakeOperandsAfterDashes(options);
+  TFrameSize box = TakeFitOption(options);
+  const TArgs args = Operands(options, named);
   if (args.empty()) throw EUsage("give one container, a folder or JPEG files: verify PATH...");
   const std::string& fileName = args[0];
   TBitmap360 store(nullptr);

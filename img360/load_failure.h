@@ -1,0 +1,23 @@
+// What a failed load tells the user: one English sentence that names the file
+// and says what is wrong with it in plain words (missing, cannot be read, cut
+// short, not a .360 container, not a JPEG image, too large for memory), for
+// the tool's standard error and the viewer's message box alike.
+#pragma once
+
+#include <exception>
+#include <string>
+
+// The frame of a container a failure belongs to; kWholeFile when it belongs
+// to the file itself: opening it, its frame count, or a JPEG file given as a
+// frame of its own.
+constexpr int kWholeFile = -1;
+
+// "FILE: cut short: the file ends inside frame 3". The failure is what the
+// load raised (ECannotOpen, EFOpenError, EReadError, ERangeError,
+// EOutOfMemory, the codec's errors); a message a frame source prefixed with
+// the frame file's own name ("frame_9.jpg: ...") is taken without it, and
+// what opening the paths refuses (a folder without JPEG files, a file of
+// neither kind) is said of the path the refusal names. When
+// the file cannot be opened or its count read, the file is looked at again
+// to say why.
+std::string LoadFailureText(std::exception_ptr failure, const std::string& fileName, int frame);

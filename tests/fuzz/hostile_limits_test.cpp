@@ -1,0 +1,205 @@
+// Small files that ask for unbounded work, one row each: every one must be
+// refused with its message before the work is done. Each row runs in a child
+// process under CPU-time and address-space limits several times what the
+// refusal needs (address space only without the sanitizers, which reserve
+// far more than they use), so a reader that does the work fails the row
+// loudly: killed, or refused with another message.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <functional>
+#include <string>
+
+#include "bitmap360.h"
+#include "child_run.h"
+#include "containers.h"
+#include "exceptions.h"
+#include "first_frame.h"
+#include "hostile_table.h"
+#include "input_limits.h"
+#include "jpeg_maker.h"
+#include "load_memory.h"
+#include "recording_dialogs.h"
+#include "test_files.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HOSTILE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define HOSTILE_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+constexpr rlim_t kCPUSeconds = 4;
+constexpr std::int64_t kAddressSpaceAllowance = std::int64_t(1) << 30;
+
+// In the child: CPU time and address space bounded from here on.
+void LimitChild(std::int64_t addressSpace = kAddressSpaceAllowance) {
+  rlimit cpu{kCPUSeconds, kCPUSeconds};
+  ::setrlimit(RLIMIT_CPU, &cpu);
+#ifndef HOSTILE_SANITIZED
+  const rlim_t space = rlim_t(VirtualSizeKiB() * 1024 + addressSpace);
+  rlimit as{space, space};
+  ::setrlimit(RLIMIT_AS, &as);
+#else
+  (void)addressSpace;
+#endif
+}
+
+// A file of `size` bytes that begins with `head`, the rest a hole that reads
+// as zeros.
+std::string SparseFile(const TempDir& dir, const TBytes& head, std::int64_t size) {
+  const std::string path = (dir / "hostile.360").string();
+  WriteFileBytes(path, head);
+  if (::truncate(path.c_str(), off_t(size)) != 0) throw std::runtime_error("truncate failed");
+  return path;
+}
+
+std::string WrittenFile(const TempDir& dir, const TBytes& bytes) { return SparseFile(dir, bytes, std::int64_t(bytes.size())); }
+
+struct TLoadSettings {
+  TFrameSize Fit{0, 0};
+  int Threads = 2;
+  std::int64_t Budget = TBitmap360::kDefaultLoadBudget;
+};
+
+// What the store made of the file: its message, the frames it loaded and its
+// count, and the boxes it showed.
+std::string Load(const std::string& path, TLoadSettings settings = {}) {
+  RecordingDialogs dialogs;
+  TBitmap360 store(nullptr);
+  store.SetFitBox(settings.Fit.Width, settings.Fit.Height);
+  store.SetLoadThreads(settings.Threads);
+  store.SetLoadBudget(settings.Budget);
+  int loaded = 0;
+  store.OnImageLoaded = [&](TObject*) { ++loaded; };
+  std::string outcome = "read";
+  try {
+    store.LoadFromFile(path);
+  } catch (const Exception& e) {
+    outcome = "refused: " + e.Message();
+  }
+  outcome += "; " + std::to_string(loaded) + " of " + std::to_string(store.Count()) + " frames";
+  for (const TDialogRequest& shown : dialogs.Shown) outcome += "; shown: " + shown.Text;
+  return outcome;
+}
+
+// k360 info's measure of the frames from their headers.
+std::string Measure(const std::string& path) {
+  const TLoadMemory memory = MeasureContainer(path, kViewerBox);
+  return std::to_string(memory.Frames) + " frames measured";
+}
+
+// k360 thumbnail's frame 0, read and decoded under the thumbnailer's limits.
+std::string Thumbnail(const std::string& path) {
+  RecordingDialogs dialogs;
+  try {
+    TMemoryStream datastream;
+    ReadFirstFrame(path, kThumbnailLimits, {256, 256}, datastream);
+    TBitmap360 store(nullptr);
+    store.SetFitBox(256, 256);
+    store.SetInputLimits(kThumbnailLimits);
+    store.ReplaceFrame(datastream, true, 0);
+    return "read";
+  } catch (const Exception& e) {
+    return "refused: " + e.Message();
+  }
+}
+
+// A gray progressive datastream declaring width x height whose last scan is
+// repeated until it has `scans` scans (a decoder warns of the repeats and
+// goes on; the library, finding the scans' data short, warns of that
+// first).
+TBytes ManyScans(int width, int height, int scans) {
+  const TBytes& small = CjpegFrame(16, 16, "-grayscale -progressive");
+  std::size_t last = 0;
+  int present = 0;
+  for (std::size_t i = 0; i + 1 < small.size(); ++i)
+    if (small[i] == 0xFF && small[i + 1] == 0xDA) last = i, ++present;
+  const TBytes scan(small.begin() + std::ptrdiff_t(last), small.end() - 2);
+  TBytes bytes(small.begin(), small.begin() + std::ptrdiff_t(last));
+  for (int i = present - 1; i < scans; ++i) bytes.insert(bytes.end(), scan.begin(), scan.end());
+  bytes.push_back(0xFF);
+  bytes.push_back(0xD9);
+  return WithDeclaredSize(bytes, width, height);
+}
+
+TBytes Declaring(int width, int height) { return WithDeclaredSize(CjpegFrame(16, 16, "-grayscale"), width, height); }
+
+struct TLimitCase {
+  std::string Name;
+  std::function<std::string(const TempDir&)> Run;  // in the child
+  std::string Expected;
+  std::int64_t AddressSpace = kAddressSpaceAllowance;
+};
+
+class HostileLimits : public ::testing::TestWithParam<TLimitCase> {};
+
+TEST_P(HostileLimits, RefusedInBoundedTimeAndMemory) {
+  const TLimitCase& c = GetParam();
+  TempDir dir;
+  const TChildRun run = RunInChild([&] {
+    LimitChild(c.AddressSpace);
+    return c.Run(dir);
+  });
+  ASSERT_TRUE(run.Finished) << "killed: over its CPU time or address space, or crashed";
+  EXPECT_EQ(run.Outcome, c.Expected);
+  RecordProperty("peak KiB", std::to_string(run.PeakKiB));
+}
+
+const std::string kScansRefused = "Progressive JPEG image has more than 64 scans";
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, HostileLimits,
+    ::testing::Values(
+        TLimitCase{"ThousandsOfProgressiveScans",
+                   [](const TempDir& dir) { return Load(WrittenFile(dir, ContainerBytes({ManyScans(2048, 2048, 20000)}))); },
+                   "refused: " + kScansRefused + "; 0 of 1 frames; shown: Corrupt JPEG data: premature end of data segment"},
+        TLimitCase{"ThousandsOfScansInTheThumbnail",
+                   [](const TempDir& dir) { return Thumbnail(WrittenFile(dir, ContainerBytes({ManyScans(2048, 2048, 20000)}))); },
+                   "refused: Progressive JPEG image has more than 32 scans"},
+        TLimitCase{"FittedFramesDeclaring65500Squared",
+                   [](const TempDir& dir) {
+                     return Load(WrittenFile(dir, ContainerBytes(std::vector<TBytes>(4, Declaring(65500, 65500)))),
+                                 {.Fit = {640, 480}});
+                   },
+                   "refused: Out of memory; 0 of 4 frames"},
+        TLimitCase{"AFailedFrameStopsTheWorkersOnHeavyFrames",
+                   [](const TempDir& dir) {
+                     std::vector<TBytes> frames{ManyScans(64, 64, 200)};
+                     for (int i = 0; i < 20; ++i) frames.push_back(ManyScans(11000, 11000, 120));
+                     return Load(WrittenFile(dir, ContainerBytes(frames)), {.Threads = 4});
+                   },
+                   "refused: " + kScansRefused + "; 0 of 21 frames; shown: Corrupt JPEG data: premature end of data segment"},
+        TLimitCase{"TheBudgetBoundsWhatIsDecoded",
+                   [](const TempDir& dir) {
+                     return Load(WrittenFile(dir, ContainerBytes(std::vector<TBytes>(20, Declaring(4096, 4096)))),
+                                 {.Budget = std::int64_t(64) << 20});
+                   },
+                   "refused: Out of memory; 3 of 20 frames; shown: Corrupt JPEG data: premature end of data segment; shown: "
+                   "Corrupt JPEG data: premature end of data segment; shown: Corrupt JPEG data: premature end of data "
+                   "segment"},
+        TLimitCase{"FiveMillionEmptyRecords",
+                   [](const TempDir& dir) {
+                     TBytes count;
+                     AppendU32LE(count, 5'000'000);
+                     return Load(SparseFile(dir, count, 4 + 4 * std::int64_t(5'000'000)));
+                   },
+                   "refused: Range check error; 0 of 0 frames"},
+        TLimitCase{"ASparse2GiBFrameOfZeros",
+                   [](const TempDir& dir) {
+                     TBytes head;
+                     AppendU32LE(head, 1);
+                     AppendU32LE(head, 0x7FFFFFFF);
+                     const std::string path = SparseFile(dir, head, 8 + std::int64_t(0x7FFFFFFF));
+                     return Load(path) + " | " + Measure(path) + " | " + Thumbnail(path);
+                   },
+                   "refused: Not a JPEG file: starts with 0x00 0x00; 0 of 1 frames | 0 frames measured | "
+                   "refused: Not a JPEG file: starts with 0x00 0x00"}),
+    [](const ::testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "first_frame.h"
+
+#include <limits>
+#include <optional>
+
+#include "exceptions.h"
+#include "frame_plan.h"
+#include "frame_source.h"
+#include "load_failure.h"
+
+void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFrameSize box,
+                    TMemoryStream& datastream) {
+  std::optional<TContainerSource> source;
+  std::int32_t count = 0;
+  try {
+    source.emplace(fileName);
+    count = source->Count();
+  } catch (const Exception&) {
+    throw Exception(LoadFailureText(std::current_exception(), fileName, kWholeFile));
+  }
+  if (count == 0) throw Exception(fileName + ": the container holds no frames");
+  std::vector<std::uint8_t> buffer;
+  try {
+    if (std::exception_ptr failure = source->Locate(1)) std::rethrow_exception(failure);
+    const TFrameJob job = PlanFrames(*source, box, std::numeric_limits<std::int64_t>::max(), limits).front();
+    if (job.Refused) throw EOutOfMemory();
+    const std::span<const std::uint8_t> frame = source->Read(0, buffer, job.Read);
+    datastream.WriteBuffer(frame.data(), std::int64_t(frame.size()));
+  } catch (const Exception&) {
+    throw Exception(LoadFailureText(std::current_exception(), fileName, 0));
+  }
+}

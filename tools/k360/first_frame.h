@@ -1,0 +1,19 @@
+// Frame 0 of a container, as k360 thumbnail reads it: nothing after its
+// record, and its datastream whole only once its header has shown a frame
+// within the limits.
+#pragma once
+
+#include <string>
+
+#include "fit_size.h"
+#include "input_limits.h"
+#include "streams.h"
+
+// Writes frame 0's datastream (or, when its header cannot be read from its
+// first bytes, those bytes, which the decoder then refuses) at the stream's
+// position. Anything wrong raises an Exception that says it in one line
+// naming the file (LoadFailureText): the file, its count, or frame 0 (too
+// large beyond the limits); an empty container "FILE: the container holds
+// no frames".
+void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFrameSize box,
+                    TMemoryStream& datastream);
