@@ -112,10 +112,10 @@ TEST(Open, OptionsAnswerOnTheTerminalWithoutAWindow) {
   ASSERT_EQ(RunCommand(program + " --version", &out), 0);
   EXPECT_EQ(out, "kelvaro360 0.1\n");
   out.clear();
-  EXPECT_EQ(RunCommand(program + " --zoom 2>&1 >/dev/null", &out), 2);
-  EXPECT_EQ(out.rfind("kelvaro360: unknown option --zoom\nusage:", 0), 0u) << out;
+  EXPECT_EQ(RunCommand(program + " --zoomm 2>&1 >/dev/null", &out), 2);
+  EXPECT_EQ(out.rfind("kelvaro360: unknown option --zoomm\nusage:", 0), 0u) << out;
   out.clear();
-  EXPECT_EQ(RunCommand(program + " --zoom 2>/dev/null", &out), 2);
+  EXPECT_EQ(RunCommand(program + " --zoomm 2>/dev/null", &out), 2);
   EXPECT_EQ(out, "") << "nothing on standard output";
 }
 
