@@ -1,5 +1,8 @@
 #include "frame_source.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -30,10 +33,11 @@ bool StartsLikeJPEG(const std::string& path) {
   throw ERefusedPath(kRefusalNoJPEGInFolder, folder);
 }
 
-// A folder without JPEG files of its own whose folders hold them: a row each,
-// in natural order of their names. None when it has files of its own.
-std::optional<TRowedFiles> FolderRows(const std::string& folder) try {
-  if (!FolderFrameFiles(folder).empty()) return std::nullopt;
+// The frames of one folder: its JPEG files, in rows when their names say so;
+// without any, its folders that hold them, a row each in natural order of
+// their names.
+TRowedFiles FolderFrames(const std::string& folder) try {
+  if (std::vector<std::string> files = FolderFrameFiles(folder); !files.empty()) return RowsByName(files);
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     std::error_code error;
@@ -131,11 +135,12 @@ std::int32_t TFileListSource::Count() {
 std::exception_ptr TFileListSource::Locate(std::int32_t count) {
   FLengths.clear();
   for (std::size_t i = 0; i < std::min(FFiles.size(), std::size_t(count)); ++i) {
-    try {
-      FLengths.push_back(TFileStream(FFiles[i], TFileMode::fmOpenRead).Size());
-    } catch (const EFOpenError&) {
+    // A regular file that may be read: the decode opens it (never a FIFO,
+    // which could block) and reads it.
+    struct stat info {};
+    if (::stat(FFiles[i].c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(FFiles[i].c_str(), R_OK) != 0)
       return std::make_exception_ptr(ECannotOpen(FFiles[i]));
-    }
+    FLengths.push_back(std::int64_t(info.st_size));
   }
   return nullptr;
 }
@@ -170,12 +175,11 @@ std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& pa
     std::error_code error;
     if (paths.size() == 1 && HasFileExtension(paths.front(), {"360"}) && !fs::is_directory(paths.front(), error))
       return std::make_unique<TContainerSource>(paths.front());
-    std::optional<TRowedFiles> rowed;
-    if (paths.size() == 1 && fs::is_directory(paths.front(), error)) rowed = FolderRows(paths.front());
-    if (!rowed) rowed = RowsByName(FrameFiles(paths));
+    TRowedFiles rowed = paths.size() == 1 && fs::is_directory(paths.front(), error) ? FolderFrames(paths.front())
+                                                                                   : RowsByName(FrameFiles(paths));
     std::optional<TSpinLayout> layout;
-    if (rowed->Layout.Rows > 1) layout = rowed->Layout;
-    return std::make_unique<TFileListSource>(std::move(rowed->Files), layout);
+    if (rowed.Layout.Rows > 1) layout = rowed.Layout;
+    return std::make_unique<TFileListSource>(std::move(rowed.Files), layout);
   } catch (const ECannotOpen&) {
     RaiseLoadFailure(std::current_exception());
   }
