@@ -114,7 +114,7 @@ std::optional<std::string> RefusalText(std::exception_ptr failure) {
     std::rethrow_exception(failure);
   } catch (const ERefusedPath& refused) {
     for (const TRefusal& refusal : kRefusals)
-      if (refused.Reason() == refusal.Reason)
+      if (std::strcmp(refused.Reason(), refusal.Reason) == 0)
         return refused.Path().empty() ? std::string(refusal.Said) : refused.Path() + ": " + refusal.Said;
   } catch (...) {
   }

@@ -150,7 +150,8 @@ TJPEGDecompressor::TOutputLayout TJPEGDecompressor::ChooseOutputLayout() {
 
 void TJPEGDecompressor::DecompressToDIB(const TRowPlace& place) {
   jpeg_decompress_struct& info = FDecompressInfo;
-  const auto [gray, cmyk] = ChooseOutputLayout();
+  const TOutputLayout layout = ChooseOutputLayout();
+  const bool gray = layout.Gray, cmyk = layout.CMYK;
 
   const int width = int(info.output_width), height = int(info.output_height);
   const int bytesPerPixel = gray ? 1 : 3;
@@ -194,7 +195,8 @@ TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToRows(TRegion reg
 
 TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToDIB(TRegion region, const TRowPlace& place) {
   jpeg_decompress_struct& info = FDecompressInfo;
-  const auto [gray, cmyk] = ChooseOutputLayout();
+  const TOutputLayout layout = ChooseOutputLayout();
+  const bool gray = layout.Gray, cmyk = layout.CMYK;
   // Clipped to the output.
   const int outWidth = int(info.output_width), outHeight = int(info.output_height);
   const int left = std::clamp(region.Left, 0, outWidth), top = std::clamp(region.Top, 0, outHeight);
@@ -259,7 +261,8 @@ TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToDIB(TRegion regi
 
 std::int64_t TJPEGDecompressor::DecodeBytes() {
   const jpeg_decompress_struct& info = FDecompressInfo;
-  const auto [gray, cmyk] = OutputLayout();
+  const TOutputLayout layout = OutputLayout();
+  const bool gray = layout.Gray, cmyk = layout.CMYK;
   const std::int64_t rows = DIBStride(int(info.output_width), gray ? 8 : 24) * std::int64_t(info.output_height);
   return rows + CoefficientBytes(info) + (cmyk ? std::int64_t(info.output_width) * 4 : 0);
 }
