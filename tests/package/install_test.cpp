@@ -61,7 +61,7 @@ TEST(Install, PutsEveryFileWhereADesktopLooks) {
 TEST(Install, TheDesktopEntryValidatesAndOpensFilesFitted) {
   TInstalledTree tree;
   const fs::path entry = tree / ("share/applications/" + std::string(kAppId) + ".desktop");
-  EXPECT_EQ(EntryValue(entry, "Exec"), "kelvaro360 --fit %F");
+  EXPECT_EQ(EntryValue(entry, "Exec"), "kelvaro360 --stage %F");
   EXPECT_EQ(EntryValue(entry, "MimeType"), std::string(kMimeType) + ";");
   EXPECT_EQ(EntryValue(entry, "Icon"), kAppId);
   if (!HaveProgram("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
