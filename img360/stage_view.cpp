@@ -173,7 +173,12 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
       const TViewPoint at = FZoom.ToView({key->Region.Left / scale, key->Region.Top / scale});
       const TViewPoint to = FZoom.ToView({(key->Region.Left + key->Region.Width) / scale,
                                           (key->Region.Top + key->Region.Height) / scale});
-      painter.drawImage(QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y), BitmapToQImage(*region));
+      // Converted once for as long as it is the region shown.
+      if (region != FRegionShown) {
+        FRegionImage = BitmapToQImage(*region);
+        FRegionShown = region;
+      }
+      painter.drawImage(QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y), FRegionImage);
     } else {
       FLoader->Request(*key, FTurnDirection, FrameCount());
     }

@@ -87,6 +87,8 @@ class TStageView : public TControl {
   int FTurnDirection = 1;
   QImage FHeld;
   int FHeldIndex = -1;
+  std::shared_ptr<const TBitmap> FRegionShown;  // the sharp region drawn last, as FRegionImage
+  QImage FRegionImage;
   TPicture FPicture;
   double FProgress = -1;  // 0 .. 1 while loading
   std::string FOverlay;
