@@ -99,7 +99,7 @@ void TfrmStage::Open(const TStageRequest& request) {
   }
   FView->ShowFrame(request.Frame);
   if (request.Zoom) FView->ZoomAbout(*request.Zoom, {FView->Width() / 2, FView->Height() / 2});
-  FTurnTimer->SetInterval(unsigned(std::max(10.0, kSecondsPerTurn * 1000 / std::max(1, FView->FrameCount()))));
+  SetTurnSpeedForSpin();
 }
 
 void TfrmStage::ShowSpin(TBitmap360& store, std::shared_ptr<TFrameSource> source, const std::string& caption,
@@ -113,7 +113,7 @@ void TfrmStage::ShowSpin(TBitmap360& store, std::shared_ptr<TFrameSource> source
   FView->SetSpin(&store, FSource);
   FView->ShowFrame(frame);
   FTurnTimer->SetEnabled(false);
-  FTurnTimer->SetInterval(unsigned(std::max(10.0, kSecondsPerTurn * 1000 / std::max(1, FView->FrameCount()))));
+  SetTurnSpeedForSpin();
 }
 
 TPoint TfrmStage::Pointer() const {
@@ -127,6 +127,11 @@ void TfrmStage::ShowOverlay() {
                     std::to_string(int(std::lround(FView->Zoom() * 100))) + " %");
   FOverlayTimer->SetEnabled(false);
   FOverlayTimer->SetEnabled(true);
+}
+
+void TfrmStage::SetTurnSpeedForSpin() {
+  // One turn in kSecondsPerTurn, whatever the frame count.
+  FTurnTimer->SetInterval(unsigned(std::max(10.0, kSecondsPerTurn * 1000 / std::max(1, FView->FrameCount()))));
 }
 
 void TfrmStage::ToggleAuto() { FTurnTimer->SetEnabled(!FTurnTimer->Enabled()); }

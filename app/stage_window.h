@@ -47,6 +47,7 @@ class TfrmStage : public TForm {
 
  private:
   void ToggleAuto();
+  void SetTurnSpeedForSpin();
   void ShowOverlay();
   void UpdateCaption();
   TPoint Pointer() const;

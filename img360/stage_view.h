@@ -6,7 +6,6 @@
 // event thread never waits for a decode.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
