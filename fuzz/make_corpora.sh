@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$1"
 rm -rf "$out"
-mkdir -p "$out"/{jpeg,bmp,container,cursor,shape,trailer}
+mkdir -p "$out"/{jpeg,bmp,container,cursor,shape,trailer,png}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -85,6 +85,29 @@ cases = {"three_rows": (36, trailer(3, 12, 1, 1)), "one_row": (8, trailer(1, 8, 
          "cut": (36, trailer(3, 12, 0, 0)[:20]), "other_bytes": (4, b"trailing bytes")}
 for name, (count, tail) in cases.items():
     open(f"{sys.argv[1]}/{name}", "wb").write(struct.pack("<i", count) + tail)
+PY
+
+# PNG images of the kinds libpng expands: 8-bit colour, grey, palette with
+# transparency, 16-bit, colour with alpha, and one cut short.
+python3 - "$out/png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+def png(width, height, depth, colour, row, extra=b""):
+    pixels = b"".join(b"\0" + row(y) for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0))
+            + extra + chunk(b"IDAT", zlib.compress(pixels)) + chunk(b"IEND", b""))
+images = {
+    "rgb8": png(12, 9, 8, 2, lambda y: bytes((x * 20 + y) % 256 for x in range(36))),
+    "grey8": png(10, 6, 8, 0, lambda y: bytes(range(y, y + 10))),
+    "palette": png(8, 8, 4, 3, lambda y: bytes([0x01, 0x23, 0x12, 0x30]),
+                   chunk(b"PLTE", bytes([255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9])) + chunk(b"tRNS", bytes([0, 128]))),
+    "rgb16": png(5, 4, 16, 2, lambda y: bytes((x * 7 + y) % 256 for x in range(30))),
+    "rgba8": png(6, 5, 8, 6, lambda y: bytes((x * 11 + y * 3) % 256 for x in range(24))),
+}
+images["cut"] = images["rgb8"][:60]
+for name, data in images.items():
+    open(f"{sys.argv[1]}/{name}.png", "wb").write(data)
 PY
 
 # The kept regression inputs of the JPEG readers are datastreams too.
