@@ -18,6 +18,7 @@
 #include "image360.h"
 #include "key_commands.h"
 #include "load_memory.h"
+#include "open_failure.h"
 #include "scope_guard.h"
 #include "screen.h"
 #include "skin_resources.h"
@@ -196,15 +197,6 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   FTriedPaths = paths;
   auto hint = OnScopeFailure([this] { ShowOpenHint(); });
 
-  std::shared_ptr<TFrameSource> source;
-  try {
-    source = OpenFrameSource(paths);
-  } catch (const Exception& e) {
-    // Its refusals are in English; the user reads them in the desktop's language.
-    std::string message = TranslateRefusal(e.Message());
-    if (message == e.Message()) throw;
-    throw Exception(std::move(message));
-  }
   auto store = std::make_unique<TBitmap360>(this);
   if (fitted) store->SetFitBox(Image360->Width(), Image360->Height());
   store->OnImageLoaded = [this](TObject* sender) {
@@ -212,13 +204,14 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
     FStrip->Light(loading.Current(), loading.Count());
   };
   FStrip->Reset(true);
+  std::shared_ptr<TFrameSource> source;
   try {
     auto hideStrip = OnScopeFailure([this] { FStrip->Reset(false); });
-    store->LoadFrom(*source);
-  } catch (const EOutOfMemory& e) {
+    source = OpenSpinInto(*store, paths);
+  } catch (const ESpinNotOpened& e) {
     // A spin too big at natural size: say what fit mode would hold instead.
-    if (fitted) throw;
-    const TLoadMemory memory = MeasureFrames(*source, {Image360->Width(), Image360->Height()});
+    if (!e.OutOfMemory() || fitted || !e.Source()) throw;
+    const TLoadMemory memory = MeasureFrames(*e.Source(), {Image360->Width(), Image360->Height()});
     throw Exception(e.Message() + "\r\r" +
                     Tr("Fit mode (key F) needs only %1 MB.", std::to_string(WholeMiB(memory.Fitted))));
   }

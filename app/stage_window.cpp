@@ -9,6 +9,8 @@
 #include "bitmap360.h"
 #include "fit_size.h"
 #include "frame_source.h"
+#include "open_failure.h"
+#include "scope_guard.h"
 #include "screen.h"
 #include "spin_title.h"
 #include "stage_view.h"
@@ -65,7 +67,6 @@ TfrmStage::~TfrmStage() {
 void TfrmStage::Open(const TStageRequest& request) {
   FName = SpinTitle(request.Paths);
   SetCaption(FName);
-  const std::shared_ptr<TFrameSource> source(OpenFrameSource(request.Paths));
   // The frames held at the size the whole screen shows them, so that full
   // screen needs nothing more; sharper than that comes from the source.
   auto store = std::make_unique<TBitmap360>(this);
@@ -81,11 +82,12 @@ void TfrmStage::Open(const TStageRequest& request) {
     FView->Repaint();
   };
   FView->SetLoadProgress(0, 1);
-  store->LoadFrom(*source);
+  {
+    auto progressEnds = OnScopeExit([this] { FView->SetLoadProgress(0, 0); });
+    FSource = OpenSpinInto(*store, request.Paths);
+  }
   store->OnImageLoaded = nullptr;
-  FView->SetLoadProgress(0, 0);
   FStore = std::move(store);
-  FSource = source;
   FView->SetSpin(FStore.get(), FSource);
 
   if (!request.FullScreen) {

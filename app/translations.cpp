@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "frame_source.h"
 #include "resources.h"
 
 namespace {
@@ -17,15 +16,12 @@ constexpr const char* kContext = "Kelvaro360";
 // Every text the program translates, marked here for lupdate, which does not
 // see through Tr.
 const char* const kTexts[] = {
-    QT_TRANSLATE_NOOP("Kelvaro360", "No JPEG images in the folder"),
-    QT_TRANSLATE_NOOP("Kelvaro360", "A .360 file opens alone, without other files"),
-    QT_TRANSLATE_NOOP("Kelvaro360", "Neither a .360 file nor a JPEG image"),
-    QT_TRANSLATE_NOOP("Kelvaro360", "Nothing to open"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Open"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Open a folder"),
     QT_TRANSLATE_NOOP("Kelvaro360", "360 spins and JPEG images (*.360 *.jpg *.jpeg *.JPG *.JPEG)"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Ctrl+O to open a spin, Ctrl+Shift+O a folder, or drop one here"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Fit mode (key F) needs only %1 MB."),
+    QT_TRANSLATE_NOOP("Kelvaro360", "The first %1 of the %2 frames are good."),
 };
 
 std::unique_ptr<QTranslator> gTranslator;
@@ -64,13 +60,10 @@ std::string Tr(const char* sourceText, const std::string& argument) {
   return QCoreApplication::translate(kContext, sourceText).arg(QString::fromStdString(argument)).toStdString();
 }
 
-std::string TranslateRefusal(const std::string& message) {
-  for (const char* refusal : {kRefusalNoJPEGInFolder, kRefusalContainerWithOthers, kRefusalNeitherContainerNorJPEG,
-                              kRefusalNothing}) {
-    const std::string text = refusal;
-    if (message.compare(0, text.size(), text) == 0) return Tr(refusal) + message.substr(text.size());
-  }
-  return message;
+std::string Tr(const char* sourceText, const std::string& first, const std::string& second) {
+  return QCoreApplication::translate(kContext, sourceText)
+      .arg(QString::fromStdString(first), QString::fromStdString(second))
+      .toStdString();
 }
 
 std::span<const char* const> TranslatedTexts() { return kTexts; }

@@ -18,13 +18,11 @@ void InstallTranslation();
 // The language installed: "es", or "" for English.
 std::string TranslationLanguage();
 
-// The text in the language installed; "%1" in it takes `argument`.
+// The text in the language installed; "%1" and "%2" in it take the arguments.
 std::string Tr(const char* sourceText);
 std::string Tr(const char* sourceText, const std::string& argument);
+std::string Tr(const char* sourceText, const std::string& first, const std::string& second);
 
-// A message of OpenFrameSource's with its refusal translated; any other
-// message as it is.
-std::string TranslateRefusal(const std::string& message);
-
-// Every English text the program translates.
+// Every English text the program translates (those of the load's failure
+// sentences, LoadFailureTexts(), besides).
 std::span<const char* const> TranslatedTexts();

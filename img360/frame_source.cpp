@@ -1,5 +1,6 @@
 #include "frame_source.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +167,15 @@ std::exception_ptr TFileListSource::Explain(std::size_t index, std::exception_pt
     return std::make_exception_ptr(Exception(fs::path(FFiles[index]).filename().string() + ": " + e.Message()));
   } catch (...) {
     return std::current_exception();
+  }
+}
+
+void CheckPathsOpen(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    // Non-blocking: a FIFO among the paths must not hold the caller.
+    const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) throw ECannotOpen(path);
+    ::close(handle);
   }
 }
 

@@ -126,6 +126,11 @@ class TFileListSource : public TFrameSource {
 // (RaiseLoadFailure).
 std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& paths);
 
+// Raises ECannotOpen, without the store's message, for the first path that
+// cannot be opened for reading: for callers that say why in words of their
+// own (LoadFailureText) before opening the paths.
+void CheckPathsOpen(const std::vector<std::string>& paths);
+
 // What OpenFrameSource says when it refuses, in English: the program shows
 // them in the user's language. Each but the last is followed by ": \r\r" and
 // the path.

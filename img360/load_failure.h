@@ -5,7 +5,11 @@
 #pragma once
 
 #include <exception>
+#include <functional>
+#include <span>
 #include <string>
+
+class TFrameSource;
 
 // The frame of a container a failure belongs to; kWholeFile when it belongs
 // to the file itself: opening it, its frame count, or a JPEG file given as a
@@ -20,4 +24,25 @@ constexpr int kWholeFile = -1;
 // neither kind) is said of the path the refusal names. When
 // the file cannot be opened or its count read, the file is looked at again
 // to say why.
-std::string LoadFailureText(std::exception_ptr failure, const std::string& fileName, int frame);
+//
+// The sentence is put together from the texts of LoadFailureTexts(), each
+// passed through `wording` first when one is given (a translation; "%1" and
+// "%2" in a text stand for what is filled in).
+using TFailureWording = std::function<std::string(const char* text)>;
+std::string LoadFailureText(std::exception_ptr failure, const std::string& fileName, int frame,
+                            const TFailureWording& wording = {});
+
+// Every text LoadFailureText words its sentences with.
+std::span<const char* const> LoadFailureTexts();
+
+// The file and frame a failed load is said of.
+struct TFailurePlace {
+  std::string File;
+  int Frame = kWholeFile;
+};
+
+// Where a load from `source` into a store failed: `sized` when the store had
+// read the frame count and sized its list, `loaded` the frames it had stored
+// by then. A frame of a list of files is said of its own file; anything else
+// of `fileName` (the container, or the path the user gave) and the frame.
+TFailurePlace PlaceOfFailure(const TFrameSource& source, const std::string& fileName, bool sized, int loaded);

@@ -4,49 +4,154 @@
 <context>
     <name>Kelvaro360</name>
     <message>
-        <location filename="../translations.cpp" line="20"/>
-        <source>No JPEG images in the folder</source>
-        <translation>No hay imágenes JPEG en la carpeta</translation>
-    </message>
-    <message>
-        <location filename="../translations.cpp" line="21"/>
-        <source>A .360 file opens alone, without other files</source>
-        <translation>Un fichero .360 se abre solo, sin otros ficheros</translation>
-    </message>
-    <message>
-        <location filename="../translations.cpp" line="22"/>
-        <source>Neither a .360 file nor a JPEG image</source>
-        <translation>No es un fichero .360 ni una imagen JPEG</translation>
-    </message>
-    <message>
-        <location filename="../translations.cpp" line="23"/>
-        <source>Nothing to open</source>
-        <translation>No hay nada que abrir</translation>
-    </message>
-    <message>
-        <location filename="../translations.cpp" line="24"/>
+        <location filename="../translations.cpp"/>
         <source>Open</source>
         <translation>Abrir</translation>
     </message>
     <message>
-        <location filename="../translations.cpp" line="25"/>
+        <location filename="../translations.cpp"/>
         <source>Open a folder</source>
         <translation>Abrir una carpeta</translation>
     </message>
     <message>
-        <location filename="../translations.cpp" line="26"/>
+        <location filename="../translations.cpp"/>
         <source>360 spins and JPEG images (*.360 *.jpg *.jpeg *.JPG *.JPEG)</source>
         <translation>Vueltas 360 e imágenes JPEG (*.360 *.jpg *.jpeg *.JPG *.JPEG)</translation>
     </message>
     <message>
-        <location filename="../translations.cpp" line="27"/>
+        <location filename="../translations.cpp"/>
         <source>Ctrl+O to open a spin, Ctrl+Shift+O a folder, or drop one here</source>
         <translation>Ctrl+O para abrir una vuelta, Ctrl+Shift+O una carpeta, o suéltela aquí</translation>
     </message>
     <message>
-        <location filename="../translations.cpp" line="28"/>
+        <location filename="../translations.cpp"/>
         <source>Fit mode (key F) needs only %1 MB.</source>
         <translation>El modo ajustado (tecla F) solo necesita %1 MB.</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>The first %1 of the %2 frames are good.</source>
+        <translation>Los primeros %1 de los %2 fotogramas están bien.</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>no such file or folder</source>
+        <translation>no existe ese fichero o carpeta</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cannot be read: permission denied</source>
+        <translation>no se puede leer: permiso denegado</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cannot be read: %1</source>
+        <translation>no se puede leer: %1</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>a folder, not a .360 container</source>
+        <translation>es una carpeta, no un contenedor .360</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cannot be read: not a regular file</source>
+        <translation>no se puede leer: no es un fichero normal</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cannot be read</source>
+        <translation>no se puede leer</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>empty, not a .360 container</source>
+        <translation>vacío, no es un contenedor .360</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cut short: 1 byte, too few for a .360 container's frame count</source>
+        <translation>incompleto: 1 byte, demasiado poco para el número de fotogramas de un contenedor .360</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cut short: %1 bytes, too few for a .360 container's frame count</source>
+        <translation>incompleto: %1 bytes, demasiado pocos para el número de fotogramas de un contenedor .360</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>not a .360 container: it does not start with a frame count</source>
+        <translation>no es un contenedor .360: no empieza con un número de fotogramas</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cut short, or not a .360 container: it starts with a count of %1 frames, more than its %2 bytes can hold</source>
+        <translation>incompleto, o no es un contenedor .360: empieza con %1 fotogramas, más de los que caben en sus %2 bytes</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cut short</source>
+        <translation>incompleto</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cut short: the file ends inside frame %1</source>
+        <translation>incompleto: el fichero termina dentro del fotograma %1</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>the image is too large for the memory a frame may take</source>
+        <translation>la imagen es demasiado grande para la memoria que puede ocupar un fotograma</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>frame %1 is too large for the memory a frame may take</source>
+        <translation>el fotograma %1 es demasiado grande para la memoria que puede ocupar un fotograma</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>not a JPEG image</source>
+        <translation>no es una imagen JPEG</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>frame %1 is not a JPEG image</source>
+        <translation>el fotograma %1 no es una imagen JPEG</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>(it starts with %1)</source>
+        <translation>(empieza por %1)</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>a damaged image: %1</source>
+        <translation>una imagen dañada: %1</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>frame %1 is a damaged JPEG image: %2</source>
+        <translation>el fotograma %1 es una imagen JPEG dañada: %2</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>a folder without .jpg or .jpeg files</source>
+        <translation>una carpeta sin ficheros .jpg ni .jpeg</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>neither a .360 container nor a JPEG image</source>
+        <translation>no es un contenedor .360 ni una imagen JPEG</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>a .360 container opens alone, without other files</source>
+        <translation>un contenedor .360 se abre solo, sin otros ficheros</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>nothing to open</source>
+        <translation>no hay nada que abrir</translation>
     </message>
 </context>
 </TS>

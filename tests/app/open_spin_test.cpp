@@ -219,6 +219,10 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
   // viewer they take 480 x 480.
   const TBytes huge = WithDeclaredSize(CjpegFrame(16, 16), 30000, 30000);
   WriteContainerFile(bad / "huge.360", {huge, huge});
+  // Three frames, the file ending 40 bytes into the third.
+  const TBytes small = CjpegFrame(16, 16);
+  WriteContainerFile(bad / "cut.360", {small, small, small});
+  fs::resize_file(bad / "cut.360", fs::file_size(bad / "cut.360") - small.size() + 40);
 
   struct Case {
     const char* Name;
@@ -226,12 +230,17 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
     TDialogKind Kind;
     const char* Says;
   } const cases[] = {
-      {"missing path", {(bad / "gone").string()}, TDialogKind::Plain, "No se pudo abrir el fichero: \r\r"},
-      {"folder without JPEG files", {(bad / "empty").string()}, TDialogKind::Error, "No JPEG images in the folder: \r\r"},
-      {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error, "Neither a .360 file nor a JPEG image: \r\r"},
-      {"frame that fails to decode", {bad.Path().string()}, TDialogKind::Error, "frame3.jpg: Not a JPEG file"},
+      {"missing path", {(bad / "gone").string()}, TDialogKind::Error, "/gone: no such file or folder"},
+      {"folder without JPEG files", {(bad / "empty").string()}, TDialogKind::Error,
+       "/empty: a folder without .jpg or .jpeg files"},
+      {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error,
+       "/notes.txt: neither a .360 container nor a JPEG image"},
+      {"frame that fails to decode", {bad.Path().string()}, TDialogKind::Error,
+       "/frame3.jpg: not a JPEG image (it starts with 0x00 0x00)\r\rThe first 2 of the 3 frames are good."},
+      {"container cut short", {(bad / "cut.360").string()}, TDialogKind::Error,
+       "/cut.360: cut short: the file ends inside frame 2\r\rThe first 2 of the 3 frames are good."},
       {"too big at natural size", {(bad / "huge.360").string()}, TDialogKind::Error,
-       "Out of memory\r\rFit mode (key F) needs only 2 MB."},
+       "/huge.360: frame 0 is too large for the memory a frame may take\r\rFit mode (key F) needs only 2 MB."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -259,7 +268,8 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
 TEST_F(OpenSpin, ABadPathAtStartLeavesAnEmptyUsableWindow) {
   Start({"/nonexistent/spin.360"});
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].Text, "No se pudo abrir el fichero: \r\r/nonexistent/spin.360");
+  EXPECT_EQ(Shown()[0].Kind, TDialogKind::Error);
+  EXPECT_EQ(Shown()[0].Text, "/nonexistent/spin.360: no such file or folder.");
   EXPECT_EQ(Image360->FrameCount(), 0);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmIdle);
   EXPECT_FALSE(frmMain->btManual->Enabled());

@@ -9,7 +9,9 @@
 #include "app_fixture.h"
 #include "application.h"
 #include "cool_button.h"
+#include "exceptions.h"
 #include "frame_source.h"
+#include "load_failure.h"
 #include "main_window.h"
 #include "translations.h"
 
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, Translation,
 
 class Translations : public AppTest {};
 
-TEST_F(Translations, EveryAddedTextHasASpanishOneAndEveryRefusalIsAmongThem) {
+TEST_F(Translations, EveryAddedTextHasASpanishOneAndSoDoTheWordsOfFailedOpens) {
   StartApplication();
   Language spanish("es_ES");
   ASSERT_EQ(TranslationLanguage(), "es");
@@ -63,12 +65,19 @@ TEST_F(Translations, EveryAddedTextHasASpanishOneAndEveryRefusalIsAmongThem) {
     EXPECT_FALSE(Tr(text).empty());
   }
   EXPECT_EQ(Tr("Fit mode (key F) needs only %1 MB.", "12"), "El modo ajustado (tecla F) solo necesita 12 MB.");
-  EXPECT_EQ(TranslateRefusal(std::string(kRefusalNoJPEGInFolder) + ": \r\r/a/b"),
-            "No hay im\u00e1genes JPEG en la carpeta: \r\r/a/b");
-  for (const char* refusal :
-       {kRefusalNoJPEGInFolder, kRefusalContainerWithOthers, kRefusalNeitherContainerNorJPEG, kRefusalNothing})
-    EXPECT_NE(TranslateRefusal(refusal), refusal) << refusal;
-  EXPECT_EQ(TranslateRefusal("frame3.jpg: Not a JPEG file"), "frame3.jpg: Not a JPEG file") << "others as they are";
+  // The sentences of a failed open are put together from translated words.
+  for (const char* text : LoadFailureTexts()) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(Tr(text), text);
+  }
+  const TFailureWording inSpanish = [](const char* text) { return Tr(text); };
+  EXPECT_EQ(LoadFailureText(std::make_exception_ptr(ERefusedPath(kRefusalNoJPEGInFolder, "/a/b")), "/a/b",
+                            kWholeFile, inSpanish),
+            "/a/b: una carpeta sin ficheros .jpg ni .jpeg");
+  EXPECT_EQ(LoadFailureText(std::make_exception_ptr(EReadError()), "/a/s.360", 16, inSpanish),
+            "/a/s.360: incompleto: el fichero termina dentro del fotograma 16");
+  EXPECT_EQ(Tr("The first %1 of the %2 frames are good.", "16", "36"),
+            "Los primeros 16 de los 36 fotogramas est\u00e1n bien.");
 }
 
 }  // namespace

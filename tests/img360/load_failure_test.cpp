@@ -5,8 +5,10 @@
 #include <filesystem>
 
 #include "bytes.h"
+#include "containers.h"
 #include "exceptions.h"
 #include "frame_source.h"
+#include "jpeg_maker.h"
 #include "load_failure.h"
 #include "test_files.h"
 
@@ -80,6 +82,56 @@ TEST(LoadFailureSentence, RefusalsOfTheStoreNameTheirPath) {
   // no refusal.
   const auto alike = std::make_exception_ptr(Exception(std::string(kRefusalNoJPEGInFolder) + ": \r\r/tmp/frames"));
   EXPECT_NE(LoadFailureText(alike, "/tmp/frames", kWholeFile), "/tmp/frames: a folder without .jpg or .jpeg files");
+}
+
+// Each part of the sentence goes through the caller's wording (a
+// translation) before what it says is filled in; what is filled in is taken
+// as it is, marks and all.
+TEST(LoadFailureSentence, EveryPartIsWordedByTheCallerAndFilledInAfterwards) {
+  const TFailureWording bracketed = [](const char* text) { return "<" + std::string(text) + ">"; };
+  struct Case {
+    std::exception_ptr failure;
+    int frame;
+    const char* says;
+  } const cases[] = {
+      {std::make_exception_ptr(EInvalidGraphic("Not a JPEG file: starts with 0x89 0x50")), 2,
+       "f.360: <frame 2 is not a JPEG image> <(it starts with 0x89 0x50)>"},
+      {std::make_exception_ptr(EInvalidGraphic("marker %2 then %1")), 1,
+       "f.360: <frame 1 is a damaged JPEG image: marker %2 then %1>"},
+      {std::make_exception_ptr(ERefusedPath(kRefusalNothing, "")), kWholeFile, "<nothing to open>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadFailureText(c.failure, "f.360", c.frame, bracketed), c.says);
+  for (const char* text : LoadFailureTexts()) EXPECT_FALSE(std::string(text).empty());
+}
+
+// A failed load is said of the frame's own file when the frames are files,
+// of the container and its frame otherwise, and of the whole file when the
+// count was at fault.
+TEST(PlaceOfFailure, NamesTheFileAndFrameThatFailed) {
+  TempDir dir;
+  const fs::path container = dir / "spin.360";
+  WriteContainerFile(container, {CjpegFrame(8, 8), CjpegFrame(8, 8), CjpegFrame(8, 8)});
+  TContainerSource records(container.string());
+  TFileListSource files({"/f/a.jpg", "/f/b.jpg", "/f/c.jpg"});
+  struct Case {
+    const char* name;
+    const TFrameSource& source;
+    bool sized;
+    int loaded;
+    TFailurePlace place;
+  } const cases[] = {
+      {"container frame", records, true, 2, {"given", 2}},
+      {"container count", records, false, 0, {"given", kWholeFile}},
+      {"file of a list", files, true, 1, {"/f/b.jpg", kWholeFile}},
+      {"list before sizing", files, false, 0, {"given", kWholeFile}},
+      {"list past its files", files, true, 3, {"given", 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFailurePlace place = PlaceOfFailure(c.source, "given", c.sized, c.loaded);
+    EXPECT_EQ(place.File, c.place.File);
+    EXPECT_EQ(place.Frame, c.place.Frame);
+  }
 }
 
 }  // namespace

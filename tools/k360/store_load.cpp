@@ -1,8 +1,5 @@
 #include "store_load.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "commands.h"
@@ -21,8 +18,10 @@ std::string MiBText(std::int64_t bytes) {
 namespace {
 
 template <typename TOpen>
-TStoreLoad LoadOpened(TBitmap360& store, TOpen open, const std::function<void(int)>& onFrame) {
+TStoreLoad LoadOpened(TBitmap360& store, const std::string& fileName, TOpen open,
+                      const std::function<void(int)>& onFrame) {
   TStoreLoad load;
+  load.FailureFile = fileName;
   try {
     load.Source = open();
   } catch (const EAbort&) {
@@ -50,52 +49,31 @@ TStoreLoad LoadOpened(TBitmap360& store, TOpen open, const std::function<void(in
   } catch (const Exception& e) {
     load.Failure = std::current_exception();
     load.OutOfMemory = dynamic_cast<const EOutOfMemory*>(&e) != nullptr;
-    // A failure before the list is sized leaves the store empty: the count was at fault.
-    if (store.Count() > 0) {
-      load.FailureFrame = int(load.Warnings.size());
-      load.Warnings.push_back(warnings.Take());
-    }
-    // A frame of its own file: that file is what failed.
-    const auto* files = dynamic_cast<const TFileListSource*>(load.Source.get());
-    if (files && load.FailureFrame != kWholeFile && std::size_t(load.FailureFrame) < files->Files().size()) {
-      load.FailureFile = files->Files()[std::size_t(load.FailureFrame)];
-      load.FailureFrame = kWholeFile;
-    }
+    const TFailurePlace place = PlaceOfFailure(*load.Source, fileName, store.Count() > 0, int(load.Warnings.size()));
+    load.FailureFile = place.File;
+    load.FailureFrame = place.Frame;
+    if (store.Count() > 0) load.Warnings.push_back(warnings.Take());
   }
   store.OnImageLoaded = nullptr;
   return load;
-}
-
-// A path that cannot be opened, found before the source is: said in the
-// tool's words rather than the viewer's box.
-std::exception_ptr FirstUnopenable(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
-    const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0) return std::make_exception_ptr(ECannotOpen(path));
-    ::close(handle);
-  }
-  return nullptr;
 }
 
 }  // namespace
 
 TStoreLoad LoadThroughStore(TBitmap360& store, const std::vector<std::string>& paths,
                             const std::function<void(int)>& onFrame) {
-  TStoreLoad load = LoadOpened(
-      store,
+  return LoadOpened(
+      store, paths.empty() ? std::string() : paths.front(),
       [&] {
-        if (std::exception_ptr failure = FirstUnopenable(paths)) std::rethrow_exception(failure);
+        // Said in the tool's words rather than the viewer's box.
+        CheckPathsOpen(paths);
         return OpenFrameSource(paths);
       },
       onFrame);
-  if (load.FailureFile.empty() && !paths.empty()) load.FailureFile = paths.front();
-  return load;
 }
 
 TStoreLoad LoadContainerThroughStore(TBitmap360& store, const std::string& fileName) {
-  TStoreLoad load = LoadOpened(store, [&] { return std::make_unique<TContainerSource>(fileName); }, {});
-  if (load.FailureFile.empty()) load.FailureFile = fileName;
-  return load;
+  return LoadOpened(store, fileName, [&] { return std::make_unique<TContainerSource>(fileName); }, {});
 }
 
 int FailLoad(const TStoreLoad& load, const TBitmap360& store) {

@@ -1,0 +1,40 @@
+// Opening the spins the user gives, and what the user reads when they cannot
+// be shown: the file, the frame when it is one, and what is wrong, in the
+// desktop's language; how many frames came before the one that failed.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exceptions.h"
+
+class TBitmap360;
+class TFrameSource;
+
+// A spin that could not be opened; the message says why in the user's words.
+class ESpinNotOpened : public Exception {
+ public:
+  ESpinNotOpened(std::string message, bool outOfMemory, std::shared_ptr<TFrameSource> source)
+      : Exception(std::move(message)), FOutOfMemory(outOfMemory), FSource(std::move(source)) {}
+  // The load passed the memory a load may take.
+  bool OutOfMemory() const { return FOutOfMemory; }
+  // What was opened; null when opening failed.
+  const std::shared_ptr<TFrameSource>& Source() const { return FSource; }
+
+ private:
+  bool FOutOfMemory;
+  std::shared_ptr<TFrameSource> FSource;
+};
+
+// Opens the paths and loads them into the store (its fit box and its
+// OnImageLoaded as the caller set them); returns the source. Whatever fails,
+// but the silent abort, leaves as ESpinNotOpened.
+std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<std::string>& paths);
+
+// `failure` raised by opening `paths` (`source` null then) or by loading
+// `source` into a store that had sized its list to `count` frames (0 when the
+// count was not read) and stored `loaded` of them.
+std::string OpenFailureText(std::exception_ptr failure, const std::vector<std::string>& paths,
+                            const TFrameSource* source, int count, int loaded);
