@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "installed_tree.h"
+#include "pnm_image.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -134,11 +136,40 @@ TEST(Install, TheMetainfoValidatesAndNamesTheDesktopEntry) {
     EXPECT_EQ(validate.Output.find(level), std::string::npos) << level << "in\n" << validate.Output;
 }
 
-// The screenshot the metainfo names is made by the build from the sample.
-TEST(Install, TheBuildMakesTheMetainfoScreenshotFromTheSample) {
-  const fs::path screenshot = fs::path(KELVARO_BUILD_DIR) / "packaging" / (std::string(kAppId) + "-frame0.png");
+// The screenshot the metainfo names is the program's main window showing the
+// sample, made by the build: its viewer shows frame 0 as libjpeg-turbo's own
+// djpeg decodes it, and ImageMagick reads the picture back.
+TEST(Install, TheBuildMakesTheMetainfoScreenshotOfTheWindowShowingTheSample) {
+  const fs::path screenshot = fs::path(KELVARO_BUILD_DIR) / "packaging" / (std::string(kAppId) + "-window.png");
   ASSERT_TRUE(fs::exists(screenshot)) << screenshot;
-  EXPECT_EQ(PNGSize(screenshot), std::make_pair(640, 480));
+  EXPECT_EQ(PNGSize(screenshot), std::make_pair(746, 548));
+  if (!HaveProgram("convert") || !HaveProgram("djpeg")) GTEST_SKIP() << "ImageMagick or djpeg is not installed";
+  // Frame 0 of the sample: after the count, its length and its bytes.
+  const std::vector<std::uint8_t> sample = ReadFileBytes(fs::path(KELVARO_BIN_DIR) / "panorama.360");
+  ASSERT_GT(sample.size(), 8u);
+  const std::size_t length = std::size_t(sample[4]) | std::size_t(sample[5]) << 8 | std::size_t(sample[6]) << 16 |
+                             std::size_t(sample[7]) << 24;
+  ASSERT_LE(8 + length, sample.size());
+  TempDir dir;
+  WriteFileBytes(dir / "frame0.jpg", std::vector<std::uint8_t>(sample.begin() + 8, sample.begin() + 8 + std::ptrdiff_t(length)));
+  ASSERT_EQ(RunWithOutput("djpeg -ppm -outfile " + ShellQuote((dir / "frame0.ppm").string()) + " " +
+                          ShellQuote((dir / "frame0.jpg").string())).Status, 0);
+  const TCommandResult crop = RunWithOutput("convert " + ShellQuote(screenshot.string()) +
+                                            " -crop 640x480+79+45 +repage -alpha off " +
+                                            ShellQuote("ppm:" + (dir / "viewer.ppm").string()));
+  ASSERT_EQ(crop.Status, 0) << crop.Output;
+  const TPNMImage expected = ReadPNM(dir / "frame0.ppm");
+  const TPNMImage shown = ReadPNM(dir / "viewer.ppm");
+  ASSERT_EQ(shown.Width, expected.Width);
+  ASSERT_EQ(shown.Height, expected.Height);
+  double difference = 0;
+  for (std::size_t i = 0; i < shown.Samples.size(); ++i) difference += std::abs(shown.Samples[i] - expected.Samples[i]);
+  EXPECT_LT(difference / double(shown.Samples.size()), 1.0);
+  // Outside the window's shape the picture is transparent: its top-left corner.
+  const TCommandResult corner = RunWithOutput("convert " + ShellQuote(screenshot.string()) +
+                                              " -format '%[fx:int(255*p{0,0}.a)]' info:");
+  ASSERT_EQ(corner.Status, 0) << corner.Output;
+  EXPECT_EQ(corner.Output, "0");
 }
 
 // Installed programs are stripped, as a package holds them.
