@@ -4,6 +4,7 @@
 // refusal needs (address space only without the sanitizers, which reserve
 // far more than they use), so a reader that does the work fails the row
 // loudly: killed, or refused with another message.
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -199,7 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
                      return Load(path) + " | " + Measure(path) + " | " + Thumbnail(path);
                    },
                    "refused: Not a JPEG file: starts with 0x00 0x00; 0 of 1 frames | 0 frames measured | "
-                   "refused: Not a JPEG file: starts with 0x00 0x00"}),
+                   "refused: Not a JPEG file: starts with 0x00 0x00"},
+        // Each new thread asks for a 2 GiB stack, more than the address space
+        // left: no worker starts, and the loading thread decodes every frame.
+        TLimitCase{"WorkersThatCannotStartLeaveTheFramesToTheLoadingThread",
+                   [](const TempDir& dir) {
+                     pthread_attr_t attributes;
+                     ::pthread_attr_init(&attributes);
+                     ::pthread_attr_setstacksize(&attributes, std::size_t(2) << 30);
+                     ::pthread_setattr_default_np(&attributes);
+                     return Load(WrittenFile(dir, ContainerBytes(std::vector<TBytes>(6, CjpegFrame(16, 16)))),
+                                 {.Threads = 4});
+                   },
+                   "read; 6 of 6 frames"}),
     [](const ::testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
 
 }  // namespace
