@@ -94,6 +94,13 @@ void TfrmMain::FormCreate(TObject*) {
   Image360->SetStretch(false);
   Image360->SetOnImageLoaded([this](TObject* sender) { I360ImageLoaded(sender); });
   Image360->OnBeforeShowImage = [this](TObject* sender) { I360BeforeShowImage(sender); };
+  // A double click on the picture shows the spin full screen, as F11 does,
+  // once the press it ends has been handled.
+  Image360->OnDblClick = [this](TObject*) {
+    Application->Queue([this] {
+      if (!FLoading) KeyStage(vkF11);
+    });
+  };
   Image360->SetVisible(true);
   Image360->SetParent(this);
 

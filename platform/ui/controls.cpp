@@ -71,6 +71,10 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
 bool TControl::CoversRect(const TRect&) const { return false; }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -33,6 +33,7 @@ constexpr TShiftState ssCtrl = 1u << 2;
 constexpr TShiftState ssLeft = 1u << 3;
 constexpr TShiftState ssRight = 1u << 4;
 constexpr TShiftState ssMiddle = 1u << 5;
+constexpr TShiftState ssDouble = 1u << 6;  // the second press of a double click
 
 using TMouseEvent =
     std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
@@ -95,6 +96,9 @@ class TControl : public TComponent {
   // Fires OnClick. Called for a left press and release on the control; may
   // be called from code whatever the enabled state.
   virtual void Click();
+  // Fires OnDblClick. Called after the second left press of a double click
+  // on the control has been handled as a press.
+  virtual void DblClick();
 
   // Whether a point in client coordinates belongs to the control for the
   // mouse: the whole rectangle unless a control says otherwise.
@@ -116,6 +120,7 @@ class TControl : public TComponent {
   virtual void Paint(QPainter& painter, const TRect& clip);
 
   TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;

@@ -137,8 +137,11 @@ void TFormWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void TFormWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  // The second press of a double click is a press like any other.
-  mousePressEvent(event);
+  // The second press of a double click is a press like any other, marked.
+  auto button = ButtonOf(event->button());
+  if (!button) return;
+  QPoint p = event->position().toPoint();
+  Application->Dispatch([&] { FForm.HandleMouseDown(*button, ShiftOf(*event) | ssDouble, p.x(), p.y()); });
 }
 
 void TFormWidget::mouseMoveEvent(QMouseEvent* event) {

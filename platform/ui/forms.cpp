@@ -261,6 +261,8 @@ void TForm::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y
   }
   UpdateCursor();
   target->MouseDown(button, shift, x - target->Left(), y - target->Top());
+  // The press handler may have freed the control it went to.
+  if (button == TMouseButton::mbLeft && (shift & ssDouble) && FCaptureControl == target) target->DblClick();
 }
 
 void TForm::HandleMouseMove(TShiftState shift, int x, int y) {

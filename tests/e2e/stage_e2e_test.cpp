@@ -77,15 +77,35 @@ class Stage : public ::testing::Test {
       throw std::runtime_error("djpeg failed");
     return ReadPNM(out);
   }
-  // Waits until the screen shows the image at the place, within a level.
-  bool Shows(const TRect& area, const TScreenImage& expected) {
+  // Waits until the screen shows the image at the place, within `levels` on
+  // average (one unless told).
+  bool Shows(const TRect& area, const TScreenImage& expected, double levels = 1.0) {
     double last = 255;
     const bool shown = FX.WaitForImage(area, [&](const TScreenImage& image) {
       last = MeanDifference(image, expected);
-      return last < 1.0;
+      return last < levels;
     }, std::chrono::seconds(40)).has_value();
     if (!shown) ADD_FAILURE() << "mean difference " << last;
     return shown;
+  }
+
+  // A frame as the store holds it for the whole screen: 1620 x 1080.
+  TScreenImage Fitted(int index) {
+    TBitmap360 store(nullptr);
+    store.SetFitBox(1920, 1080);
+    store.LoadFromFile((FDir / "spin.360").string());
+    store.SetCurrent(index);
+    TPicture held;
+    store.CopyCurrentTo(held);
+    TScreenImage fitted;
+    fitted.Width = held.Width();
+    fitted.Height = held.Height();
+    for (int y = 0; y < held.Height(); ++y)
+      for (int x = 0; x < held.Width(); ++x) {
+        const TColor c = held.Bitmap().Pixel(x, y);
+        fitted.RGB.insert(fitted.RGB.end(), {RedOf(c), GreenOf(c), BlueOf(c)});
+      }
+    return fitted;
   }
 
   TempDir FDir;
@@ -110,22 +130,7 @@ TEST_F(Stage, FullScreenAt100PercentShowsTheFramesCentreSharpAndTurnsKeepingTheP
   // Fitted: the frame as the store holds it for the screen, centred on the
   // backdrop.
   FX.PressKey("0");
-  TBitmap360 store(nullptr);
-  store.SetFitBox(1920, 1080);
-  store.LoadFromFile((FDir / "spin.360").string());
-  store.SetCurrent(6);
-  TPicture held;
-  store.CopyCurrentTo(held);
-  ASSERT_EQ(held.Width(), 1620);
-  ASSERT_EQ(held.Height(), 1080);
-  TScreenImage fitted;
-  fitted.Width = held.Width();
-  fitted.Height = held.Height();
-  for (int y = 0; y < held.Height(); ++y)
-    for (int x = 0; x < held.Width(); ++x) {
-      const TColor c = held.Bitmap().Pixel(x, y);
-      fitted.RGB.insert(fitted.RGB.end(), {RedOf(c), GreenOf(c), BlueOf(c)});
-    }
+  const TScreenImage fitted = Fitted(6);
   EXPECT_TRUE(Shows(TRect{150, 0, 150 + 1620, 1080}, fitted)) << "frame 6 fitted";
   EXPECT_EQ(FX.Capture(TRect{0, 500, 1, 501}).Pixel(0, 0), kViewerBackdrop) << "the backdrop beside it";
 
@@ -135,6 +140,37 @@ TEST_F(Stage, FullScreenAt100PercentShowsTheFramesCentreSharpAndTurnsKeepingTheP
     return g.Width() < 1920 || g.Height() < 1080;
   }).has_value();
   EXPECT_TRUE(left_full) << "Escape leaves full screen";
+}
+
+// From the skinned window, a double click on the picture shows the spin full
+// screen on the frame shown, and Escape closes the stage, back to the window.
+TEST_F(Stage, ADoubleClickOnThePictureShowsTheSpinFullScreenAndEscapeComesBack) {
+  const std::string title = "spin.360 - Kelvaro 360\u00ba";
+  ChildProcess program(ProgramPath(), {(FDir / "spin.360").string()}, {"QT_QPA_PLATFORM=xcb"});
+  const std::optional<XWindowId> window = FX.WaitForWindow(title, std::chrono::seconds(60));
+  ASSERT_TRUE(window) << program.StandardError();
+  const TRect skinned = FX.Geometry(*window);
+  const TRect picture{skinned.Left + 79, skinned.Top + 45, skinned.Left + 79 + 640, skinned.Top + 45 + 480};
+  // Loaded once frame 0 shows, fitted to 640 x 427 in the middle of the picture.
+  ASSERT_TRUE(FX.WaitForImage(TRect{picture.Left + 320, picture.Top + 240, picture.Left + 321, picture.Top + 241},
+                              [](const TScreenImage& image) { return image.Pixel(0, 0) != kViewerBackdrop; },
+                              std::chrono::seconds(60)));
+  const TScreenImage before = FX.Capture(picture);
+  FX.MovePointer(picture.Left + 320, picture.Top + 240);
+  ASSERT_EQ(RunCommand("xdotool click --repeat 2 --delay 80 1"), 0);
+  // The skinned window's store holds the frames at its size; the stage
+  // sharpens them from the file, resampled otherwise than the store fits
+  // them: within a few levels of frame 0 held for the screen (the next frame,
+  // its stripes shifted, is dozens of levels off).
+  EXPECT_TRUE(Shows(TRect{150, 0, 150 + 1620, 1080}, Fitted(0), 3.0)) << "frame 0, full screen";
+
+  FX.PressKey("Escape");
+  const bool closed = FX.WaitForImage(picture, [&](const TScreenImage& image) { return image == before; },
+                                      std::chrono::seconds(20)).has_value();
+  EXPECT_TRUE(closed) << "the skinned window shows frame 0 again";
+  EXPECT_EQ(FX.FindWindows(title).size(), 1u) << "the stage is gone";
+  FX.RequestClose(*window);
+  EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 }  // namespace

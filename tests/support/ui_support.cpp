@@ -48,6 +48,13 @@ void SendClick(TForm& form, int x, int y) {
   SendRelease(form, x, y);
 }
 
+void SendDoubleClick(TForm& form, int x, int y, Qt::MouseButton button) {
+  SendPress(form, x, y, button);
+  SendRelease(form, x, y, button);
+  Send(form, QEvent::MouseButtonDblClick, x, y, button, button);
+  SendRelease(form, x, y, button);
+}
+
 QImage GrabForm(TForm& form) { return form.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 TColor ColorAt(const QImage& image, int x, int y) {

@@ -22,6 +22,8 @@ void SendPress(TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButto
 void SendMove(TForm& form, int x, int y, Qt::MouseButtons held = Qt::LeftButton);
 void SendRelease(TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 void SendClick(TForm& form, int x, int y);
+// Press, release, the second press as the window system marks a double click, release.
+void SendDoubleClick(TForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 
 // What the form paints, as an image of its client area.
 QImage GrabForm(TForm& form);

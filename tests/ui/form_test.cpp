@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
@@ -34,6 +36,7 @@ class TProbe : public TControl {
       Note("event up " + std::to_string(x) + "," + std::to_string(y));
     };
     OnClick = [this](TObject*) { Note("click"); };
+    OnDblClick = [this](TObject*) { Note("double click"); };
   }
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
     Note("own down");
@@ -134,6 +137,23 @@ TEST_F(FormFixture, LeftButtonIsCapturedByTheControlPressed) {
   SendMove(*form, 70, 30, Qt::RightButton);
   EXPECT_EQ(log, (std::vector<std::string>{"lower: own down", "lower: event down 0 10,10", "lower: event up -5,-5",
                                            "lower: own down", "lower: event down 1 10,10", "upper: event move 10,10"}));
+}
+
+// The second press of a double click is a press, then the double click; only
+// the left button's count, and only on the control that took the press.
+TEST_F(FormFixture, TheSecondPressOfADoubleClickIsAPressThenADoubleClick) {
+  SendDoubleClick(*form, 20, 20);
+  EXPECT_EQ(log, (std::vector<std::string>{"lower: own down", "lower: event down 0 10,10", "lower: click",
+                                           "lower: event up 10,10", "lower: own down", "lower: event down 0 10,10",
+                                           "lower: double click", "lower: click", "lower: event up 10,10"}));
+  log.clear();
+  SendDoubleClick(*form, 20, 20, Qt::RightButton);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "lower: double click"), 0);
+  log.clear();
+  // A press handler that hides its control: no double click reaches it.
+  lower->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { lower->SetVisible(false); };
+  SendDoubleClick(*form, 20, 20);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "lower: double click"), 0);
 }
 
 TEST_F(FormFixture, ACaptureWhoseReleaseWasLostEnds) {
