@@ -11,7 +11,7 @@ TRowOptions TakeRowOptions(TArgs& args) {
   const int most = kContainerCountLimit - 1;
   if (std::optional<std::string> rows = TakeOption(args, "--rows")) options.Rows = ParseNumber(*rows, 1, most, "--rows");
   if (std::optional<std::string> start = TakeOption(args, "--start-row"))
-    options.StartRow = ParseNumber(*start, 1, most, "--start-row");
+    options.StartRow = ParseNumber(*start, 0, most, "--start-row");
   options.Reverse = TakeFlag(args, "--reverse");
   return options;
 }
@@ -24,10 +24,13 @@ TSpinLayout PackLayout(const TRowOptions& options, const TSpinLayout& found, std
                       " frames do not make " + std::to_string(options.Rows) + " rows of equal length");
     layout = {options.Rows, std::int32_t(frames / std::size_t(options.Rows)), 0, false};
   }
-  if (options.StartRow > layout.Rows)
-    throw EUsage("--start-row " + std::to_string(options.StartRow) + ", but the frames lie in " +
-                 std::to_string(layout.Rows) + (layout.Rows == 1 ? " row" : " rows"));
-  if (options.StartRow > 0) layout.StartRow = options.StartRow - 1;
+  if (options.StartRow) {
+    if (*options.StartRow >= layout.Rows)
+      throw EUsage("--start-row " + std::to_string(*options.StartRow) + ", but the frames lie in " +
+                   (layout.Rows == 1 ? "one row, row 0" : std::to_string(layout.Rows) + " rows, 0 to " +
+                                                              std::to_string(layout.Rows - 1)));
+    layout.StartRow = *options.StartRow;
+  }
   layout.Reversed = options.Reverse;
   return layout;
 }
@@ -46,9 +49,9 @@ void PrintRows(const TSourceRows& rows) {
   if (!rows.Note.empty()) std::printf("%s; the frames are one row\n", rows.Note.c_str());
   const TSpinLayout& layout = rows.Layout;
   if (!NeedsTrailer(layout)) return;
-  std::printf("layout: %d %s of %d frames, start row %d\n", layout.Rows, layout.Rows == 1 ? "row" : "rows",
-              layout.FramesPerRow, layout.StartRow + 1);
+  std::printf("layout: %d %s of %d frames (row 0 the lowest), start row %d\n", layout.Rows,
+              layout.Rows == 1 ? "row" : "rows", layout.FramesPerRow, layout.StartRow);
   std::printf("direction: %s\n", layout.Reversed ? "reversed" : "as shot");
 }
 
-std::string RowFolderName(int row) { return "row_" + std::to_string(row + 1); }
+std::string RowFolderName(int row) { return "row_" + std::to_string(row); }

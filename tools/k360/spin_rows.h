@@ -1,10 +1,11 @@
 // Rows as the tool takes, says and writes them: the options that lay a pack
 // out in rows, the lines info and pack print of a layout, and the folder a
-// row unpacks to. On the command line and in what the tool says, rows are
-// counted from 1, the lowest first; the trailer counts them from 0.
+// row unpacks to. Rows are counted from 0, the lowest, as the tool counts
+// frames and as the trailer and its notes count them.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "commands.h"
@@ -13,7 +14,7 @@
 
 struct TRowOptions {
   int Rows = 0;       // --rows; 0 when not given
-  int StartRow = 0;   // --start-row, counted from 1; 0 when not given
+  std::optional<int> StartRow;  // --start-row
   bool Reverse = false;
 };
 
@@ -40,11 +41,12 @@ struct TSourceRows {
 };
 TSourceRows RowsOf(const TFrameSource& source, int frames);
 
-// Prints the layout's lines, "layout: 3 rows of 12 frames, start row 2" and
+// Prints the layout's lines, "layout: 3 rows of 12 frames (row 0 the lowest),
+// start row 1" and
 // "direction: reversed" (or "as shot"), for a layout of more than one row or
 // reversed; a note of an ignored trailer as its own line. Nothing for one row
 // as shot without a note.
 void PrintRows(const TSourceRows& rows);
 
-// "row_1" for row 0: names that read back as the same rows in natural order.
+// "row_0": names that read back as the same rows in natural order.
 std::string RowFolderName(int row);

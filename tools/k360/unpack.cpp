@@ -152,7 +152,7 @@ TSpinLayout UnpackLayout(const TFrameSource& source, const std::string& fileName
 // What the folders do not keep, and the options that give it back.
 void SayWhatFoldersLose(const TSpinLayout& layout) {
   std::string options;
-  if (layout.StartRow > 0) options += " --start-row " + std::to_string(layout.StartRow + 1);
+  if (layout.StartRow > 0) options += " --start-row " + std::to_string(layout.StartRow);
   if (layout.Reversed) options += " --reverse";
   if (!options.empty())
     std::printf("the folders keep the rows, not the start row or the direction: pack them with%s\n", options.c_str());
