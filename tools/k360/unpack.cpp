@@ -140,8 +140,8 @@ class TUnpackFolder {
   std::vector<fs::path> FFolders;  // row folders made in the temporary
 };
 
-// The rows the frames are written in; what a trailer said that folders
-// cannot keep, or why it was ignored, is said too.
+// The rows the frames are written in; a trailer that was ignored is said as
+// a warning, its frames written as one row.
 TSpinLayout UnpackLayout(const TFrameSource& source, const std::string& fileName, int frames) {
   const TSourceRows rows = RowsOf(source, frames);
   if (!rows.Note.empty())
