@@ -6,6 +6,7 @@
 #include <map>
 
 #include "exceptions.h"
+#include "frame_files.h"
 #include "natural_order.h"
 
 namespace {
@@ -69,4 +70,23 @@ TRowedFiles RowsGiven(const std::vector<std::vector<std::string>>& rows, const s
   }
   rowed.Layout = {std::int32_t(rows.size()), rows.empty() ? 0 : std::int32_t(rows.front().size()), 0, false};
   return rowed;
+}
+
+TRowedFiles RowFolders(const std::string& folder, std::initializer_list<std::string_view> extensions) {
+  std::vector<std::string> names;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code error;
+    if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end(), NaturalLess);
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> rowNames;
+  for (const std::string& name : names) {
+    std::vector<std::string> files = FolderFrameFiles((std::filesystem::path(folder) / name).string(), extensions);
+    if (files.empty()) continue;
+    rows.push_back(std::move(files));
+    rowNames.push_back(name);
+  }
+  if (rows.empty()) return {};
+  return RowsGiven(rows, rowNames);
 }

@@ -3,8 +3,10 @@
 // and then the frame (shoe_2_07.jpg, r2-f07.jpg).
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "spin_trailer.h"
@@ -34,3 +36,11 @@ TRowedFiles RowsByName(const std::vector<std::string>& files);
 // Rows that are given whole (a folder of row folders, in order), checked to be
 // of equal length (an Exception names the first row that is not).
 TRowedFiles RowsGiven(const std::vector<std::vector<std::string>>& rows, const std::vector<std::string>& names);
+
+// The folder's folders as rows: the image files of each (with one of the
+// extensions, as FolderFrameFiles takes them), one row per folder in natural
+// order of the folders' names, folders without such files skipped; checked as
+// RowsGiven checks them. No files at all: an empty list. A folder that cannot
+// be read raises std::filesystem::filesystem_error.
+TRowedFiles RowFolders(const std::string& folder,
+                       std::initializer_list<std::string_view> extensions = {"jpg", "jpeg"});

@@ -39,22 +39,9 @@ bool StartsLikeJPEG(const std::string& path) {
 // their names.
 TRowedFiles FolderFrames(const std::string& folder) try {
   if (std::vector<std::string> files = FolderFrameFiles(folder); !files.empty()) return RowsByName(files);
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    std::error_code error;
-    if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end(), NaturalLess);
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> rowNames;
-  for (const std::string& name : names) {
-    std::vector<std::string> files = FolderFrameFiles((fs::path(folder) / name).string());
-    if (files.empty()) continue;
-    rows.push_back(std::move(files));
-    rowNames.push_back(name);
-  }
-  if (rows.empty()) NoJPEGFilesIn(folder);
-  return RowsGiven(rows, rowNames);
+  TRowedFiles rows = RowFolders(folder);
+  if (rows.Files.empty()) NoJPEGFilesIn(folder);
+  return rows;
 } catch (const fs::filesystem_error&) {
   throw ECannotOpen(folder);
 }

@@ -15,7 +15,9 @@
 #include "frame_decoder.h"
 #include "plain_decoder.h"
 #include "ratio.h"
+#include "spin_trailers.h"
 #include "synthetic_frames.h"
+#include "test_files.h"
 
 namespace {
 
@@ -23,23 +25,30 @@ constexpr int kFrames = 36;
 
 // A set of frames and its container file, made once per run: cjpeg at
 // quality 90 of a shaded, grainy scene, so entropy decoding costs what it
-// costs on photographs.
+// costs on photographs. The trailer, when given, follows the frames.
 struct TBenchSet {
   std::vector<TBytes> Frames;
   std::string Container;
-  TBenchSet(int width, int height)
-      : Frames(SyntheticFrames(kFrames, width, height, 90)),
+  TBenchSet(std::vector<TBytes> frames, const std::string& name, const std::vector<std::uint8_t>& trailer = {})
+      : Frames(std::move(frames)),
         Container((std::filesystem::temp_directory_path() /
-                   ("kelvaro-bench-" + std::to_string(::getpid()) + "-" + std::to_string(width) + ".360"))
+                   ("kelvaro-bench-" + std::to_string(::getpid()) + "-" + name + ".360"))
                       .string()) {
-    WriteContainerFile(Container, Frames);
+    WriteFileBytes(Container, WithTrailer(ContainerBytes(Frames), trailer));
   }
+  TBenchSet(int width, int height) : TBenchSet(SyntheticFrames(kFrames, width, height, 90), std::to_string(width)) {}
   ~TBenchSet() { std::filesystem::remove(Container); }
 };
 
 // 36 x 640 x 480, the bundled sample's size.
 TBenchSet& Data() {
   static TBenchSet data(640, 480);
+  return data;
+}
+
+// The same frames laid out in 3 rows of 12 by a trailer.
+TBenchSet& DataInRows() {
+  static TBenchSet data(Data().Frames, "640-rows", SpinTrailerBytes({3, 12, 0, false}));
   return data;
 }
 
@@ -64,6 +73,7 @@ void StoreLoad(benchmark::State& state, TBenchSet& set, int fitWidth, int fitHei
 }
 
 void BM_StoreLoadFromFile(benchmark::State& state) { StoreLoad(state, Data(), 0, 0); }
+void BM_StoreLoadInRows(benchmark::State& state) { StoreLoad(state, DataInRows(), 0, 0); }
 void BM_StoreLoadCameraFitted(benchmark::State& state) { StoreLoad(state, Camera(), kViewerBox.Width, kViewerBox.Height); }
 
 // The same frames with libjpeg-turbo alone, at the library's scale eighths / 8.
@@ -119,6 +129,7 @@ void BM_NextCopyCurrentTo(benchmark::State& state) {
 // Loads are timed by the clock: their work is on the workers, not on the
 // thread the benchmark would otherwise time.
 BENCHMARK(BM_StoreLoadFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_StoreLoadInRows)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_StoreLoadCameraFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecodeCamera)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -135,6 +146,9 @@ BENCHMARK(BM_NextCopyCurrentTo)->Unit(benchmark::kMicrosecond);
 // 2 cores). /1: one thread, for comparison, without a target.
 KELVARO_RATIO("BM_StoreLoadFromFile/0", "BM_PlainLibjpegDecode", 0.55);
 KELVARO_RATIO("BM_StoreLoadFromFile/1", "BM_PlainLibjpegDecode", 0);
+// Rows cost the load nothing but the trailer's 32 bytes read after the last
+// record: the rowed file loads as fast as the same frames in one row.
+KELVARO_RATIO("BM_StoreLoadInRows/0", "BM_StoreLoadFromFile/0", 1.05);
 KELVARO_RATIO("BM_StoreLoadCameraFitted/0", "BM_PlainLibjpegDecodeCamera", 0.36);
 KELVARO_RATIO("BM_StoreLoadCameraFitted/1", "BM_PlainLibjpegDecodeCamera", 0);
 // The part of the natural load no decoding spares: with the one-thread

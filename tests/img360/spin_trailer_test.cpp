@@ -10,8 +10,8 @@
 #include "containers.h"
 #include "frame_source.h"
 #include "jpeg_maker.h"
-#include "little_endian.h"
 #include "spin_trailer.h"
+#include "spin_trailers.h"
 #include "test_files.h"
 
 namespace {
@@ -47,10 +47,7 @@ void PrintTo(const DamagedTrailer& c, std::ostream* os) { *os << c.name; }
 
 // Sets a field and the checksum again, so that only the field is wrong.
 std::function<void(std::vector<std::uint8_t>&)> Field(std::size_t at, std::uint32_t value) {
-  return [=](std::vector<std::uint8_t>& b) {
-    WriteU32LE(&b[at], value);
-    WriteU32LE(&b[28], Crc32(std::span<const std::uint8_t>(b).first(28)));
-  };
+  return [=](std::vector<std::uint8_t>& b) { SetTrailerField(b, at, value); };
 }
 
 const DamagedTrailer kDamaged[] = {

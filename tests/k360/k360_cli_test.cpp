@@ -11,6 +11,7 @@
 #include "jpeg_maker.h"
 #include "k360_run.h"
 #include "pnm_image.h"
+#include "spin_trailers.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -356,6 +357,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "cut short: the file ends inside frame 1"},
         BadInputCase{"TextFrame",
                      [](const fs::path& f) { WriteFileBytes(f, ContainerBytes(2, {Bike(0), {'h', 'e', 'l', 'l', 'o'}})); },
+                     "frame 1 is not a JPEG image (it starts with 0x68 0x65)", true},
+        // A trailer changes nothing of what is said about the frames before it.
+        BadInputCase{"TextFrameBeforeATrailer",
+                     [](const fs::path& f) {
+                       WriteFileBytes(f, WithTrailer(ContainerBytes(2, {Bike(0), {'h', 'e', 'l', 'l', 'o'}}),
+                                                     SpinTrailerBytes({2, 1, 0, false})));
+                     },
                      "frame 1 is not a JPEG image (it starts with 0x68 0x65)", true}),
     [](const testing::TestParamInfo<BadInputCase>& row) { return std::string(row.param.name); });
 

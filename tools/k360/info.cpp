@@ -7,6 +7,7 @@
 #include "jpeg_facts.h"
 #include "load_memory.h"
 #include "options.h"
+#include "spin_rows.h"
 #include "store_load.h"
 
 namespace {
@@ -52,6 +53,7 @@ int RunInfo(const TArgs& arguments) {
   const TFrameSource& source = *load.Source;
   std::vector<std::uint8_t> buffer;
   std::printf("%s: %d frames\n", fileName.c_str(), store.Count());
+  PrintRows(RowsOf(source, store.Count()));
   if (store.Count() > 0)
     std::printf("%5s %10s %11s %10s %11s %8s\n", "frame", "bytes", "size", "components",
                 "progressive", "warnings");

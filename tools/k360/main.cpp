@@ -19,6 +19,7 @@ struct TCommand {
 const TCommand kCommands[] = {
     {"pack",
      "usage: k360 pack -o OUT.360 INPUT... [--quality Q] [--fit WxH]\n"
+     "                 [--rows R] [--start-row S] [--reverse]\n"
      "Packs image files into a .360 container, in the order given: JPEG, PNG and\n"
      "BMP, told apart by their content. A folder adds its .jpg, .jpeg, .png and\n"
      ".bmp files in natural order (frame_2 before frame_10).\n"
@@ -33,6 +34,18 @@ const TCommand kCommands[] = {
      "  --fit WxH     scales every frame to fit W x H pixels as the viewer fits\n"
      "                frames (aspect kept, each pixel the average of the area\n"
      "                it covers, never enlarged), and encodes it again\n"
+     "  --rows R      cuts the frames, in the order given, into R rows\n"
+     "                of equal length, the lowest row first (a camera raised\n"
+     "                between turns); --rows 1 keeps one row whatever the names\n"
+     "  --start-row S the row the viewer opens on, counted from 0 (the lowest)\n"
+     "                as frames are (default 0)\n"
+     "  --reverse     the turntable turned the other way: the spin turns reversed\n"
+     "\n"
+     "Without --rows, inputs that lie in rows keep them, as the viewer reads them:\n"
+     "one folder of row folders (a row each, in natural order), or files whose\n"
+     "names all carry a row and a frame number (shoe_2_07.jpg). Every row must\n"
+     "hold as many frames. A spin of several rows, or reversed, gets a trailer\n"
+     "after its frames; one row as shot is packed as it always was.\n"
      "\n"
      "Every frame must decode without a warning. Frames of different sizes are\n"
      "packed, with a warning. OUT.360 is written only when every frame has\n"
@@ -45,7 +58,9 @@ const TCommand kCommands[] = {
      "lists its frames: stored bytes,\n"
      "size, components, progressive or not, warnings, and the memory the decoded\n"
      "frames take. Then what the viewer holds of every frame at natural size and\n"
-     "fitted to its 640x480 view (or to WxH), told from the frames' headers.\n",
+     "fitted to its 640x480 view (or to WxH), told from the frames' headers.\n"
+     "A spin in rows says its layout (rows counted from 0, the lowest) and\n"
+     "its direction; a .360 whose trailer is ignored says why.\n",
      RunInfo},
     {"unpack",
      "usage: k360 unpack FILE.360 DIR [--bmp] [--fit WxH] [--force]\n"
@@ -56,7 +71,12 @@ const TCommand kCommands[] = {
      "DIR is a new or empty folder; one that holds files only with --force, and\n"
      "then its files of the frames' names are replaced. The frames are written\n"
      "beside DIR first and put in place when all are written: a failure leaves\n"
-     "DIR as it was. A symbolic link is never written through.\n",
+     "DIR as it was. A symbolic link is never written through.\n"
+     "\n"
+     "A spin in rows is written as row folders, DIR/row_0/frame_000.jpg and on,\n"
+     "which k360 pack and the viewer read back as the same rows. Folders do not\n"
+     "keep the start row or the direction: unpack says the pack options that\n"
+     "give them back.\n",
      RunUnpack},
     {"verify",
      "usage: k360 verify FILE.360 [--fit WxH]\n"
@@ -64,7 +84,8 @@ const TCommand kCommands[] = {
      "Loads the container, a folder of JPEG files or the JPEG files given, as\n"
      "the viewer does (with --fit, decoding each frame\n"
      "at the size it has fitted to WxH). Exits 0 only when every frame decodes\n"
-     "without a warning; otherwise says which frame failed and why.\n",
+     "without a warning; otherwise says which frame failed and why. A .360\n"
+     "whose trailer is ignored (damaged, or not fitting its frames) fails too.\n",
      RunVerify},
     {"thumbnail",
      "usage: k360 thumbnail [-s SIZE] IN.360 OUT.png\n"
@@ -81,6 +102,7 @@ const char kToolUsage[] =
     "\n"
     "commands:\n"
     "  pack -o OUT.360 INPUT...   JPEG, PNG, BMP files or folders into a container\n"
+    "                             (--rows R: in rows)\n"
     "  info FILE.360|DIR          the frames and what the viewer will hold\n"
     "  unpack FILE.360 DIR        the frames as files (--bmp: as decoded)\n"
     "  verify FILE.360|DIR        exit 0 only when every frame decodes cleanly\n"

@@ -36,6 +36,13 @@ std::optional<std::string> TakeOption(TArgs& args, const std::string& name) {
   return value;
 }
 
+bool TakeFlag(TArgs& args, const std::string& name) {
+  const auto kept = std::remove(args.begin(), args.end(), name);
+  const bool taken = kept != args.end();
+  args.erase(kept, args.end());
+  return taken;
+}
+
 TArgs TakeOperandsAfterDashes(TArgs& args) {
   const auto dashes = std::find(args.begin(), args.end(), "--");
   if (dashes == args.end()) return {};

@@ -17,6 +17,9 @@ constexpr int kMaxSide = 65500;
 // Nothing when it is not given; EUsage when its value is missing.
 std::optional<std::string> TakeOption(TArgs& args, const std::string& name);
 
+// Takes every "NAME" out of the arguments; whether there was one.
+bool TakeFlag(TArgs& args, const std::string& name);
+
 // Takes "--" and every argument after it out of the arguments and returns
 // those: after "--" an argument is a name even when it starts with '-'.
 TArgs TakeOperandsAfterDashes(TArgs& args);

@@ -11,9 +11,11 @@
 #include "exceptions.h"
 #include "frame_files.h"
 #include "frame_images.h"
+#include "frame_rows.h"
 #include "input_limits.h"
 #include "options.h"
 #include "replacing_file.h"
+#include "spin_rows.h"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +23,13 @@ namespace {
 
 constexpr int kDefaultQuality = 90;
 
-// The frames in order: files as given, a folder's image files in natural order.
-std::vector<std::string> ExpandInputs(const TArgs& inputs) {
+const std::initializer_list<std::string_view> kImageExtensions = {"jpg", "jpeg", "png", "bmp"};
+
+// The frames in order: files as given, a folder's image files in natural
+// order. They lie in rows as the viewer reads rows: one folder of row folders
+// (as RowFolders takes them), or, with rowsByName, names that all carry a row
+// and a frame number (RowsByName).
+TRowedFiles ExpandInputs(const TArgs& inputs, bool rowsByName) {
   std::vector<std::string> files;
   for (const std::string& input : inputs) {
     std::error_code error;
@@ -30,11 +37,19 @@ std::vector<std::string> ExpandInputs(const TArgs& inputs) {
       files.push_back(input);
       continue;
     }
-    std::vector<std::string> found = FolderFrameFiles(input, {"jpg", "jpeg", "png", "bmp"});
+    std::vector<std::string> found = FolderFrameFiles(input, kImageExtensions);
+    if (found.empty() && inputs.size() == 1) {
+      try {
+        if (TRowedFiles rows = RowFolders(input, kImageExtensions); !rows.Files.empty()) return rows;
+      } catch (const Exception& e) {
+        throw Exception(input + ": " + e.Message());
+      }
+    }
     if (found.empty()) throw Exception(input + ": no .jpg or .jpeg files, nor .png or .bmp, in this folder");
     files.insert(files.end(), found.begin(), found.end());
   }
-  return files;
+  if (rowsByName) return RowsByName(files);
+  return {files, {1, std::int32_t(files.size()), 0, false}};
 }
 
 struct TPackOptions {
@@ -43,6 +58,7 @@ struct TPackOptions {
   int Quality = kDefaultQuality;
   bool QualityGiven = false;
   TFrameSize Box;  // 0 x 0: frames keep their size
+  TRowOptions Rows;
 };
 
 TPackOptions ParsePack(const TArgs& arguments) {
@@ -50,6 +66,7 @@ TPackOptions ParsePack(const TArgs& arguments) {
   const TArgs named = TakeOperandsAfterDashes(args);
   TPackOptions options;
   options.Box = TakeFitOption(args);
+  options.Rows = TakeRowOptions(args);
   if (std::optional<std::string> quality = TakeOption(args, "--quality")) {
     options.Quality = ParseNumber(*quality, 1, 100, "--quality");
     options.QualityGiven = true;
@@ -84,14 +101,19 @@ void Reencode(TBitmap360& store, TMemoryStream& datastream, const TPackOptions& 
 
 int RunPack(const TArgs& args) {
   TPackOptions options = ParsePack(args);
-  std::vector<std::string> files;
+  TRowedFiles rowed;
+  TSpinLayout layout;
   try {
-    files = ExpandInputs(options.Inputs);
+    // --rows cuts the frames in the order given: names are not read for rows.
+    rowed = ExpandInputs(options.Inputs, options.Rows.Rows == 0);
+    if (rowed.Files.size() >= std::size_t(kContainerCountLimit)) return Fail("too many frames for one container");
+    layout = PackLayout(options.Rows, rowed.Layout, rowed.Files.size());
+  } catch (const EUsage&) {
+    throw;
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  if (files.size() >= std::size_t(kContainerCountLimit))
-    return Fail("too many frames for one container");
+  const std::vector<std::string>& files = rowed.Files;
 
   // Each frame is decoded by the store's own decoder, one at a time, and
   // written as soon as it passes; a failure drops the temporary file.
@@ -133,8 +155,13 @@ int RunPack(const TArgs& args) {
     }
     WriteFrameRecord(output.Stream(), datastream.Memory(), datastream.Size());
   }
+  if (NeedsTrailer(layout)) {
+    const std::vector<std::uint8_t> trailer = SpinTrailerBytes(layout);
+    output.Stream().WriteBuffer(trailer.data(), std::int64_t(trailer.size()));
+  }
   output.Commit();
   std::printf("%s: %zu frames, %s%s\n", options.Output.c_str(), files.size(), SizeText(width, height).c_str(),
               sizesDiffer ? " (frame 0; the sizes differ)" : "");
+  PrintRows({layout, ""});
   return 0;
 }

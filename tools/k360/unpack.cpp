@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,11 +12,11 @@
 #include <optional>
 
 #include "commands.h"
-#include "container_file.h"
 #include "exceptions.h"
 #include "load_failure.h"
 #include "options.h"
 #include "scope_guard.h"
+#include "spin_rows.h"
 #include "store_load.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +27,15 @@ std::string FrameFileName(std::size_t index, const char* extension) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%03zu.%s", index, extension);
   return name;
+}
+
+// Where a frame goes under the target: frame_NNN in one row; in rows, each
+// row's frames numbered from 0 in a folder of the row, as a folder of row
+// folders reads back.
+std::string FramePath(const TSpinLayout& layout, std::size_t index, const char* extension) {
+  if (layout.Rows <= 1) return FrameFileName(index, extension);
+  const std::size_t perRow = std::size_t(layout.FramesPerRow);
+  return RowFolderName(int(index / perRow)) + "/" + FrameFileName(index % perRow, extension);
 }
 
 // The folder the frames go to, checked before anything is read: a new
@@ -69,8 +79,15 @@ class TUnpackFolder {
   TUnpackFolder(const TUnpackFolder&) = delete;
   TUnpackFolder& operator=(const TUnpackFolder&) = delete;
 
+  // The name may be a row folder's and a file's: the folder is made first.
   void Write(const std::string& name, const std::uint8_t* data, std::int64_t size) {
     const fs::path path = FTemporary / name;
+    if (const fs::path folder = fs::path(name).parent_path();
+        !folder.empty() && std::find(FFolders.begin(), FFolders.end(), folder) == FFolders.end()) {
+      if (::mkdir((FTemporary / folder).c_str(), 0777) != 0)
+        throw EFCreateError("Cannot create folder \"" + (FTarget / folder).string() + "\". " + std::strerror(errno));
+      FFolders.push_back(folder);
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) throw EFCreateError("Cannot create file \"" + (FTarget / name).string() + "\". " + std::strerror(errno));
     auto close = OnScopeExit([&] { ::close(fd); });
@@ -96,9 +113,23 @@ class TUnpackFolder {
     }
     if (!FForce || (errno != ENOTEMPTY && errno != EEXIST))
       throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
-    for (const std::string& name : FNames)
+    // A row folder the target lacks goes in whole; one it has, a folder of
+    // its own (never a link), receives the files. Each is checked before
+    // anything moves.
+    std::vector<fs::path> whole;
+    for (const fs::path& folder : FFolders) {
+      CheckTarget(FTarget / folder, true);
+      std::error_code error;
+      if (!fs::exists(fs::symlink_status(FTarget / folder, error))) whole.push_back(folder);
+    }
+    for (const fs::path& folder : whole)
+      if (::rename((FTemporary / folder).c_str(), (FTarget / folder).c_str()) != 0)
+        throw EFCreateError("Cannot create folder \"" + (FTarget / folder).string() + "\". " + std::strerror(errno));
+    for (const std::string& name : FNames) {
+      if (std::find(whole.begin(), whole.end(), fs::path(name).parent_path()) != whole.end()) continue;
       if (::rename((FTemporary / name).c_str(), (FTarget / name).c_str()) != 0)
         throw EFCreateError("Cannot create file \"" + (FTarget / name).string() + "\". " + std::strerror(errno));
+    }
   }
 
  private:
@@ -106,33 +137,56 @@ class TUnpackFolder {
   bool FForce;
   fs::path FTemporary;
   std::vector<std::string> FNames;
+  std::vector<fs::path> FFolders;  // row folders made in the temporary
 };
+
+// The rows the frames are written in; a trailer that was ignored is said as
+// a warning, its frames written as one row.
+TSpinLayout UnpackLayout(const TFrameSource& source, const std::string& fileName, int frames) {
+  const TSourceRows rows = RowsOf(source, frames);
+  if (!rows.Note.empty())
+    std::fprintf(stderr, "k360: %s: warning: %s; unpacked as one row\n", fileName.c_str(), rows.Note.c_str());
+  return rows.Layout;
+}
+
+// What the folders do not keep, and the options that give it back.
+void SayWhatFoldersLose(const TSpinLayout& layout) {
+  std::string options;
+  if (layout.StartRow > 0) options += " --start-row " + std::to_string(layout.StartRow);
+  if (layout.Reversed) options += " --reverse";
+  if (!options.empty())
+    std::printf("the folders keep the rows, not the start row or the direction: pack them with%s\n", options.c_str());
+}
+
+void SayUnpacked(const std::string& fileName, const TSpinLayout& layout, int frames, const fs::path& folder) {
+  if (layout.Rows > 1)
+    std::printf("%s: %d frames in %d rows to %s\n", fileName.c_str(), frames, layout.Rows, folder.c_str());
+  else
+    std::printf("%s: %d frames to %s\n", fileName.c_str(), frames, folder.c_str());
+  SayWhatFoldersLose(layout);
+}
 
 int UnpackJPEG(const std::string& fileName, const fs::path& folder, bool force) {
   TUnpackFolder target(folder, force);
-  std::optional<TContainerFile> file;
-  try {
-    file.emplace(fileName);
-  } catch (const EFOpenError&) {
-    return Fail(LoadFailureText(std::current_exception(), fileName, kWholeFile));
-  }
+  std::optional<TContainerSource> source;
   std::int32_t count = 0;
   try {
-    count = file->ReadCount();
+    source.emplace(fileName);
+    count = source->Count();
   } catch (const Exception&) {
     return Fail(LoadFailureText(std::current_exception(), fileName, kWholeFile));
   }
-  std::vector<TFrameRecord> records;
   // Nothing is written from a container that cannot be read to its end.
-  if (std::exception_ptr failure = file->ReadRecords(count, records))
-    return Fail(LoadFailureText(failure, fileName, int(records.size())));
+  if (std::exception_ptr failure = source->Locate(count))
+    return Fail(LoadFailureText(failure, fileName, int(source->Located())));
+  const TSpinLayout layout = UnpackLayout(*source, fileName, count);
   std::vector<std::uint8_t> buffer;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const std::span<const std::uint8_t> datastream = file->ReadDatastream(records[i], buffer);
-    target.Write(FrameFileName(i, "jpg"), datastream.data(), std::int64_t(datastream.size()));
+  for (std::size_t i = 0; i < source->Located(); ++i) {
+    const std::span<const std::uint8_t> datastream = source->Read(i, buffer);
+    target.Write(FramePath(layout, i, "jpg"), datastream.data(), std::int64_t(datastream.size()));
   }
   target.Commit();
-  std::printf("%s: %zu frames to %s\n", fileName.c_str(), records.size(), folder.c_str());
+  SayUnpacked(fileName, layout, count, folder);
   return 0;
 }
 
@@ -146,12 +200,13 @@ int UnpackBMP(const std::string& fileName, const fs::path& folder, TFrameSize bo
   for (std::size_t i = 0; i < load.Warnings.size(); ++i)
     for (const std::string& warning : load.Warnings[i])
       std::fprintf(stderr, "k360: %s: warning: %s\n", FrameName(int(i)).c_str(), warning.c_str());
+  const TSpinLayout layout = UnpackLayout(*load.Source, fileName, store.Count());
   for (int i = 0; i < store.Count(); ++i) {
     TMemoryStream* frame = store.Frame(i);
-    target.Write(FrameFileName(std::size_t(i), "bmp"), frame->Memory(), frame->Size());
+    target.Write(FramePath(layout, std::size_t(i), "bmp"), frame->Memory(), frame->Size());
   }
   target.Commit();
-  std::printf("%s: %d frames to %s\n", fileName.c_str(), store.Count(), folder.c_str());
+  SayUnpacked(fileName, layout, store.Count(), folder);
   return 0;
 }
 
@@ -161,18 +216,9 @@ int RunUnpack(const TArgs& arguments) {
   TArgs args = arguments;
   const TArgs named = TakeOperandsAfterDashes(args);
   TFrameSize box = TakeFitOption(args);
-  bool bmp = false, force = false;
-  TArgs rest;
-  for (const std::string& a : args) {
-    if (a == "--bmp") {
-      bmp = true;
-    } else if (a == "--force") {
-      force = true;
-    } else {
-      rest.push_back(a);
-    }
-  }
-  const TArgs positional = Operands(rest, named);
+  const bool bmp = TakeFlag(args, "--bmp");
+  const bool force = TakeFlag(args, "--force");
+  const TArgs positional = Operands(args, named);
   if (positional.size() != 2) throw EUsage("give a container and a folder: unpack FILE.360 DIR");
   if (box.Width > 0 && !bmp) throw EUsage("--fit goes with --bmp: the JPEG bytes are written as stored");
   return bmp ? UnpackBMP(positional[0], positional[1], box, force)

@@ -4,7 +4,18 @@
 
 #include "commands.h"
 #include "options.h"
+#include "spin_rows.h"
 #include "store_load.h"
+
+namespace {
+
+// " in 3 rows of 12"; nothing for one row.
+std::string InRows(const TSpinLayout& layout) {
+  if (layout.Rows <= 1) return "";
+  return " in " + std::to_string(layout.Rows) + " rows of " + std::to_string(layout.FramesPerRow);
+}
+
+}  // namespace
 
 int RunVerify(const TArgs& arguments) {
   TArgs options = arguments;
@@ -25,7 +36,10 @@ int RunVerify(const TArgs& arguments) {
     }
   }
   if (!load.Succeeded()) return FailLoad(load, store);
+  // A trailer the viewer would ignore loses the rows it was written for.
+  const TSourceRows rows = RowsOf(*load.Source, store.Count());
+  if (!rows.Note.empty()) return Fail(fileName + ": " + rows.Note + "; the frames are one row");
   if (!clean) return 1;
-  std::printf("%s: %d frames, all decode cleanly\n", fileName.c_str(), store.Count());
+  std::printf("%s: %d frames%s, all decode cleanly\n", fileName.c_str(), store.Count(), InRows(rows.Layout).c_str());
   return 0;
 }
