@@ -37,9 +37,20 @@ void TBitmap360::LoadFrom(TFrameSource& source) {
   if (count > FInputLimits.SpinFrames) throw ERangeError();
   AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
   const std::exception_ptr unlocated = source.Locate(count);
-  // The frames to decode: those before the one that would pass the budget.
+  // The frames to decode: those before the one that would pass the budget,
+  // in the order they are stored.
   std::vector<TFrameJob> jobs = PlanFrames(source, {FFitWidth, FFitHeight}, FLoadBudget, FInputLimits);
   const std::size_t planned = jobs.size();
+  std::vector<int> order(std::size_t(count), 0);
+  for (std::int32_t i = 0; i < count; ++i) order[std::size_t(i)] = i;
+  if (FLoadOrder == TLoadOrder::Spread) {
+    order = SpreadOrder(count);
+    std::vector<TFrameJob> spread;
+    spread.reserve(planned);
+    for (int index : order)
+      if (std::size_t(index) < planned) spread.push_back(jobs[std::size_t(index)]);
+    jobs = std::move(spread);
+  }
 
   // Workers decode ahead; this thread takes each frame in turn, decoding too
   // while it waits, and does the rest.
@@ -47,13 +58,13 @@ void TBitmap360::LoadFrom(TFrameSource& source) {
   TFrameWorkers workers(source, std::move(jobs), threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
                         FLoadQueueBytes, FInputLimits);
   std::int64_t held = 0;
-  for (std::int32_t i = 0; i < count; ++i) {
+  for (const int i : order) {
     // The entry exists before anything of its frame is used, so whatever
-    // fails leaves the failing frame empty and those after it absent.
+    // fails leaves the failing frame empty and those not stored absent.
     auto& frame = FFrames[std::size_t(i)];
     frame = NewFrameStream();
-    if (std::size_t(i) == source.Located()) RaiseLoadFailure(unlocated);
-    if (std::size_t(i) == planned) throw EOutOfMemory();
+    if (std::size_t(i) >= source.Located()) RaiseLoadFailure(unlocated);
+    if (std::size_t(i) >= planned) throw EOutOfMemory();
     TDecodedFrame decoded = workers.Take();
     for (const std::string& warning : decoded.Warnings) ShowWarning(warning);
     if (decoded.Failure) std::rethrow_exception(source.Explain(std::size_t(i), decoded.Failure));
@@ -61,6 +72,41 @@ void TBitmap360::LoadFrom(TFrameSource& source) {
     // A frame whose header could not tell its size is counted now.
     FrameLoaded(i, count, held);
   }
+}
+
+bool TBitmap360::Holds(int index) const {
+  if (index < 0 || index >= Count()) return false;
+  const auto& frame = FFrames[std::size_t(index)];
+  return frame && frame->Size() > 0;
+}
+
+int TBitmap360::NearestHeld(int index) const {
+  const int count = Count();
+  if (count == 0) return -1;
+  index = ((index % count) + count) % count;
+  for (int distance = 0; distance <= count / 2; ++distance) {
+    if (Holds((index - distance + count) % count)) return (index - distance + count) % count;
+    if (Holds((index + distance) % count)) return (index + distance) % count;
+  }
+  return -1;
+}
+
+std::vector<int> SpreadOrder(int count) {
+  std::vector<int> order;
+  if (count <= 0) return order;
+  order.reserve(std::size_t(count));
+  std::vector<bool> taken(std::size_t(count), false);
+  auto take = [&](int index) {
+    if (!taken[std::size_t(index)]) {
+      taken[std::size_t(index)] = true;
+      order.push_back(index);
+    }
+  };
+  take(0);
+  // Once the parts are no wider than a frame every frame has been taken.
+  for (std::int64_t parts = 2; order.size() < std::size_t(count); parts *= 2)
+    for (std::int64_t j = 1; j < parts; j += 2) take(int(j * count / parts));
+  return order;
 }
 
 void TBitmap360::FrameLoaded(std::int32_t index, std::int32_t count, std::int64_t& held) {

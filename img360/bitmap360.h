@@ -92,7 +92,23 @@ class TBitmap360 : public TStream360 {
   std::int64_t LoadQueueBytes() const { return FLoadQueueBytes; }
   void SetLoadQueueBytes(std::int64_t bytes) { FLoadQueueBytes = bytes; }
 
+  // The order a load decodes and stores the frames in. In file order (the
+  // default) OnImageLoaded fires for 0, 1, 2 ...; spread, for 0 first and
+  // then the frames that halve the gaps left (SpreadOrder), so that a view
+  // can turn the whole way round, showing the nearest frame held
+  // (NearestHeld), long before the load ends. A spread load stops at the
+  // first failure as a load in file order does; the frames it stored before
+  // are held, the others absent.
+  enum class TLoadOrder { FileOrder, Spread };
+  TLoadOrder LoadOrder() const { return FLoadOrder; }
+  void SetLoadOrder(TLoadOrder order) { FLoadOrder = order; }
+  // Whether frame `index` is held whole; the held frame nearest to it going
+  // round the turn (the one before it on a tie), or -1 when none is.
+  bool Holds(int index) const;
+  int NearestHeld(int index) const;
+
  private:
+  TLoadOrder FLoadOrder = TLoadOrder::FileOrder;
   std::int64_t FLoadBudget = kDefaultLoadBudget;
   TInputLimits FInputLimits = kInputLimits;
   int FFitWidth = 0;
@@ -116,6 +132,10 @@ class TBitmap360 : public TStream360 {
   // The frame's BMP file image from the source, read from its first byte.
   std::unique_ptr<TMemoryStream> MakeFrame(TStream& source, bool decode);
 };
+
+// The frames 0 .. count - 1 in spread order: 0, then count/2, count/4,
+// 3count/4, count/8 ..., each pass halving the gaps the passes before left.
+std::vector<int> SpreadOrder(int count);
 
 // A new bitmap of width x height holding the source rectangle (left, top,
 // right, bottom) of the source, stretched with halftone; it takes the source's

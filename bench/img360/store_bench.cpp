@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -76,6 +77,29 @@ void BM_StoreLoadFromFile(benchmark::State& state) { StoreLoad(state, Data(), 0,
 void BM_StoreLoadInRows(benchmark::State& state) { StoreLoad(state, DataInRows(), 0, 0); }
 void BM_StoreLoadCameraFitted(benchmark::State& state) { StoreLoad(state, Camera(), kViewerBox.Width, kViewerBox.Height); }
 
+// The stage's load of the camera frames, held at the size a 1920 x 1080
+// screen shows them and stored in spread order: the time from the start of
+// the load until the argument's number of frames is stored (1: the first
+// frame can show; 8: a frame at every 45 degrees, the spin turnable all
+// round; 36: the whole load), measured by the clock in each iteration.
+void BM_StageLoadUntil(benchmark::State& state) {
+  TBitmap360 store(nullptr);
+  store.SetFitBox(1920, 1080);
+  store.SetLoadOrder(TBitmap360::TLoadOrder::Spread);
+  const int milestone = int(state.range(0));
+  const std::string& container = Camera().Container;  // made before the clock runs
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    int stored = 0;
+    std::chrono::duration<double> until{};
+    store.OnImageLoaded = [&](TObject*) {
+      if (++stored == milestone) until = std::chrono::steady_clock::now() - start;
+    };
+    store.LoadFromFile(container);
+    state.SetIterationTime(until.count());
+  }
+}
+
 // The same frames with libjpeg-turbo alone, at the library's scale eighths / 8.
 void PlainDecode(benchmark::State& state, TBenchSet& set, unsigned eighths = 8) {
   TPlainDecoder decoder;
@@ -134,6 +158,7 @@ BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0)->U
 BENCHMARK(BM_StoreLoadCameraFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecodeCamera)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecodeCameraEighth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StageLoadUntil)->Arg(1)->Arg(8)->Arg(kFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FreshFrameMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NextCopyCurrentTo)->Unit(benchmark::kMicrosecond);
 
@@ -151,6 +176,10 @@ KELVARO_RATIO("BM_StoreLoadFromFile/1", "BM_PlainLibjpegDecode", 0);
 KELVARO_RATIO("BM_StoreLoadInRows/0", "BM_StoreLoadFromFile/0", 1.05);
 KELVARO_RATIO("BM_StoreLoadCameraFitted/0", "BM_PlainLibjpegDecodeCamera", 0.36);
 KELVARO_RATIO("BM_StoreLoadCameraFitted/1", "BM_PlainLibjpegDecodeCamera", 0);
+// The stage shows frame 0 once it is decoded, at most a tenth of the whole
+// load in, and turns all round (a frame every 45 degrees) at most 0.35 in.
+KELVARO_RATIO("BM_StageLoadUntil/1", "BM_StageLoadUntil/36", 0.1);
+KELVARO_RATIO("BM_StageLoadUntil/8", "BM_StageLoadUntil/36", 0.35);
 // The part of the natural load no decoding spares: with the one-thread
 // decode, half of their sum is the least two cores can take.
 KELVARO_RATIO("BM_FreshFrameMemory", "BM_PlainLibjpegDecode", 0);
