@@ -36,7 +36,7 @@ std::string OpenFailureText(std::exception_ptr failure, const std::vector<std::s
   const std::string named = paths.empty() ? std::string() : paths.front();
   TFailurePlace place{named, kWholeFile};
   if (source) {
-    place = PlaceOfFailure(*source, named, count > 0, loaded);
+    place = PlaceOfFailure(failure, *source, named, count > 0, loaded);
   } else {
     try {
       std::rethrow_exception(failure);

@@ -39,8 +39,15 @@ void TBitmap360::LoadFrom(TFrameSource& source) {
   const std::exception_ptr unlocated = source.Locate(count);
   // The frames to decode: those before the one that would pass the budget,
   // in the order they are stored.
-  std::vector<TFrameJob> jobs = PlanFrames(source, {FFitWidth, FFitHeight}, FLoadBudget, FInputLimits);
+  TFramePlan plan = PlanFrames(source, {FFitWidth, FFitHeight}, FLoadBudget, FInputLimits);
+  std::vector<TFrameJob> jobs = std::move(plan.Jobs);
   const std::size_t planned = jobs.size();
+  // Frames that would not fit the budget together are refused before any
+  // is decoded: the frame that would pass it is left empty, the rest absent.
+  if (plan.OverBudget) {
+    FFrames[planned] = NewFrameStream();
+    throw ESpinTooLarge(int(planned));
+  }
   std::vector<int> order(std::size_t(count), 0);
   for (std::int32_t i = 0; i < count; ++i) order[std::size_t(i)] = i;
   if (FLoadOrder == TLoadOrder::Spread) {

@@ -39,10 +39,11 @@ TFrameShape TFrameShapeReader::Read(std::size_t index) {
   return FHeaders->ReadShape(FSource.Read(index, FBuffer, FLastRead));
 }
 
-std::vector<TFrameJob> PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
-                                  const TInputLimits& limits) {
+TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
+                      const TInputLimits& limits) {
   TFrameShapeReader shapes(source, box, limits);
-  std::vector<TFrameJob> jobs;
+  TFramePlan plan;
+  std::vector<TFrameJob>& jobs = plan.Jobs;
   std::int64_t held = 0;
   for (std::size_t i = 0; i < source.Located(); ++i) {
     TFrameJob job{i, 0, 0, source.Length(i)};
@@ -62,9 +63,12 @@ std::vector<TFrameJob> PlanFrames(const TFrameSource& source, TFrameSize box, st
       fails = true;
     }
     held += job.Bytes;
-    if (held > budget) break;
+    if (held > budget) {
+      plan.OverBudget = true;
+      break;
+    }
     jobs.push_back(job);
     if (fails) break;
   }
-  return jobs;
+  return plan;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "exceptions.h"
 #include "fit_size.h"
 #include "frame_decoder.h"
 #include "input_limits.h"
@@ -53,8 +54,24 @@ struct TFrameJob {
 };
 
 // The jobs of the source's located frames, up to the frame that would take
-// the frames held past the budget. Planning stops after the first frame
-// whose decode is known to fail (a bad header, or beyond the limits): the
-// load stops there.
-std::vector<TFrameJob> PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
-                                  const TInputLimits& limits = kInputLimits);
+// the frames held past the budget (OverBudget then). Planning stops after the
+// first frame whose decode is known to fail (a bad header, or beyond the
+// limits): the load stops there.
+struct TFramePlan {
+  std::vector<TFrameJob> Jobs;
+  bool OverBudget = false;  // the frame after the jobs would pass the budget
+};
+TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
+                      const TInputLimits& limits = kInputLimits);
+
+// A load refused before anything is decoded because its frames, as their
+// headers tell them, would not fit the budget together: Frame is the one that
+// would pass it. Its message is EOutOfMemory's.
+class ESpinTooLarge : public EOutOfMemory {
+ public:
+  explicit ESpinTooLarge(int frame) : FFrame(frame) {}
+  int Frame() const { return FFrame; }
+
+ private:
+  int FFrame;
+};

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "exceptions.h"
+#include "frame_plan.h"
 #include "frame_source.h"
 
 namespace {
@@ -32,6 +33,7 @@ constexpr const char* kCutShort = "cut short";
 constexpr const char* kEndsInsideFrame = "cut short: the file ends inside frame %1";
 constexpr const char* kImageTooLarge = "the image is too large for the memory a frame may take";
 constexpr const char* kFrameTooLarge = "frame %1 is too large for the memory a frame may take";
+constexpr const char* kFramesTooLarge = "frames 0 to %1 are too large together for the memory a spin may take";
 constexpr const char* kNotJPEG = "not a JPEG image";
 constexpr const char* kFrameNotJPEG = "frame %1 is not a JPEG image";
 constexpr const char* kStartsWith = "(it starts with %1)";
@@ -45,7 +47,7 @@ constexpr const char* kNothingToOpen = "nothing to open";
 constexpr const char* kTexts[] = {
     kNoSuchFile,    kPermissionDenied, kCannotBeReadBecause, kFolderNotContainer, kNotRegular,
     kCannotBeRead,  kEmpty,            kOneByteCount,        kBytesCount,         kNoCount,
-    kCountTooLarge, kCutShort,         kEndsInsideFrame,     kImageTooLarge,      kFrameTooLarge,
+    kCountTooLarge, kCutShort,         kEndsInsideFrame,     kImageTooLarge,      kFrameTooLarge,      kFramesTooLarge,
     kNotJPEG,       kFrameNotJPEG,     kStartsWith,          kDamagedImage,       kFrameDamaged,
     kFolderWithoutJPEG, kNeitherKind,  kContainerAlone,      kNothingToOpen,
 };
@@ -196,6 +198,13 @@ std::string LoadFailureText(std::exception_ptr failure, const std::string& fileN
     what = whole ? say(kCutShort) : say(kEndsInsideFrame, number);
   } else if (kind == TKind::OutOfMemory) {
     what = whole ? say(kImageTooLarge) : say(kFrameTooLarge, number);
+    // Refused for the budget past frame 0: the frames up to it together.
+    try {
+      std::rethrow_exception(failure);
+    } catch (const ESpinTooLarge&) {
+      if (frame > 0) what = say(kFramesTooLarge, number);
+    } catch (...) {
+    }
   } else if (kind == TKind::NotJPEG) {
     what = whole ? say(kNotJPEG) : say(kFrameNotJPEG, number);
     // "Not a JPEG file: starts with 0x68 0x65": what it starts with helps tell what it is.
@@ -210,9 +219,16 @@ std::string LoadFailureText(std::exception_ptr failure, const std::string& fileN
 
 std::span<const char* const> LoadFailureTexts() { return kTexts; }
 
-TFailurePlace PlaceOfFailure(const TFrameSource& source, const std::string& fileName, bool sized, int loaded) {
+TFailurePlace PlaceOfFailure(std::exception_ptr failure, const TFrameSource& source, const std::string& fileName,
+                             bool sized, int loaded) {
   // Before the list is sized, the count was at fault.
   if (!sized) return {fileName, kWholeFile};
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ESpinTooLarge& e) {
+    loaded = e.Frame();
+  } catch (...) {
+  }
   const auto* files = dynamic_cast<const TFileListSource*>(&source);
   if (files && loaded >= 0 && std::size_t(loaded) < files->Files().size())
     return {files->Files()[std::size_t(loaded)], kWholeFile};

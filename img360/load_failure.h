@@ -41,8 +41,10 @@ struct TFailurePlace {
   int Frame = kWholeFile;
 };
 
-// Where a load from `source` into a store failed: `sized` when the store had
-// read the frame count and sized its list, `loaded` the frames it had stored
-// by then. A frame of a list of files is said of its own file; anything else
+// Where `failure` of a load from `source` into a store happened: `sized` when
+// the store had read the frame count and sized its list, `loaded` the frames
+// it had stored by then (a load refused for its budget names its frame
+// itself). A frame of a list of files is said of its own file; anything else
 // of `fileName` (the container, or the path the user gave) and the frame.
-TFailurePlace PlaceOfFailure(const TFrameSource& source, const std::string& fileName, bool sized, int loaded);
+TFailurePlace PlaceOfFailure(std::exception_ptr failure, const TFrameSource& source, const std::string& fileName,
+                             bool sized, int loaded);

@@ -110,6 +110,11 @@
     </message>
     <message>
         <location filename="../../img360/load_failure.cpp"/>
+        <source>frames 0 to %1 are too large together for the memory a spin may take</source>
+        <translation>los fotogramas 0 a %1 juntos son demasiado grandes para la memoria que puede ocupar una vuelta</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
         <source>not a JPEG image</source>
         <translation>no es una imagen JPEG</translation>
     </message>

@@ -173,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TempDir& dir) {
                      std::vector<TBytes> frames{ManyScans(64, 64, 200)};
                      for (int i = 0; i < 20; ++i) frames.push_back(ManyScans(11000, 11000, 120));
-                     return Load(WrittenFile(dir, ContainerBytes(frames)), {.Threads = 4});
+                     // A budget they fit, so that the workers start on them.
+                     return Load(WrittenFile(dir, ContainerBytes(frames)),
+                                 {.Threads = 4, .Budget = std::int64_t(64) << 30});
                    },
                    "refused: " + kScansRefused + "; 0 of 21 frames; shown: Corrupt JPEG data: premature end of data segment"},
         TLimitCase{"TheBudgetBoundsWhatIsDecoded",
@@ -181,9 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return Load(WrittenFile(dir, ContainerBytes(std::vector<TBytes>(20, Declaring(4096, 4096)))),
                                  {.Budget = std::int64_t(64) << 20});
                    },
-                   "refused: Out of memory; 3 of 20 frames; shown: Corrupt JPEG data: premature end of data segment; shown: "
-                   "Corrupt JPEG data: premature end of data segment; shown: Corrupt JPEG data: premature end of data "
-                   "segment"},
+                   "refused: Out of memory; 0 of 20 frames"},
         TLimitCase{"FiveMillionEmptyRecords",
                    [](const TempDir& dir) {
                      TBytes count;

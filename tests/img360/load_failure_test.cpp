@@ -7,6 +7,7 @@
 #include "bytes.h"
 #include "containers.h"
 #include "exceptions.h"
+#include "frame_plan.h"
 #include "frame_source.h"
 #include "jpeg_maker.h"
 #include "load_failure.h"
@@ -56,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FrameCutShort", Raised<EReadError>, {}, true, 4, "cut short: the file ends inside frame 4"},
         FailureCase{"FrameTooLarge", Raised<EOutOfMemory>, {}, true, 0,
                     "frame 0 is too large for the memory a frame may take"},
+        FailureCase{"SpinPastTheBudget", [](const fs::path&) { return std::make_exception_ptr(ESpinTooLarge(3)); },
+                    {}, true, 3, "frames 0 to 3 are too large together for the memory a spin may take"},
+        FailureCase{"FirstFramePastTheBudget", [](const fs::path&) { return std::make_exception_ptr(ESpinTooLarge(0)); },
+                    {}, true, 0, "frame 0 is too large for the memory a frame may take"},
         FailureCase{"FrameNotJPEG",
                     [](const fs::path&) {
                       return std::make_exception_ptr(EInvalidGraphic("Not a JPEG file: starts with 0x89 0x50"));
@@ -128,10 +133,15 @@ TEST(PlaceOfFailure, NamesTheFileAndFrameThatFailed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TFailurePlace place = PlaceOfFailure(c.source, "given", c.sized, c.loaded);
+    const TFailurePlace place = PlaceOfFailure(std::make_exception_ptr(EReadError()), c.source, "given", c.sized, c.loaded);
     EXPECT_EQ(place.File, c.place.File);
     EXPECT_EQ(place.Frame, c.place.Frame);
   }
+  // A load refused for its budget before any frame is stored names the frame
+  // that would pass it.
+  const auto tooLarge = std::make_exception_ptr(ESpinTooLarge(2));
+  EXPECT_EQ(PlaceOfFailure(tooLarge, records, "given", true, 0).Frame, 2);
+  EXPECT_EQ(PlaceOfFailure(tooLarge, files, "given", true, 0).File, "/f/c.jpg");
 }
 
 }  // namespace

@@ -155,9 +155,10 @@ TEST(StoreLoad, EntriesLeftByAFailedLoadActAsEmptyFrames) {
   EXPECT_EQ(picture.Width(), 16);
 }
 
-// Frames that each decode far beyond their few bytes stop the load once what
-// it holds passes the budget; the frame that passed it is not kept.
-TEST(StoreLoad, DecodedFramesBeyondTheBudgetFailWithOutOfMemory) {
+// Frames that each decode far beyond their few bytes are refused before any
+// is decoded when, as their headers tell, they would pass the budget
+// together; the frame that would pass it is left empty, none is stored.
+TEST(StoreLoad, FramesBeyondTheBudgetAreRefusedWithOutOfMemoryBeforeAnyIsDecoded) {
   const std::int64_t frameImage = 54 + 48 * 8;  // BMP file image of a 16 x 8 frame
   TBitmap360 store(nullptr);
   EXPECT_EQ(store.LoadBudget(), TBitmap360::kDefaultLoadBudget);
@@ -165,10 +166,10 @@ TEST(StoreLoad, DecodedFramesBeyondTheBudgetFailWithOutOfMemory) {
   TLoadSeen seen = Load(store, ContainerBytes(5, Frames(5)));
   EXPECT_EQ(seen.Raised, "Exception: Out of memory");
   ASSERT_EQ(store.Count(), 5);
-  EXPECT_EQ(store.Frame(2)->Size(), frameImage);
+  EXPECT_EQ(store.Frame(2), nullptr);
   EXPECT_EQ(store.Frame(3)->Size(), 0);
   EXPECT_EQ(store.Frame(4), nullptr);
-  EXPECT_EQ(seen.Events, EventsUpTo(3, 5));
+  EXPECT_TRUE(seen.Events.empty());
 
   store.SetLoadBudget(5 * frameImage);
   EXPECT_EQ(Load(store, ContainerBytes(5, Frames(5))).Raised, "") << "exactly the budget fits";

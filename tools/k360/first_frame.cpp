@@ -22,7 +22,7 @@ void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFr
   std::vector<std::uint8_t> buffer;
   try {
     if (std::exception_ptr failure = source->Locate(1)) std::rethrow_exception(failure);
-    const TFrameJob job = PlanFrames(*source, box, std::numeric_limits<std::int64_t>::max(), limits).front();
+    const TFrameJob job = PlanFrames(*source, box, std::numeric_limits<std::int64_t>::max(), limits).Jobs.front();
     if (job.Refused) throw EOutOfMemory();
     const std::span<const std::uint8_t> frame = source->Read(0, buffer, job.Read);
     datastream.WriteBuffer(frame.data(), std::int64_t(frame.size()));

@@ -49,7 +49,7 @@ TStoreLoad LoadOpened(TBitmap360& store, const std::string& fileName, TOpen open
   } catch (const Exception& e) {
     load.Failure = std::current_exception();
     load.OutOfMemory = dynamic_cast<const EOutOfMemory*>(&e) != nullptr;
-    const TFailurePlace place = PlaceOfFailure(*load.Source, fileName, store.Count() > 0, int(load.Warnings.size()));
+    const TFailurePlace place = PlaceOfFailure(load.Failure, *load.Source, fileName, store.Count() > 0, int(load.Warnings.size()));
     load.FailureFile = place.File;
     load.FailureFrame = place.Frame;
     if (store.Count() > 0) load.Warnings.push_back(warnings.Take());
