@@ -83,8 +83,38 @@ void BM_StartToFrameZero(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFrameZero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// From asking the shown window to close, as a window manager does, to the
+// process's end.
+void BM_CloseToExit(benchmark::State& state) {
+  XDriver x;
+  const ReferenceFrames reference(SamplePath());
+  for (auto _ : state) {
+    ChildProcess process(ProgramPath(), {}, {"QT_QPA_PLATFORM=xcb"});
+    std::vector<XWindowId> windows;
+    while ((windows = x.FindWindows(kMainTitle)).empty()) {
+    }
+    const TRect frame = x.Geometry(windows.front());
+    if (!x.WaitForImage({frame.Left + 79, frame.Top + 45, frame.Left + 719, frame.Top + 525},
+                        [&](const TScreenImage& image) { return image == reference[0]; })) {
+      state.SkipWithError("the program did not show frame 0");
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    x.RequestClose(windows.front());
+    if (!process.WaitForExit(std::chrono::seconds(10))) {
+      state.SkipWithError("the program did not end");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    x.WaitForNoWindow(kMainTitle);
+  }
+}
+BENCHMARK(BM_CloseToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 
 // The start has no target: it is reported beside the raw decode of the same frames.
 KELVARO_RATIO("BM_StoreLoadSample", "BM_RawDecodeSample", 1.2);
 KELVARO_RATIO("BM_StartToFrameZero", "BM_RawDecodeSample", 0);
+// Closing ends the process at once: a small part of what starting it takes.
+KELVARO_RATIO("BM_CloseToExit", "BM_StartToFrameZero", 0.5);
