@@ -56,6 +56,8 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
   OnMouseWheel = [this](TObject* sender, TShiftState shift, int delta, TPoint at, bool& handled) {
     FormMouseWheel(sender, shift, delta, at, handled);
   };
+  // A touchpad pinch zooms about the fingers, as Ctrl+wheel about the pointer.
+  OnZoomGesture = [this](TObject*, double factor, TPoint at) { FView->ZoomAbout(FView->Zoom() * factor, at); };
 }
 
 TfrmStage::~TfrmStage() {

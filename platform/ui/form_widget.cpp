@@ -109,6 +109,14 @@ bool TFormWidget::event(QEvent* event) {
     case QEvent::WindowActivate:
       Application->Dispatch([&] { FForm.HandleActivated(); });
       break;
+    case QEvent::NativeGesture: {
+      // A touchpad pinch comes as steps of the zoom's relative change.
+      auto* gesture = static_cast<QNativeGestureEvent*>(event);
+      if (gesture->gestureType() != Qt::ZoomNativeGesture) break;
+      const QPoint p = gesture->position().toPoint();
+      Application->Dispatch([&] { FForm.HandleZoomGesture(1.0 + gesture->value(), p.x(), p.y()); });
+      return true;
+    }
     case QEvent::WindowStateChange:
       // A form has the one size it is given: a window manager that maximises
       // it or puts it in full screen anyway (by a key of its own) is undone.

@@ -341,6 +341,10 @@ void TForm::HandleMouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
   if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, TPoint{x, y}, handled);
 }
 
+void TForm::HandleZoomGesture(double factor, int x, int y) {
+  if (OnZoomGesture && factor > 0) OnZoomGesture(this, factor, TPoint{x, y});
+}
+
 void TForm::HandleDropFiles(const std::vector<std::string>& files) {
   if (AcceptFiles() && OnDropFiles && !files.empty()) OnDropFiles(this, files);
 }

@@ -117,6 +117,7 @@ class TForm : public TComponent {
   TNotifyEvent OnDestroy;
   TKeyEvent OnKeyDown;
   TMouseWheelEvent OnMouseWheel;
+  TZoomGestureEvent OnZoomGesture;
   // Fired only while AcceptFiles is on.
   TDropFilesEvent OnDropFiles;
 
@@ -139,6 +140,7 @@ class TForm : public TComponent {
   void HandleActivated();
   void HandleKeyDown(TKey key, TShiftState shift);
   void HandleMouseWheel(TShiftState shift, int wheelDelta, int x, int y);
+  void HandleZoomGesture(double factor, int x, int y);
   void HandleDropFiles(const std::vector<std::string>& files);
   void ClientResized();
 

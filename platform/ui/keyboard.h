@@ -34,6 +34,9 @@ using TKeyEvent = std::function<void(TObject* sender, TKey& key, TShiftState shi
 // the wheel turns away from the user. The point is in client coordinates.
 using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+// A pinch on a touchpad: the zoom grows by `factor` (above 1: spread apart)
+// about the point between the fingers, in client coordinates.
+using TZoomGestureEvent = std::function<void(TObject* sender, double factor, TPoint at)>;
 
 // Local files and folders dropped on a form, as full paths in the order given.
 using TDropFilesEvent = std::function<void(TObject* sender, const std::vector<std::string>& files)>;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPainter>
 #include <QToolTip>
 #include <QWidget>
@@ -154,6 +156,23 @@ TEST_F(FormFixture, TheSecondPressOfADoubleClickIsAPressThenADoubleClick) {
   lower->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { lower->SetVisible(false); };
   SendDoubleClick(*form, 20, 20);
   EXPECT_EQ(std::count(log.begin(), log.end(), "lower: double click"), 0);
+}
+
+// A touchpad pinch reaches the form as the zoom's growth about the point
+// between the fingers; other gestures do not.
+TEST_F(FormFixture, ATouchpadPinchIsAZoomAboutTheFingers) {
+  std::vector<std::pair<double, TPoint>> zooms;
+  form->OnZoomGesture = [&](TObject*, double factor, TPoint at) { zooms.push_back({factor, at}); };
+  for (const auto& [type, value] : {std::pair{Qt::ZoomNativeGesture, 0.25}, std::pair{Qt::ZoomNativeGesture, -0.2},
+                                    std::pair{Qt::RotateNativeGesture, 15.0}}) {
+    QNativeGestureEvent gesture(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(30, 40), QPointF(30, 40),
+                                QPointF(30, 40), value, QPointF());
+    QApplication::sendEvent(form->Widget(), &gesture);
+  }
+  ASSERT_EQ(zooms.size(), 2u);
+  EXPECT_DOUBLE_EQ(zooms[0].first, 1.25);
+  EXPECT_DOUBLE_EQ(zooms[1].first, 0.8);
+  EXPECT_EQ(zooms[0].second, (TPoint{30, 40}));
 }
 
 TEST_F(FormFixture, ACaptureWhoseReleaseWasLostEnds) {
