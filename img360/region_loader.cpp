@@ -31,6 +31,7 @@ void TRegionLoader::Clear() {
   std::lock_guard lock(FLock);
   FRequest.reset();
   FCache.Clear();
+  FFailedFrames.clear();
 }
 
 std::optional<TRegionKey> TRegionLoader::NextKey() {
@@ -47,7 +48,7 @@ std::optional<TRegionKey> TRegionLoader::NextKey() {
       if (!asked || RegionBytes(*asked) * (request.Ahead + 1) > FCache.Budget()) break;
     }
     ++request.Ahead;
-    if (!FCache.Find(key)) return key;
+    if (!FCache.Find(key) && !FFailedFrames.contains(key.Frame)) return key;
   }
   FRequest.reset();
   return std::nullopt;
@@ -73,6 +74,8 @@ void TRegionLoader::Run(std::stop_token stop) {
       decoded = true;
     } catch (const std::exception&) {
       // Shown as it is held, scaled, instead.
+      std::lock_guard lock(FLock);
+      FFailedFrames.insert(key->Frame);
     }
     if (FReady) FReady(*key, decoded);
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <thread>
 
@@ -37,10 +38,12 @@ class TRegionLoader {
   std::shared_ptr<const TBitmap> Find(const TRegionKey& key);
   // Asks for the key's region (nothing when it is kept already), then the
   // same region of the frames after it in `direction` (1 or -1) round the
-  // circle of `frameCount` frames.
+  // circle of `frameCount` frames. A frame whose region failed once is not
+  // tried again: a view that asks again on every paint does not decode in a
+  // loop, and goes on showing the frame as held.
   void Request(const TRegionKey& key, int direction, int frameCount);
-  // Forgets every region and every request (a new zoom that makes them
-  // useless, or files that changed).
+  // Forgets every region, every request and every failure (a new zoom that
+  // makes them useless, or files that changed).
   void Clear();
 
  private:
@@ -60,5 +63,6 @@ class TRegionLoader {
   std::condition_variable_any FChanged;
   TRegionCache FCache;
   std::optional<TRequest> FRequest;
+  std::set<int> FFailedFrames;
   std::jthread FThread;  // last: stopped and joined before the rest goes
 };

@@ -107,10 +107,25 @@ TEST_F(RegionLoading, AFrameThatCannotBeReadIsToldAndTheLoaderGoesOn) {
   std::filesystem::resize_file(FFile, std::filesystem::file_size(FFile) - 400);
   loader.Request({kFrames - 1, 8, {0, 0, 16, 16}}, -1, kFrames);
   ASSERT_TRUE(FLog.WaitFor(1));
+  // Asked again, as a view asks on every paint, it is not tried again.
+  loader.Request({kFrames - 1, 8, {0, 0, 8, 8}}, -1, kFrames);
+  std::this_thread::sleep_for(200ms);
+  {
+    std::lock_guard lock(FLog.Lock);
+    EXPECT_EQ(FLog.Done.size(), 1u);
+  }
   loader.Request({0, 8, {0, 0, 16, 16}}, 1, kFrames);
   ASSERT_TRUE(FLog.WaitFor(2));
+  {
+    std::lock_guard lock(FLog.Lock);
+    EXPECT_EQ(FLog.Done, (std::vector<std::pair<int, bool>>{{kFrames - 1, false}, {0, true}}));
+  }
+  // Until the loader is told the files changed.
+  loader.Clear();
+  loader.Request({kFrames - 1, 8, {0, 0, 16, 16}}, -1, kFrames);
+  ASSERT_TRUE(FLog.WaitFor(3));
   std::lock_guard lock(FLog.Lock);
-  EXPECT_EQ(FLog.Done, (std::vector<std::pair<int, bool>>{{kFrames - 1, false}, {0, true}}));
+  EXPECT_EQ(FLog.Done.back(), (std::pair<int, bool>{kFrames - 1, false}));
 }
 
 TEST_F(RegionLoading, AFrameOutsideTheSourceFailsAndALoaderGoesAwayWhileBusy) {
