@@ -225,6 +225,7 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
 
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
   Image360->SwapStore(std::move(store));
+  Image360->SetLayout(source->Layout());
   FSource = std::move(source);
   Image360->SetFitted(fitted);
   FFitted = fitted;
@@ -293,7 +294,8 @@ bool TfrmMain::KeyTurn(TKey key) {
 
 bool TfrmMain::KeyFirstFrame(TKey) {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
-  Image360->Turn(-Image360->FrameIndex());
+  Image360->Position().ToRowStart();
+  Image360->ShowPosition();
   return true;
 }
 
@@ -340,7 +342,7 @@ bool TfrmMain::KeyStage(TKey) {
     }
   }
   if (!FStage) FStage = MakeForm<TfrmStage>(this);
-  FStage->ShowSpin(Image360->Store(), FSource, Caption(), [this](int frame) {
+  FStage->ShowSpin(Image360->Store(), Image360->Position(), FSource, Caption(), [this](int frame) {
     // Back on the frame the stage showed last.
     Image360->Store().SetCurrent(frame);
     Image360->ShowCurrent();

@@ -86,7 +86,9 @@ void TfrmStage::Open(const TStageRequest& request) {
   FView->SetLoadProgress(0, 0);
   FStore = std::move(store);
   FSource = source;
-  FView->SetSpin(FStore.get(), FSource);
+  FOwnPosition = TSpinPosition(FStore->Count(), FSource->Layout());
+  FStore->SetCurrent(FOwnPosition.StartIndex());
+  FView->SetSpin(FStore.get(), &FOwnPosition, FSource);
 
   if (!request.FullScreen) {
     // Sized to the frames, at most 80 % of the screen, centred.
@@ -97,21 +99,21 @@ void TfrmStage::Open(const TStageRequest& request) {
     SetBounds(Screen->Left() + (Screen->Width() - size.Width) / 2, Screen->Top() + (Screen->Height() - size.Height) / 2,
               std::max(size.Width, 200), std::max(size.Height, 150));
   }
-  FView->ShowFrame(request.Frame);
+  // Frame N of the row the spin opens on.
+  if (FOwnPosition.FramesPerRow() > 0)
+    FView->ShowFrame(FOwnPosition.StartIndex() + request.Frame % FOwnPosition.FramesPerRow());
   if (request.Zoom) FView->ZoomAbout(*request.Zoom, {FView->Width() / 2, FView->Height() / 2});
   SetTurnSpeedForSpin();
 }
 
-void TfrmStage::ShowSpin(TBitmap360& store, std::shared_ptr<TFrameSource> source, const std::string& caption,
-                         std::function<void(int frame)> back) {
+void TfrmStage::ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared_ptr<TFrameSource> source,
+                         const std::string& caption, std::function<void(int frame)> back) {
   FBack = std::move(back);
   FStore.reset();
   FSource = std::move(source);
   SetCaption(caption);
-  const int frame = store.Current();
   SetFullScreen(true);
-  FView->SetSpin(&store, FSource);
-  FView->ShowFrame(frame);
+  FView->SetSpin(&store, &position, FSource);  // on the frame the other window shows
   FTurnTimer->SetEnabled(false);
   SetTurnSpeedForSpin();
 }
@@ -131,7 +133,8 @@ void TfrmStage::ShowOverlay() {
 
 void TfrmStage::SetTurnSpeedForSpin() {
   // One turn in kSecondsPerTurn, whatever the frame count.
-  FTurnTimer->SetInterval(unsigned(std::max(10.0, kSecondsPerTurn * 1000 / std::max(1, FView->FrameCount()))));
+  const int frames = FView->HasSpin() ? FView->Position().FramesPerRow() : 0;
+  FTurnTimer->SetInterval(unsigned(std::max(10.0, kSecondsPerTurn * 1000 / std::max(1, frames))));
 }
 
 void TfrmStage::ToggleAuto() { FTurnTimer->SetEnabled(!FTurnTimer->Enabled()); }
@@ -145,10 +148,13 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       FView->Turn(key == vkRight ? 1 : -1);
       break;
     case vkHome:
-      FView->ShowFrame(0);
-      break;
     case vkEnd:
-      FView->ShowFrame(FView->FrameCount() - 1);
+      if (!FView->HasSpin()) break;
+      if (key == vkHome)
+        FView->Position().ToRowStart();
+      else
+        FView->Position().ToRowEnd();
+      FView->ShowPosition();
       break;
     case vkSpace:
       ToggleAuto();
@@ -182,7 +188,7 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
         const int frame = FView->FrameIndex();
         SetFullScreen(false);
         Hide();
-        FView->SetSpin(nullptr, nullptr);
+        FView->SetSpin(nullptr, nullptr, nullptr);
         auto back = std::move(FBack);
         FBack = nullptr;
         back(frame);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms.h"
+#include "spin_position.h"
 
 class TBitmap360;
 class TFrameSource;
@@ -38,8 +39,10 @@ class TfrmStage : public TForm {
   // Full screen on the spin another window shows, from its current frame:
   // the same store, nothing copied. Escape hides the stage and calls back
   // with the frame then shown.
-  void ShowSpin(TBitmap360& store, std::shared_ptr<TFrameSource> source, const std::string& caption,
-                std::function<void(int frame)> back);
+  // Where the spin stands (row, direction, playing mode) is the other
+  // window's too: what the stage changes, that window shows on coming back.
+  void ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared_ptr<TFrameSource> source,
+                const std::string& caption, std::function<void(int frame)> back);
 
   TStageView& View() { return *FView; }
   void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
@@ -54,6 +57,7 @@ class TfrmStage : public TForm {
 
   TStageView* FView = nullptr;
   std::unique_ptr<TBitmap360> FStore;
+  TSpinPosition FOwnPosition;  // of the spin the stage opened itself
   std::shared_ptr<TFrameSource> FSource;
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;

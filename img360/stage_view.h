@@ -16,6 +16,7 @@
 #include "bitmap360.h"
 #include "controls.h"
 #include "region_loader.h"
+#include "spin_position.h"
 #include "zoom_view.h"
 
 class TFrameSource;
@@ -25,15 +26,23 @@ class TStageView : public TControl {
   explicit TStageView(TComponent* owner);
   ~TStageView() override;
 
-  // The spin to show: its store (frames held fitted to the stage) and the
-  // source its frames were read from, for sharp regions. The store outlives
-  // the view or the next SetSpin. Shows frame 0, fitted.
-  void SetSpin(TBitmap360* store, std::shared_ptr<const TFrameSource> source);
-  bool HasSpin() const { return FStore && FStore->Count() > 0; }
+  // The spin to show: its store (frames held fitted to the stage), where it
+  // stands (rows, direction, playing mode; shared with whoever else shows the
+  // same store) and the source its frames were read from, for sharp regions.
+  // The store and the position outlive the view or the next SetSpin. Shows
+  // the position's frame, fitted.
+  void SetSpin(TBitmap360* store, TSpinPosition* position, std::shared_ptr<const TFrameSource> source);
+  bool HasSpin() const { return FStore && FPosition && FStore->Count() > 0; }
   int FrameIndex() const;
   int FrameCount() const { return FStore ? FStore->Count() : 0; }
-  // Shows the frame (round the circle); the zoom keeps its place.
+  // Where the spin stands, agreeing with the store's current frame; only
+  // while HasSpin.
+  TSpinPosition& Position();
+  // Shows the stored frame (round the circle); the zoom keeps its place.
   void ShowFrame(int index);
+  // Shows the position's frame, after it was changed through Position().
+  void ShowPosition();
+  // By `frames` within the row; reversed, the other way.
   void Turn(int frames);
 
   // Zoom, in screen pixels per pixel of the frame's natural size.
@@ -77,6 +86,7 @@ class TStageView : public TControl {
   const QImage& HeldImage();
 
   TBitmap360* FStore = nullptr;
+  TSpinPosition* FPosition = nullptr;
   std::shared_ptr<const TFrameSource> FSource;
   std::vector<TFrameSize> FNatural;  // per frame, from its header
   std::unique_ptr<TRegionLoader> FLoader;
