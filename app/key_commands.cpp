@@ -18,10 +18,19 @@ constexpr std::array<TKey, 1> kFitKeys = {'F'};
 constexpr std::array<TKey, 1> kOpenKeys = {'O'};
 constexpr std::array<TKey, 1> kEscapeKeys = {vkEscape};
 constexpr std::array<TKey, 1> kStageKeys = {vkF11};
+constexpr std::array<TKey, 2> kRowKeys = {vkUp, vkDown};
 
 // The wheel is no key, yet the help lists it with them.
 constexpr std::string_view kWheelNames = "Wheel";
 constexpr std::string_view kWheelHelp = "one frame per notch, forward away from you";
+constexpr std::string_view kShiftWheelNames = "Shift+Wheel";
+constexpr std::string_view kShiftWheelHelp = "one row per notch, the next toward you (rows)";
+
+const TKeyCommand* FindIn(std::span<const TKeyCommand> commands, TKey key, TShiftState held) {
+  for (const TKeyCommand& command : commands)
+    if (held == command.Modifiers && std::ranges::find(command.Keys, key) != command.Keys.end()) return &command;
+  return nullptr;
+}
 
 void AppendHelpLine(std::string& text, std::string_view names, std::string_view help) {
   text += "  ";
@@ -48,19 +57,27 @@ std::span<const TKeyCommand> KeyCommands() {
   return commands;
 }
 
-const TKeyCommand* FindKeyCommand(TKey key, TShiftState shift) {
+std::span<const TKeyCommand> OpenedSpinKeyCommands() {
+  static const std::array<TKeyCommand, 1> commands = {{
+      {kRowKeys, 0, "Up, Down", "the previous row, the next (spins shot in rows)", &TfrmMain::KeyRow},
+  }};
+  return commands;
+}
+
+const TKeyCommand* FindKeyCommand(TKey key, TShiftState shift, TKeysOf of) {
   // Alone, Shift only makes the character (+ on many keyboards); with Ctrl or
   // Alt it is part of the chord.
   TShiftState held = shift & (kChordKeys | ssShift);
   if (!(held & kChordKeys)) held = 0;
-  for (const TKeyCommand& command : KeyCommands())
-    if (held == command.Modifiers && std::ranges::find(command.Keys, key) != command.Keys.end()) return &command;
-  return nullptr;
+  if (const TKeyCommand* command = FindIn(KeyCommands(), key, held)) return command;
+  return of == TKeysOf::OpenedSpin ? FindIn(OpenedSpinKeyCommands(), key, held) : nullptr;
 }
 
 std::string KeyHelpLines() {
   std::string text;
   for (const TKeyCommand& command : KeyCommands()) AppendHelpLine(text, command.Names, command.Help);
+  for (const TKeyCommand& command : OpenedSpinKeyCommands()) AppendHelpLine(text, command.Names, command.Help);
   AppendHelpLine(text, kWheelNames, kWheelHelp);
+  AppendHelpLine(text, kShiftWheelNames, kShiftWheelHelp);
   return text;
 }

@@ -230,6 +230,7 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   Image360->SetFitted(fitted);
   FFitted = fitted;
   FOpenPaths = paths;
+  FSpinOpened = true;
   FWheelAngle = 0;
   SetCaption(SpinTitle(paths));
   // The skin afresh: nothing of an earlier spin's frames stays in it.
@@ -281,7 +282,8 @@ void TfrmMain::PromptOpenFolder() {
 
 void TfrmMain::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
   if (FLoading) return;
-  if (const TKeyCommand* command = FindKeyCommand(key, shift); command && (this->*command->Run)(key)) key = 0;
+  const TKeysOf keys = FSpinOpened ? TKeysOf::OpenedSpin : TKeysOf::BundledFile;
+  if (const TKeyCommand* command = FindKeyCommand(key, shift, keys); command && (this->*command->Run)(key)) key = 0;
 }
 
 bool TfrmMain::KeyTurn(TKey key) {
@@ -351,21 +353,33 @@ bool TfrmMain::KeyStage(TKey) {
   return true;
 }
 
+bool TfrmMain::KeyRow(TKey key) {
+  if (Image360->Mode() == vmIdle || Image360->Position().Rows() <= 1) return false;
+  // Automatic turning goes on, in the new row.
+  if (Image360->Position().MoveRow(key == vkDown ? 1 : -1)) Image360->ShowPosition();
+  return true;
+}
+
 bool TfrmMain::KeyEndDrag(TKey) {
   Image360->EndDrag();
   ReleaseCapture();
   return true;
 }
 
-void TfrmMain::FormMouseWheel(TObject*, TShiftState, int wheelDelta, TPoint, bool& handled) {
+void TfrmMain::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint, bool& handled) {
   if (FLoading || Image360->Mode() == vmIdle) return;
   FWheelAngle += wheelDelta;
-  const int frames = FWheelAngle / kWheelNotch;
-  FWheelAngle -= frames * kWheelNotch;
+  const int notches = FWheelAngle / kWheelNotch;
+  FWheelAngle -= notches * kWheelNotch;
   handled = true;
-  if (frames == 0) return;
+  if (notches == 0) return;
+  if ((shift & ssShift) && Image360->Position().Rows() > 1) {
+    // Toward the user: the next row, as the Down key; turning goes on.
+    if (Image360->Position().MoveRow(-notches)) Image360->ShowPosition();
+    return;
+  }
   if (Image360->Mode() == vmAuto) btManual->Click();
-  Image360->Turn(frames);
+  Image360->Turn(notches);
 }
 
 void TfrmMain::FormDropFiles(TObject*, const std::vector<std::string>& files) { OpenSpin(files, FFitted); }

@@ -73,6 +73,9 @@ class TfrmMain : public TForm {
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
   void FormDropFiles(TObject* sender, const std::vector<std::string>& files);
 
+  // The stage F11 opened; nullptr before the first F11.
+  TfrmStage* Stage() const { return FStage; }
+
   // The mode the next spin opened takes.
   bool Fitted() const { return FFitted; }
   const std::vector<std::string>& OpenPaths() const { return FOpenPaths; }
@@ -83,6 +86,7 @@ class TfrmMain : public TForm {
 
  private:
   friend std::span<const TKeyCommand> KeyCommands();
+  friend std::span<const TKeyCommand> OpenedSpinKeyCommands();
 
   // Steps 2 to 4 of AbrirFichero: the strip hidden, frame 0, manual mode.
   void ShowLoadedSpin();
@@ -100,12 +104,14 @@ class TfrmMain : public TForm {
   bool KeyOpenFolder(TKey key);
   bool KeyEndDrag(TKey key);
   bool KeyStage(TKey key);
+  bool KeyRow(TKey key);
 
   TStartRequest FStartRequest;
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
   bool FFitted = true;
   bool FLoading = false;
   int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
+  bool FSpinOpened = false;  // the spin shown is one the user opened, not the bundled file
   std::vector<std::string> FOpenPaths;
   std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
   // What the spin shown was read from: the stage decodes sharp regions from it.

@@ -156,6 +156,10 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
         FView->Position().ToRowEnd();
       FView->ShowPosition();
       break;
+    case vkUp:
+    case vkDown:
+      if (FView->HasSpin() && FView->Position().MoveRow(key == vkDown ? 1 : -1)) FView->ShowPosition();
+      break;
     case vkSpace:
       ToggleAuto();
       break;
@@ -210,6 +214,11 @@ void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoi
   if (notches == 0) return;
   if (shift & ssCtrl) {
     FView->StepZoom(notches, mousePos);
+    return;
+  }
+  if ((shift & ssShift) && FView->HasSpin() && FView->Position().Rows() > 1) {
+    // Toward the user: the next row, as the Down key.
+    if (FView->Position().MoveRow(-notches)) FView->ShowPosition();
     return;
   }
   FTurnTimer->SetEnabled(false);

@@ -142,6 +142,8 @@ void TImage360::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
   // Any button starts a drag, in any mode.
   FDragging = true;
   FLastX = x;
+  FLastY = y;
+  FDragAxis.Start(x, y);
   if (FMode == vmManual) {
     SetCursor(crClosedHand);
     Repaint();
@@ -156,11 +158,23 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
   if (FDragging && !(shift & (ssLeft | ssRight | ssMiddle))) EndDrag();
   // An empty store has no frame to turn to: the move is ignored.
   if (FMode == vmManual && FDragging && FStore->Count() > 0) {
-    // Truncating division: the remainder is dropped once the anchor moves.
-    std::int64_t step = (std::int64_t(x) - FLastX) / kPixelsPerFrame;
-    if (step != 0) FLastX = x;
-    Position().Turn(int(step % FStore->Count()));
-    ShowPosition();
+    // One row: every drag turns. Several: the drag's first pixels say whether
+    // it turns or moves between rows.
+    const TDragAxis::TAxis axis = Position().Rows() > 1 ? FDragAxis.At(x, y) : TDragAxis::Across;
+    if (axis == TDragAxis::Across) {
+      // Truncating division: the remainder is dropped once the anchor moves.
+      std::int64_t step = (std::int64_t(x) - FLastX) / kPixelsPerFrame;
+      if (step != 0) FLastX = x;
+      Position().Turn(int(step % FStore->Count()));
+      ShowPosition();
+    } else if (axis == TDragAxis::UpDown) {
+      // Downward: the next row, as the Down key.
+      const std::int64_t rows = (std::int64_t(y) - FLastY) / kPixelsPerRow;
+      if (rows != 0) {
+        FLastY = y;
+        if (Position().MoveRow(int(rows))) ShowPosition();
+      }
+    }
   }
   TImage::MouseMove(shift, x, y);
 }

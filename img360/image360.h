@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bitmap360.h"
+#include "drag_axis.h"
 #include "image.h"
 #include "spin_position.h"
 #include "timer.h"
@@ -17,7 +18,7 @@ enum TViewMode : std::uint8_t { vmAuto = 0, vmManual = 1, vmIdle = 2 };
 constexpr TCursor crOpenHand = 1;
 constexpr TCursor crClosedHand = 2;
 
-// Pixels of horizontal travel per frame.
+// Pixels of horizontal travel per frame (of vertical travel per row: drag_axis.h).
 constexpr int kPixelsPerFrame = 5;
 
 class TImage360 : public TImage {
@@ -112,6 +113,8 @@ class TImage360 : public TImage {
   TSpinPosition FPosition;
   bool FDragging = false;
   int FLastX = 0;
+  int FLastY = 0;
+  TDragAxis FDragAxis;  // with several rows: across turns, up and down changes rows
   bool FFitted = false;
   TColor FBackdrop = 0;
   std::string FEmptyText;

@@ -221,6 +221,8 @@ void TStageView::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
   FDragX = x;
   FDragY = y;
   FDragTurn = 0;
+  FDragRise = 0;
+  FDragAxis.Start(x, y);
 }
 
 void TStageView::MouseMove(TShiftState shift, int x, int y) {
@@ -235,8 +237,18 @@ void TStageView::MouseMove(TShiftState shift, int x, int y) {
     Changed();
     return;
   }
-  // One whole turn across the view's width, whatever the frame count.
   if (Width() <= 0 || !HasSpin()) return;
+  const TDragAxis::TAxis axis = Position().Rows() > 1 ? FDragAxis.At(x, y) : TDragAxis::Across;
+  if (axis == TDragAxis::Undecided) return;
+  if (axis == TDragAxis::UpDown) {
+    // Downward: the next row, as the Down key.
+    FDragRise += dy;
+    const int rows = FDragRise / kPixelsPerRow;
+    FDragRise -= rows * kPixelsPerRow;
+    if (rows != 0 && Position().MoveRow(rows)) ShowPosition();
+    return;
+  }
+  // One whole turn across the view's width, whatever the frame count.
   FDragTurn += double(dx) * Position().FramesPerRow() / Width();
   const int frames = int(FDragTurn);
   FDragTurn -= frames;

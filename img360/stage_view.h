@@ -15,6 +15,7 @@
 
 #include "bitmap360.h"
 #include "controls.h"
+#include "drag_axis.h"
 #include "region_loader.h"
 #include "spin_position.h"
 #include "zoom_view.h"
@@ -58,7 +59,8 @@ class TStageView : public TControl {
   void SetBackdrop(TColor color) { FBackdrop = color; }
 
   // Drags: a left drag pans while zoomed in; otherwise a drag turns one whole
-  // turn per width of the view.
+  // turn per width of the view, or, with several rows, one that goes up or
+  // down first moves a row per 5 pixels.
   // A new size keeps a fitted view fitted and a zoomed one on its place.
   void SetBounds(int left, int top, int width, int height) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -106,4 +108,6 @@ class TStageView : public TControl {
   bool FPanning = false;
   int FDragX = 0, FDragY = 0;
   double FDragTurn = 0;  // frames of a drag not yet turned
+  int FDragRise = 0;     // pixels of a drag up or down not yet a row
+  TDragAxis FDragAxis;
 };

@@ -1,6 +1,10 @@
 #include "app_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
 #include <cstdlib>
 
 #include "application.h"
@@ -58,4 +62,23 @@ std::vector<int> AppTest::LitCells() {
     if (item->Top() == 451) lit.push_back(cell);
   }
   return lit;
+}
+
+void AppTest::Start(std::vector<std::string> paths, std::optional<bool> fit) {
+  StartApplication();
+  frmMain->SetStartRequest({fit, std::move(paths)});
+  frmMain->Show();  // its activation loads
+  Application->ProcessMessages();
+  if (FirstActivation && Shown().empty()) Dispatch([] { frmMain->FormActivate(frmMain); });
+}
+
+void AppTest::PressKey(int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent event(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(frmMain->Widget(), &event);
+}
+
+void AppTest::TurnWheel(int angle, Qt::KeyboardModifiers modifiers) {
+  QWheelEvent event(QPointF(400, 300), QPointF(400, 300), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(frmMain->Widget(), &event);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,6 +37,13 @@ class AppTest : public ::testing::Test {
 
   // Which progress cells (1 .. 36) are lit, as a list of cell numbers.
   static std::vector<int> LitCells();
+
+  // The program as the command line starts it, with the paths and the fit
+  // asked for (the tests before fitting became the default give --natural).
+  void Start(std::vector<std::string> paths, std::optional<bool> fit = false);
+  // A key pressed, and the wheel turned (in eighths of a degree), on the main window.
+  static void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  static void TurnWheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
   // Recorded from the application's start on (it installs the message boxes).
   std::optional<RecordingDialogs> FDialogs;

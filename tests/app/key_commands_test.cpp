@@ -48,6 +48,49 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"up_is_free", vkUp, 0, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Keys of spins the user opens: none of them is a key of the bundled file.
+struct OpenedKeyCase {
+  const char* Name;
+  TKey Key;
+  TShiftState Shift;
+  const char* Runs;  // the command's names, or nullptr for none
+};
+void PrintTo(const OpenedKeyCase& c, std::ostream* os) { *os << c.Name; }
+
+class OpenedSpinKeyTable : public ::testing::TestWithParam<OpenedKeyCase> {};
+
+TEST_P(OpenedSpinKeyTable, FindsTheCommandOnlyForAnOpenedSpin) {
+  const OpenedKeyCase& c = GetParam();
+  const TKeyCommand* command = FindKeyCommand(c.Key, c.Shift, TKeysOf::OpenedSpin);
+  if (!c.Runs) {
+    EXPECT_EQ(command, nullptr) << command->Names;
+    return;
+  }
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->Names, c.Runs);
+  EXPECT_EQ(FindKeyCommand(c.Key, c.Shift, TKeysOf::BundledFile), nullptr) << "the bundled file keeps its keys";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OpenedSpinKeyTable,
+    ::testing::Values(OpenedKeyCase{"up", vkUp, 0, "Up, Down"}, OpenedKeyCase{"down", vkDown, 0, "Up, Down"},
+                      OpenedKeyCase{"ctrl_down", vkDown, ssCtrl, nullptr}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(KeyTable, TheKeysOfEverySpinAreThoseOfAnOpenedOneToo) {
+  for (const TKeyCommand& command : KeyCommands())
+    for (TKey key : command.Keys) EXPECT_EQ(FindKeyCommand(key, command.Modifiers, TKeysOf::OpenedSpin), &command) << key;
+  const std::string lines = KeyHelpLines();
+  for (const TKeyCommand& command : OpenedSpinKeyCommands()) {
+    SCOPED_TRACE(std::string(command.Names));
+    for (TKey key : command.Keys) EXPECT_EQ(FindKeyCommand(key, command.Modifiers, TKeysOf::OpenedSpin), &command) << key;
+    std::string line = "  " + std::string(command.Names);
+    line.resize(15, ' ');
+    EXPECT_NE(lines.find(line + std::string(command.Help) + "\n"), std::string::npos);
+  }
+  EXPECT_NE(lines.find("  Shift+Wheel  one row per notch"), std::string::npos);
+}
+
 TEST(KeyTable, EveryKeyRunsOneCommandAndTheHelpListsEachInItsColumn) {
   const std::string help = HelpText();
   const std::string lines = KeyHelpLines();

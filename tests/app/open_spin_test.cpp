@@ -58,28 +58,8 @@ bool SamePixels(const TBitmap& a, const TBitmap& b, int ax = 0, int ay = 0) {
   return true;
 }
 
-void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QKeyEvent event(QEvent::KeyPress, key, modifiers);
-  QApplication::sendEvent(frmMain->Widget(), &event);
-}
-
-void TurnWheel(int angle) {
-  QWheelEvent event(QPointF(400, 300), QPointF(400, 300), QPoint(), QPoint(0, angle), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(frmMain->Widget(), &event);
-}
-
 class OpenSpin : public AppTest {
  protected:
-  // The program as the command line starts it.
-  // The tests before fitting became the default give --natural (false).
-  void Start(std::vector<std::string> paths, std::optional<bool> fit = false) {
-    StartApplication();
-    frmMain->SetStartRequest({fit, std::move(paths)});
-    frmMain->Show();  // its activation loads
-    Application->ProcessMessages();
-    if (FirstActivation && Shown().empty()) Dispatch([] { frmMain->FormActivate(frmMain); });
-  }
   // The main window's skin as the resource holds it.
   static const TBitmap& frmMainSkin() {
     static TBitmap skin;

@@ -1,0 +1,193 @@
+// Spins shot in rows, opened in the skinned window: they open on frame 0 of
+// their start row; Up and Down, Shift and the wheel, and a drag up or down
+// move a row without wrapping and keep the frame within it; turning and
+// automatic turning stay in the row; the stage shows and changes the same
+// place. A spin of one row and the bundled file keep every key as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "application.h"
+#include "containers.h"
+#include "cool_button.h"
+#include "image360.h"
+#include "jpeg_maker.h"
+#include "main_window.h"
+#include "spin_trailer.h"
+#include "stage_view.h"
+#include "stage_window.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRows = 3, kFramesPerRow = 4;
+
+// rows/row1 .. rows/row3, each of four small frames.
+fs::path WriteRowFolders(const TempDir& dir) {
+  const fs::path rows = dir / "rows";
+  for (int r = 1; r <= kRows; ++r) {
+    fs::create_directories(rows / ("row" + std::to_string(r)));
+    for (int f = 1; f <= kFramesPerRow; ++f)
+      WriteFileBytes(rows / ("row" + std::to_string(r)) / ("f" + std::to_string(f) + ".jpg"),
+                     CjpegFrame(16, 16, "-quality " + std::to_string(50 + r * 10 + f)));
+  }
+  return rows;
+}
+
+class SpinRows : public AppTest {
+ protected:
+  void StartOnRows() {
+    Start({WriteRowFolders(FDir).string()});
+    ASSERT_TRUE(Shown().empty());
+    ASSERT_EQ(Image360->FrameCount(), kRows * kFramesPerRow);
+  }
+  static int Index() { return Image360->FrameIndex(); }
+  static void Drag(std::initializer_list<TPoint> moves) {
+    const TPoint press = *moves.begin();
+    frmMain->HandleMouseDown(TMouseButton::mbLeft, ssLeft, press.X, press.Y);
+    for (const TPoint& p : moves) frmMain->HandleMouseMove(ssLeft, p.X, p.Y);
+    const TPoint release = *(moves.end() - 1);
+    frmMain->HandleMouseUp(TMouseButton::mbLeft, 0, release.X, release.Y);
+  }
+  TempDir FDir;
+};
+
+TEST_F(SpinRows, AFolderOfRowFoldersOpensOnFrameZeroAndUpAndDownMoveARowKeepingTheFrame) {
+  StartOnRows();
+  EXPECT_EQ(Index(), 0);
+  EXPECT_EQ(Image360->Position().Rows(), kRows);
+  // Each step builds on the one before.
+  struct Step {
+    int Key;
+    int Index;  // stored row after row
+  } const steps[] = {
+      {Qt::Key_Right, 1}, {Qt::Key_Down, 5},  {Qt::Key_Down, 9},  {Qt::Key_Down, 9},  // no row past the last
+      {Qt::Key_Right, 10}, {Qt::Key_Right, 11}, {Qt::Key_Right, 8},                  // round within the row
+      {Qt::Key_Left, 11}, {Qt::Key_Up, 7},  {Qt::Key_Up, 3},   {Qt::Key_Up, 3},        // none before the first
+      {Qt::Key_Home, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(QKeySequence(s.Key).toString().toStdString() + " to " + std::to_string(s.Index));
+    PressKey(s.Key);
+    EXPECT_EQ(Index(), s.Index);
+  }
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(SpinRows, ShiftAndTheWheelMoveARowAndTheWheelAloneTurns) {
+  StartOnRows();
+  TurnWheel(-120, Qt::ShiftModifier);
+  EXPECT_EQ(Index(), 4) << "toward the user: the next row";
+  TurnWheel(-240, Qt::ShiftModifier);
+  EXPECT_EQ(Index(), 8) << "no row past the last";
+  TurnWheel(120);
+  EXPECT_EQ(Index(), 9) << "away from the user: the next frame of the row";
+  TurnWheel(60, Qt::ShiftModifier);
+  TurnWheel(60, Qt::ShiftModifier);
+  EXPECT_EQ(Index(), 5) << "half notches add up";
+}
+
+TEST_F(SpinRows, ADragKeepsToTheWayItsFirstFivePixelsWent) {
+  StartOnRows();
+  // 300, 300 is over the viewer. Down 6: a row; down 5 more: another;
+  // then sideways, which this drag no longer turns.
+  Drag({{300, 300}, {301, 303}, {301, 306}});
+  EXPECT_EQ(Index(), 4);
+  Drag({{300, 300}, {301, 306}, {301, 311}, {360, 311}});
+  EXPECT_EQ(Index(), 8) << "no row past the last, and no turn";
+  Drag({{300, 300}, {300, 280}});
+  EXPECT_EQ(Index(), 0) << "up 20 pixels: four rows up, kept at the first";
+  // Across first: turns, and then going up or down does not change the row.
+  Drag({{300, 300}, {306, 301}, {311, 301}, {311, 340}});
+  EXPECT_EQ(Index(), 2);
+  Drag({{300, 300}, {303, 303}});
+  EXPECT_EQ(Index(), 2) << "undecided under 5 pixels: nothing";
+}
+
+TEST_F(SpinRows, AutomaticTurningStaysInItsRow) {
+  StartOnRows();
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Space);
+  ASSERT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  std::vector<int> shown;
+  for (int i = 0; i < 6; ++i) {
+    Dispatch([] { Image360->TimerTick(nullptr); });
+    shown.push_back(Index());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{5, 6, 7, 4, 5, 6}));
+  PressKey(Qt::Key_Down);
+  EXPECT_EQ(Index(), 10) << "a row changed while turning";
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto) << "turning goes on";
+}
+
+TEST_F(SpinRows, AContainerOpensOnFrameZeroOfTheRowItsTrailerNames) {
+  std::vector<TBytes> frames(kRows * kFramesPerRow, CjpegFrame(16, 16));
+  TBytes bytes = ContainerBytes(frames);
+  const std::vector<std::uint8_t> trailer = SpinTrailerBytes({kRows, kFramesPerRow, 1, false});
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  WriteFileBytes(FDir / "rows.360", bytes);
+  Start({(FDir / "rows.360").string()});
+  EXPECT_EQ(Index(), 4);
+  PressKey(Qt::Key_Left);
+  EXPECT_EQ(Index(), 7);
+}
+
+TEST_F(SpinRows, TheStageShowsAndMovesTheSamePlace) {
+  StartOnRows();
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Right);
+  ASSERT_EQ(Index(), 5);
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->View().FrameIndex(), 5);
+  const auto stageKey = [stage](TKey key, TShiftState shift = 0) { Dispatch([&] { stage->HandleKeyDown(key, shift); }); };
+  stageKey(vkDown);
+  EXPECT_EQ(stage->View().FrameIndex(), 9);
+  stageKey(vkDown);
+  EXPECT_EQ(stage->View().FrameIndex(), 9);
+  stageKey(vkRight);
+  EXPECT_EQ(stage->View().FrameIndex(), 10);
+  stageKey(vkEnd);
+  EXPECT_EQ(stage->View().FrameIndex(), 11) << "the row's last frame";
+  Dispatch([&] { stage->HandleMouseWheel(ssShift, 120, 10, 10); });
+  EXPECT_EQ(stage->View().FrameIndex(), 7) << "away from the user: the row before";
+  stageKey(vkEscape);
+  EXPECT_EQ(Index(), 7);
+  PressKey(Qt::Key_Up);
+  EXPECT_EQ(Index(), 3) << "the skinned window goes on from the stage's row";
+}
+
+TEST_F(SpinRows, OneRowAndTheBundledFileKeepTheirKeys) {
+  WriteDataFile(SampleContainer(4));
+  Start({});
+  ASSERT_EQ(Image360->FrameCount(), 4);
+  struct Case {
+    const char* What;
+    std::function<void()> Do;
+    int Index;
+  } const cases[] = {
+      {"Down is no key of the bundled file", [] { PressKey(Qt::Key_Down); }, 0},
+      {"nor Up", [] { PressKey(Qt::Key_Up); }, 0},
+      {"Shift and the wheel turn as the wheel", [] { TurnWheel(120, Qt::ShiftModifier); }, 1},
+      {"a drag up and then across turns", [] {
+         Drag({{300, 300}, {300, 280}, {306, 280}});
+       }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Do();
+    EXPECT_EQ(Index(), c.Index);
+  }
+}
+
+}  // namespace
