@@ -19,6 +19,7 @@ constexpr std::array<TKey, 1> kOpenKeys = {'O'};
 constexpr std::array<TKey, 1> kEscapeKeys = {vkEscape};
 constexpr std::array<TKey, 1> kStageKeys = {vkF11};
 constexpr std::array<TKey, 2> kRowKeys = {vkUp, vkDown};
+constexpr std::array<TKey, 1> kReverseKeys = {'R'};
 
 // The wheel is no key, yet the help lists it with them.
 constexpr std::string_view kWheelNames = "Wheel";
@@ -58,8 +59,9 @@ std::span<const TKeyCommand> KeyCommands() {
 }
 
 std::span<const TKeyCommand> OpenedSpinKeyCommands() {
-  static const std::array<TKeyCommand, 1> commands = {{
+  static const std::array<TKeyCommand, 2> commands = {{
       {kRowKeys, 0, "Up, Down", "the previous row, the next (spins shot in rows)", &TfrmMain::KeyRow},
+      {kReverseKeys, 0, "R", "turn the other way: drag, keys, wheel and by itself", &TfrmMain::KeyReverse},
   }};
   return commands;
 }

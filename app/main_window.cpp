@@ -226,6 +226,7 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
   Image360->SwapStore(std::move(store));
   Image360->SetLayout(source->Layout());
+  if (FStartRequest.Spin.Reverse) Image360->Position().SetReversed(!Image360->Position().Reversed());
   FSource = std::move(source);
   Image360->SetFitted(fitted);
   FFitted = fitted;
@@ -357,6 +358,12 @@ bool TfrmMain::KeyRow(TKey key) {
   if (Image360->Mode() == vmIdle || Image360->Position().Rows() <= 1) return false;
   // Automatic turning goes on, in the new row.
   if (Image360->Position().MoveRow(key == vkDown ? 1 : -1)) Image360->ShowPosition();
+  return true;
+}
+
+bool TfrmMain::KeyReverse(TKey) {
+  if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
+  Image360->Position().SetReversed(!Image360->Position().Reversed());
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "forms.h"
 #include "progress_strip.h"
+#include "spin_options.h"
 
 class TCoolForm;
 class TCoolButton;
@@ -27,6 +28,7 @@ struct TStartRequest {
   // fit, and the bundled file shows as it is.
   std::optional<bool> Fit;
   std::vector<std::string> Paths;  // none: the bundled file
+  TSpinOptions Spin;               // for every spin opened, not the bundled file
 };
 
 class TfrmMain : public TForm {
@@ -105,6 +107,7 @@ class TfrmMain : public TForm {
   bool KeyEndDrag(TKey key);
   bool KeyStage(TKey key);
   bool KeyRow(TKey key);
+  bool KeyReverse(TKey key);
 
   TStartRequest FStartRequest;
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate

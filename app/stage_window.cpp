@@ -87,6 +87,7 @@ void TfrmStage::Open(const TStageRequest& request) {
   FStore = std::move(store);
   FSource = source;
   FOwnPosition = TSpinPosition(FStore->Count(), FSource->Layout());
+  if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
   FStore->SetCurrent(FOwnPosition.StartIndex());
   FView->SetSpin(FStore.get(), &FOwnPosition, FSource);
 
@@ -159,6 +160,9 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
     case vkUp:
     case vkDown:
       if (FView->HasSpin() && FView->Position().MoveRow(key == vkDown ? 1 : -1)) FView->ShowPosition();
+      break;
+    case 'R':
+      if (FView->HasSpin()) FView->Position().SetReversed(!FView->Position().Reversed());
       break;
     case vkSpace:
       ToggleAuto();

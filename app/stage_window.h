@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms.h"
+#include "spin_options.h"
 #include "spin_position.h"
 
 class TBitmap360;
@@ -23,7 +24,8 @@ struct TStageRequest {
   std::vector<std::string> Paths;
   bool FullScreen = false;
   std::optional<double> Zoom;  // about the centre; none: fitted
-  int Frame = 0;
+  int Frame = 0;  // of the row the spin opens on
+  TSpinOptions Spin;
 };
 
 class TfrmStage : public TForm {

@@ -64,9 +64,9 @@ std::vector<int> AppTest::LitCells() {
   return lit;
 }
 
-void AppTest::Start(std::vector<std::string> paths, std::optional<bool> fit) {
+void AppTest::Start(std::vector<std::string> paths, std::optional<bool> fit, TSpinOptions spin) {
   StartApplication();
-  frmMain->SetStartRequest({fit, std::move(paths)});
+  frmMain->SetStartRequest({fit, std::move(paths), spin});
   frmMain->Show();  // its activation loads
   Application->ProcessMessages();
   if (FirstActivation && Shown().empty()) Dispatch([] { frmMain->FormActivate(frmMain); });

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "recording_dialogs.h"
+#include "spin_options.h"
 
 class TControl;
 
@@ -38,9 +39,10 @@ class AppTest : public ::testing::Test {
   // Which progress cells (1 .. 36) are lit, as a list of cell numbers.
   static std::vector<int> LitCells();
 
-  // The program as the command line starts it, with the paths and the fit
-  // asked for (the tests before fitting became the default give --natural).
-  void Start(std::vector<std::string> paths, std::optional<bool> fit = false);
+  // The program as the command line starts it, with the paths, the fit and
+  // the turning asked for (the tests before fitting became the default give
+  // --natural).
+  void Start(std::vector<std::string> paths, std::optional<bool> fit = false, TSpinOptions spin = {});
   // A key pressed, and the wheel turned (in eighths of a degree), on the main window.
   static void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   static void TurnWheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -74,7 +74,9 @@ TEST_P(OpenedSpinKeyTable, FindsTheCommandOnlyForAnOpenedSpin) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, OpenedSpinKeyTable,
     ::testing::Values(OpenedKeyCase{"up", vkUp, 0, "Up, Down"}, OpenedKeyCase{"down", vkDown, 0, "Up, Down"},
-                      OpenedKeyCase{"ctrl_down", vkDown, ssCtrl, nullptr}),
+                      OpenedKeyCase{"ctrl_down", vkDown, ssCtrl, nullptr},
+                      OpenedKeyCase{"r", 'R', 0, "R"}, OpenedKeyCase{"shift_r", 'R', ssShift, "R"},
+                      OpenedKeyCase{"ctrl_r", 'R', ssCtrl, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(KeyTable, TheKeysOfEverySpinAreThoseOfAnOpenedOneToo) {

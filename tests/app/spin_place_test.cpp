@@ -1,8 +1,9 @@
-// Spins shot in rows, opened in the skinned window: they open on frame 0 of
-// their start row; Up and Down, Shift and the wheel, and a drag up or down
-// move a row without wrapping and keep the frame within it; turning and
-// automatic turning stay in the row; the stage shows and changes the same
-// place. A spin of one row and the bundled file keep every key as it was.
+// Where a spin opened in the skinned window stands. Spins shot in rows open
+// on frame 0 of their start row; Up and Down, Shift and the wheel, and a drag
+// up or down move a row without wrapping and keep the frame within it;
+// turning and automatic turning stay in the row; the stage shows and changes
+// the same place. R, --reverse and a reversed container turn the other way.
+// A spin of one row and the bundled file keep every key as it was.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,7 @@ fs::path WriteRowFolders(const TempDir& dir) {
   return rows;
 }
 
-class SpinRows : public AppTest {
+class SpinPlace : public AppTest {
  protected:
   void StartOnRows() {
     Start({WriteRowFolders(FDir).string()});
@@ -61,7 +64,7 @@ class SpinRows : public AppTest {
   TempDir FDir;
 };
 
-TEST_F(SpinRows, AFolderOfRowFoldersOpensOnFrameZeroAndUpAndDownMoveARowKeepingTheFrame) {
+TEST_F(SpinPlace, AFolderOfRowFoldersOpensOnFrameZeroAndUpAndDownMoveARowKeepingTheFrame) {
   StartOnRows();
   EXPECT_EQ(Index(), 0);
   EXPECT_EQ(Image360->Position().Rows(), kRows);
@@ -83,7 +86,7 @@ TEST_F(SpinRows, AFolderOfRowFoldersOpensOnFrameZeroAndUpAndDownMoveARowKeepingT
   EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(SpinRows, ShiftAndTheWheelMoveARowAndTheWheelAloneTurns) {
+TEST_F(SpinPlace, ShiftAndTheWheelMoveARowAndTheWheelAloneTurns) {
   StartOnRows();
   TurnWheel(-120, Qt::ShiftModifier);
   EXPECT_EQ(Index(), 4) << "toward the user: the next row";
@@ -96,7 +99,7 @@ TEST_F(SpinRows, ShiftAndTheWheelMoveARowAndTheWheelAloneTurns) {
   EXPECT_EQ(Index(), 5) << "half notches add up";
 }
 
-TEST_F(SpinRows, ADragKeepsToTheWayItsFirstFivePixelsWent) {
+TEST_F(SpinPlace, ADragKeepsToTheWayItsFirstFivePixelsWent) {
   StartOnRows();
   // 300, 300 is over the viewer. Down 6: a row; down 5 more: another;
   // then sideways, which this drag no longer turns.
@@ -113,7 +116,7 @@ TEST_F(SpinRows, ADragKeepsToTheWayItsFirstFivePixelsWent) {
   EXPECT_EQ(Index(), 2) << "undecided under 5 pixels: nothing";
 }
 
-TEST_F(SpinRows, AutomaticTurningStaysInItsRow) {
+TEST_F(SpinPlace, AutomaticTurningStaysInItsRow) {
   StartOnRows();
   PressKey(Qt::Key_Down);
   PressKey(Qt::Key_Space);
@@ -129,19 +132,82 @@ TEST_F(SpinRows, AutomaticTurningStaysInItsRow) {
   EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto) << "turning goes on";
 }
 
-TEST_F(SpinRows, AContainerOpensOnFrameZeroOfTheRowItsTrailerNames) {
-  std::vector<TBytes> frames(kRows * kFramesPerRow, CjpegFrame(16, 16));
+// A .360 of rows x frames with a trailer that says so.
+fs::path WriteRowContainer(const TempDir& dir, const TSpinLayout& layout) {
+  const std::vector<TBytes> frames(std::size_t(layout.Rows * layout.FramesPerRow), CjpegFrame(16, 16));
   TBytes bytes = ContainerBytes(frames);
-  const std::vector<std::uint8_t> trailer = SpinTrailerBytes({kRows, kFramesPerRow, 1, false});
+  const std::vector<std::uint8_t> trailer = SpinTrailerBytes(layout);
   bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-  WriteFileBytes(FDir / "rows.360", bytes);
-  Start({(FDir / "rows.360").string()});
+  WriteFileBytes(dir / "rows.360", bytes);
+  return dir / "rows.360";
+}
+
+TEST_F(SpinPlace, AContainerOpensOnFrameZeroOfTheRowItsTrailerNames) {
+  Start({WriteRowContainer(FDir, {kRows, kFramesPerRow, 1, false}).string()});
   EXPECT_EQ(Index(), 4);
   PressKey(Qt::Key_Left);
   EXPECT_EQ(Index(), 7);
 }
 
-TEST_F(SpinRows, TheStageShowsAndMovesTheSamePlace) {
+TEST_F(SpinPlace, RTurnsEveryWayOfTurningTheOtherWay) {
+  StartOnRows();
+  PressKey(Qt::Key_R);
+  // Each step builds on the one before.
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    int Index;
+  } const steps[] = {
+      {"Right goes back", [] { PressKey(Qt::Key_Right); }, 3},
+      {"Left goes on", [] { PressKey(Qt::Key_Left); }, 0},
+      {"the wheel away from the user goes back", [] { TurnWheel(120); }, 3},
+      {"a drag to the right goes back", [] { Drag({{300, 300}, {311, 300}}); }, 1},
+      {"rows are not turned round", [] { PressKey(Qt::Key_Down); }, 5},
+      {"automatic turning goes back",
+       [] {
+         PressKey(Qt::Key_Space);
+         Dispatch([] { Image360->TimerTick(nullptr); });
+         PressKey(Qt::Key_Space);
+       },
+       4},
+      {"R again: forward", [] {
+         PressKey(Qt::Key_R);
+         PressKey(Qt::Key_Right);
+       }, 5},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    s.Do();
+    EXPECT_EQ(Index(), s.Index);
+  }
+}
+
+struct DirectionCase {
+  const char* Name;
+  bool ReversedContainer, ReverseOption;
+  int AfterRight;
+};
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.Name; }
+
+class SpinDirection : public SpinPlace, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(SpinDirection, AReversedContainerOpensReversedAndTheReverseOptionTurnsEitherRound) {
+  const DirectionCase& c = GetParam();
+  const fs::path file = WriteRowContainer(FDir, {kRows, kFramesPerRow, 0, c.ReversedContainer});
+  TSpinOptions spin;
+  spin.Reverse = c.ReverseOption;
+  Start({file.string()}, false, spin);
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(Index(), c.AfterRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, SpinDirection,
+                         ::testing::Values(DirectionCase{"reversed_container", true, false, 3},
+                                           DirectionCase{"reverse_option", false, true, 3},
+                                           DirectionCase{"both_forward_again", true, true, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SpinPlace, TheStageShowsAndMovesTheSamePlace) {
   StartOnRows();
   PressKey(Qt::Key_Down);
   PressKey(Qt::Key_Right);
@@ -167,7 +233,7 @@ TEST_F(SpinRows, TheStageShowsAndMovesTheSamePlace) {
   EXPECT_EQ(Index(), 3) << "the skinned window goes on from the stage's row";
 }
 
-TEST_F(SpinRows, OneRowAndTheBundledFileKeepTheirKeys) {
+TEST_F(SpinPlace, OneRowAndTheBundledFileKeepTheirKeys) {
   WriteDataFile(SampleContainer(4));
   Start({});
   ASSERT_EQ(Image360->FrameCount(), 4);
