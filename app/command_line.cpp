@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "key_commands.h"
+#include "turn_speed.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ struct TValueOption {
   bool (*Read)(TCommandLine& line, const std::string& value);
 };
 
-constexpr double kLongestTurn = 3600;  // seconds
-
 const std::array<TValueOption, 5> kValueOptions = {{
     {"--zoom", "a zoom from above 0 to 8 (1 = 100 %)",
      [](TCommandLine& line, const std::string& value) {
@@ -44,7 +43,7 @@ const std::array<TValueOption, 5> kValueOptions = {{
      }},
     {"--speed", "seconds per turn, from 0.1 to 3600",
      [](TCommandLine& line, const std::string& value) {
-       line.Spin.SecondsPerTurn = NumberIn(value, 0.1, kLongestTurn);
+       line.Spin.SecondsPerTurn = NumberIn(value, kFewestSecondsPerTurn, kMostSecondsPerTurn);
        return line.Spin.SecondsPerTurn.has_value();
      }},
     {"--play", "loop, once or bounce",
@@ -59,7 +58,7 @@ const std::array<TValueOption, 5> kValueOptions = {{
      }},
     {"--resume", "seconds from 0 (never) to 3600",
      [](TCommandLine& line, const std::string& value) {
-       line.Spin.ResumeSeconds = NumberIn(value, 0, kLongestTurn);
+       line.Spin.ResumeSeconds = NumberIn(value, 0, kMostSecondsPerTurn);
        return line.Spin.ResumeSeconds.has_value();
      }},
 }};

@@ -20,6 +20,8 @@ constexpr std::array<TKey, 1> kEscapeKeys = {vkEscape};
 constexpr std::array<TKey, 1> kStageKeys = {vkF11};
 constexpr std::array<TKey, 2> kRowKeys = {vkUp, vkDown};
 constexpr std::array<TKey, 1> kReverseKeys = {'R'};
+constexpr std::array<TKey, 1> kEndKeys = {vkEnd};
+constexpr std::array<TKey, 2> kQuarterKeys = {vkPrior, vkNext};
 
 // The wheel is no key, yet the help lists it with them.
 constexpr std::string_view kWheelNames = "Wheel";
@@ -46,9 +48,9 @@ void AppendHelpLine(std::string& text, std::string_view names, std::string_view 
 std::span<const TKeyCommand> KeyCommands() {
   static const std::array<TKeyCommand, 9> commands = {{
       {kTurnKeys, 0, "Left, Right", "one frame back, forward (stops automatic turning)", &TfrmMain::KeyTurn},
-      {kHomeKeys, 0, "Home", "frame 0", &TfrmMain::KeyFirstFrame},
+      {kHomeKeys, 0, "Home", "frame 0 (of the row)", &TfrmMain::KeyFirstFrame},
       {kSpaceKeys, 0, "Space", "manual or automatic turning", &TfrmMain::KeySwitchMode},
-      {kSpeedKeys, 0, "+, -", "automatic turning faster, slower", &TfrmMain::KeyTurnSpeed},
+      {kSpeedKeys, 0, "+, -", "automatic turning faster, slower (a fifth, for spins opened)", &TfrmMain::KeyTurnSpeed},
       {kFitKeys, 0, "F", "fit large frames, or show them at natural size (reloads)", &TfrmMain::KeyToggleFit},
       {kOpenKeys, ssCtrl, "Ctrl+O", "open a .360 file or JPEG files", &TfrmMain::KeyOpen},
       {kOpenKeys, ssCtrl | ssShift, "Ctrl+Shift+O", "open a folder of JPEG files", &TfrmMain::KeyOpenFolder},
@@ -59,8 +61,10 @@ std::span<const TKeyCommand> KeyCommands() {
 }
 
 std::span<const TKeyCommand> OpenedSpinKeyCommands() {
-  static const std::array<TKeyCommand, 2> commands = {{
+  static const std::array<TKeyCommand, 4> commands = {{
       {kRowKeys, 0, "Up, Down", "the previous row, the next (spins shot in rows)", &TfrmMain::KeyRow},
+      {kEndKeys, 0, "End", "the last frame of the row", &TfrmMain::KeyRowEnd},
+      {kQuarterKeys, 0, "PgUp, PgDn", "a quarter turn back, forward", &TfrmMain::KeyQuarterTurn},
       {kReverseKeys, 0, "R", "turn the other way: drag, keys, wheel and by itself", &TfrmMain::KeyReverse},
   }};
   return commands;

@@ -36,7 +36,7 @@ namespace {
 constexpr int kWheelNotch = 120;  // eighths of a degree per notch of an ordinary wheel
 }
 
-TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
+TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPerTurn) {
   // The window as it is stored; FormCreate centres it.
   SetName("frmMain");
   SetCaption("Kelvaro 360\u00ba");
@@ -125,6 +125,7 @@ void TfrmMain::FormActivate(TObject*) {
   if (!FirstActivation) return;
   Repaint();
   if (FStartRequest.Fit) FFitted = *FStartRequest.Fit;
+  if (FStartRequest.Spin.SecondsPerTurn) FSecondsPerTurn = *FStartRequest.Spin.SecondsPerTurn;
   if (!FStartRequest.Paths.empty()) {
     OpenSpin(FStartRequest.Paths, FFitted);
     FirstActivation = false;
@@ -238,7 +239,12 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   LoadBitmapResource(CoolForm1->Picture().Bitmap(), assets::kMainSkin);
   Invalidate();
   Image360->SetMode(vmIdle);
+  SetTurnSpeed();
   ShowLoadedSpin();
+}
+
+void TfrmMain::SetTurnSpeed() {
+  Image360->Timer().SetInterval(TurnInterval(FSecondsPerTurn, Image360->Position().FramesPerRow()));
 }
 
 void TfrmMain::ToggleFit() {
@@ -246,7 +252,13 @@ void TfrmMain::ToggleFit() {
     FFitted = !FFitted;
     return;
   }
+  // The same place, way and mode in the frames loaded again.
+  const TSpinPosition kept = Image360->Position();
+  const bool turning = Image360->Mode() == vmAuto;
   OpenSpin(FOpenPaths, !Image360->Fitted());
+  if (turning) btAuto->Click();
+  Image360->Position() = kept;
+  Image360->ShowPosition();
 }
 
 void TfrmMain::ShowOpenHint() {
@@ -311,6 +323,11 @@ bool TfrmMain::KeySwitchMode(TKey) {
 }
 
 bool TfrmMain::KeyTurnSpeed(TKey key) {
+  if (FSpinOpened) {
+    FSecondsPerTurn = key == vkSubtract ? SlowerTurn(FSecondsPerTurn) : FasterTurn(FSecondsPerTurn);
+    SetTurnSpeed();
+    return true;
+  }
   const unsigned interval = Image360->Timer().Interval();
   Image360->Timer().SetInterval(key == vkSubtract ? SlowerTurnInterval(interval) : FasterTurnInterval(interval));
   return true;
@@ -364,6 +381,22 @@ bool TfrmMain::KeyRow(TKey key) {
 bool TfrmMain::KeyReverse(TKey) {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
   Image360->Position().SetReversed(!Image360->Position().Reversed());
+  return true;
+}
+
+bool TfrmMain::KeyRowEnd(TKey) {
+  if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
+  Image360->Position().ToRowEnd();
+  Image360->ShowPosition();
+  return true;
+}
+
+bool TfrmMain::KeyQuarterTurn(TKey key) {
+  const TViewMode mode = Image360->Mode();
+  if (mode == vmIdle || Image360->FrameCount() == 0) return false;
+  if (mode == vmAuto) btManual->Click();
+  Image360->Position().TurnQuarters(key == vkNext ? 1 : -1);
+  Image360->ShowPosition();
   return true;
 }
 

@@ -63,7 +63,8 @@ class TfrmMain : public TForm {
   // the strip again, keeps the spin shown and passes on. Fitted, frames larger
   // than the viewer are kept scaled down to fit it.
   void OpenSpin(const std::vector<std::string>& paths, bool fitted);
-  // Reloads the open spin in the other mode than the one it shows; with none
+  // Reloads the open spin in the other mode than the one it shows, on the
+  // same frame and row, turning the same way in the same mode; with none
   // open, the next load takes the other mode.
   void ToggleFit();
   // The open dialog for files, or for a folder, in the folder that holds the
@@ -108,6 +109,11 @@ class TfrmMain : public TForm {
   bool KeyStage(TKey key);
   bool KeyRow(TKey key);
   bool KeyReverse(TKey key);
+  bool KeyRowEnd(TKey key);
+  bool KeyQuarterTurn(TKey key);
+
+  // An opened spin's automatic turning at FSecondsPerTurn.
+  void SetTurnSpeed();
 
   TStartRequest FStartRequest;
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
@@ -115,6 +121,7 @@ class TfrmMain : public TForm {
   bool FLoading = false;
   int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
   bool FSpinOpened = false;  // the spin shown is one the user opened, not the bundled file
+  double FSecondsPerTurn;    // automatic turning of a spin opened
   std::vector<std::string> FOpenPaths;
   std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
   // What the spin shown was read from: the stage decodes sharp regions from it.

@@ -13,17 +13,17 @@
 #include "spin_title.h"
 #include "stage_view.h"
 #include "timer.h"
+#include "turn_speed.h"
 
 namespace {
 
 constexpr int kWheelNotch = 120;              // eighths of a degree per notch
 constexpr unsigned kOverlayMs = 2000;         // how long the overlay stays after a change
-constexpr double kSecondsPerTurn = 4;         // automatic turning, one turn in this time
 constexpr double kLargestShare = 0.8;         // of the screen, for a window sized to the frames
 
 }  // namespace
 
-TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
+TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPerTurn) {
   SetName("frmStage");
   SetSizeable(true);
   SetColor(kViewerBackdrop);
@@ -88,6 +88,7 @@ void TfrmStage::Open(const TStageRequest& request) {
   FSource = source;
   FOwnPosition = TSpinPosition(FStore->Count(), FSource->Layout());
   if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
+  if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
   FStore->SetCurrent(FOwnPosition.StartIndex());
   FView->SetSpin(FStore.get(), &FOwnPosition, FSource);
 
@@ -133,9 +134,9 @@ void TfrmStage::ShowOverlay() {
 }
 
 void TfrmStage::SetTurnSpeedForSpin() {
-  // One turn in kSecondsPerTurn, whatever the frame count.
+  // One turn in FSecondsPerTurn, whatever the frame count.
   const int frames = FView->HasSpin() ? FView->Position().FramesPerRow() : 0;
-  FTurnTimer->SetInterval(unsigned(std::max(10.0, kSecondsPerTurn * 1000 / std::max(1, frames))));
+  FTurnTimer->SetInterval(TurnInterval(FSecondsPerTurn, frames));
 }
 
 void TfrmStage::ToggleAuto() { FTurnTimer->SetEnabled(!FTurnTimer->Enabled()); }
@@ -157,6 +158,13 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
         FView->Position().ToRowEnd();
       FView->ShowPosition();
       break;
+    case vkPrior:
+    case vkNext:
+      if (!FView->HasSpin()) break;
+      FTurnTimer->SetEnabled(false);
+      FView->Position().TurnQuarters(key == vkNext ? 1 : -1);
+      FView->ShowPosition();
+      break;
     case vkUp:
     case vkDown:
       if (FView->HasSpin() && FView->Position().MoveRow(key == vkDown ? 1 : -1)) FView->ShowPosition();
@@ -169,16 +177,20 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       break;
     case vkAdd:
     case vkOemPlus:
-      if (ctrl)
+      if (ctrl) {
         FView->StepZoom(1, Pointer());
-      else
-        FTurnTimer->SetInterval(std::max(10u, FTurnTimer->Interval() * 4 / 5));
+      } else {
+        FSecondsPerTurn = FasterTurn(FSecondsPerTurn);
+        SetTurnSpeedForSpin();
+      }
       break;
     case vkSubtract:
-      if (ctrl)
+      if (ctrl) {
         FView->StepZoom(-1, Pointer());
-      else
-        FTurnTimer->SetInterval(FTurnTimer->Interval() * 5 / 4);
+      } else {
+        FSecondsPerTurn = SlowerTurn(FSecondsPerTurn);
+        SetTurnSpeedForSpin();
+      }
       break;
     case '1':
       FView->ZoomAbout(1, Pointer());

@@ -66,5 +66,6 @@ class TfrmStage : public TForm {
   std::string FName;
   std::function<void(int frame)> FBack;  // set while showing another window's spin
   int FWheelAngle = 0;
+  double FSecondsPerTurn;
   TPoint FPointer{-1, -1};
 };

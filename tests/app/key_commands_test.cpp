@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OpenedKeyCase{"up", vkUp, 0, "Up, Down"}, OpenedKeyCase{"down", vkDown, 0, "Up, Down"},
                       OpenedKeyCase{"ctrl_down", vkDown, ssCtrl, nullptr},
                       OpenedKeyCase{"r", 'R', 0, "R"}, OpenedKeyCase{"shift_r", 'R', ssShift, "R"},
-                      OpenedKeyCase{"ctrl_r", 'R', ssCtrl, nullptr}),
+                      OpenedKeyCase{"ctrl_r", 'R', ssCtrl, nullptr}, OpenedKeyCase{"end", vkEnd, 0, "End"},
+                      OpenedKeyCase{"page_up", vkPrior, 0, "PgUp, PgDn"},
+                      OpenedKeyCase{"page_down", vkNext, 0, "PgUp, PgDn"},
+                      OpenedKeyCase{"ctrl_page_down", vkNext, ssCtrl, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(KeyTable, TheKeysOfEverySpinAreThoseOfAnOpenedOneToo) {

@@ -297,14 +297,16 @@ TEST_F(OpenSpin, KeysTurnSwitchModesChangeTheSpeedEndADragAndRefit) {
   EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
   EXPECT_FALSE(frmMain->btAuto->Enabled());
   EXPECT_TRUE(frmMain->btManual->Enabled());
-  EXPECT_EQ(Image360->Timer().Interval(), 1u);
+  // An opened spin turns once in 4 s (34 frames: 118 ms each), and + and -
+  // make that a fifth faster or slower.
+  EXPECT_EQ(Image360->Timer().Interval(), 118u);
   PressKey(Qt::Key_Minus);
   PressKey(Qt::Key_Minus);
-  EXPECT_EQ(Image360->Timer().Interval(), 20u);
+  EXPECT_EQ(Image360->Timer().Interval(), 184u) << "6.25 s a turn";
   PressKey(Qt::Key_Plus);
   PressKey(Qt::Key_Equal);
   PressKey(Qt::Key_Plus);
-  EXPECT_EQ(Image360->Timer().Interval(), 1u) << "the viewer's own rate is the fastest";
+  EXPECT_EQ(Image360->Timer().Interval(), 94u) << "3.2 s a turn";
   PressKey(Qt::Key_Space);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
 
@@ -324,15 +326,32 @@ TEST_F(OpenSpin, KeysTurnSwitchModesChangeTheSpeedEndADragAndRefit) {
   EXPECT_EQ(Image360->Cursor(), crOpenHand);
   EXPECT_EQ(frmMain->CaptureControl(), nullptr);
 
+  // F loads again on the frame shown.
+  const int shown = Image360->FrameIndex();
   PressKey(Qt::Key_F);
   EXPECT_TRUE(frmMain->Fitted());
   EXPECT_TRUE(Image360->Fitted());
   EXPECT_EQ(Image360->Picture().Bitmap().Width(), 640);
-  EXPECT_EQ(Image360->FrameIndex(), 0);
+  EXPECT_EQ(Image360->FrameIndex(), shown);
   PressKey(Qt::Key_F);
   EXPECT_FALSE(Image360->Fitted());
-  EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(0)));
+  EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(shown)));
   EXPECT_THAT(Shown(), IsEmpty());
+}
+
+TEST_F(OpenSpin, TheBundledFileStepsThroughItsTableOfSpeeds) {
+  WriteDataFile(SampleContainer(4));
+  Start({});
+  PressKey(Qt::Key_Space);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  EXPECT_EQ(Image360->Timer().Interval(), 1u);
+  PressKey(Qt::Key_Minus);
+  PressKey(Qt::Key_Minus);
+  EXPECT_EQ(Image360->Timer().Interval(), 20u);
+  PressKey(Qt::Key_Plus);
+  PressKey(Qt::Key_Equal);
+  PressKey(Qt::Key_Plus);
+  EXPECT_EQ(Image360->Timer().Interval(), 1u) << "the viewer's own rate is the fastest";
 }
 
 TEST_F(OpenSpin, TheWheelTurnsAFramePerNotchAddingUpFinerSteps) {

@@ -233,6 +233,65 @@ TEST_F(SpinPlace, TheStageShowsAndMovesTheSamePlace) {
   EXPECT_EQ(Index(), 3) << "the skinned window goes on from the stage's row";
 }
 
+TEST_F(SpinPlace, EndIsTheRowsLastFrameAndPageKeysTurnAQuarterInTheRow) {
+  StartOnRows();
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_End);
+  EXPECT_EQ(Index(), 7);
+  PressKey(Qt::Key_PageDown);
+  EXPECT_EQ(Index(), 4) << "a quarter of four frames, round in the row";
+  PressKey(Qt::Key_PageUp);
+  EXPECT_EQ(Index(), 7);
+}
+
+TEST_F(SpinPlace, AQuarterOf34FramesIsNineAndStopsAutomaticTurning) {
+  Start({TestData("spins/bike34").string()});
+  PressKey(Qt::Key_Space);
+  PressKey(Qt::Key_PageDown);
+  EXPECT_EQ(Index(), 9);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual) << "a turn by key stops automatic turning";
+  PressKey(Qt::Key_PageUp);
+  PressKey(Qt::Key_PageUp);
+  EXPECT_EQ(Index(), 25);
+  PressKey(Qt::Key_End);
+  EXPECT_EQ(Index(), 33);
+}
+
+TEST_F(SpinPlace, FLoadsAgainOnTheSameFrameRowDirectionAndMode) {
+  StartOnRows();
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Right);
+  PressKey(Qt::Key_R);
+  PressKey(Qt::Key_Space);
+  ASSERT_EQ(Index(), 5);
+  const bool fitted = Image360->Fitted();
+  PressKey(Qt::Key_F);
+  EXPECT_NE(Image360->Fitted(), fitted);
+  EXPECT_EQ(Index(), 5);
+  EXPECT_TRUE(Image360->Position().Reversed());
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  EXPECT_FALSE(frmMain->btAuto->Enabled());
+  Dispatch([] { Image360->TimerTick(nullptr); });
+  EXPECT_EQ(Index(), 4) << "turning on, the other way, in its row";
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(SpinPlace, AnOpenedSpinTurnsOnceInTheSecondsAskedForAndPlusAndMinusStepAFifth) {
+  TSpinOptions spin;
+  spin.SecondsPerTurn = 2;
+  Start({WriteRowFolders(FDir).string()}, false, spin);
+  EXPECT_EQ(Image360->Timer().Interval(), 500u) << "four frames a row in 2 s";
+  PressKey(Qt::Key_Plus);
+  EXPECT_EQ(Image360->Timer().Interval(), 400u);
+  PressKey(Qt::Key_Minus);
+  PressKey(Qt::Key_Minus);
+  EXPECT_EQ(Image360->Timer().Interval(), 625u);
+  PressKey(Qt::Key_Down);
+  EXPECT_EQ(Image360->Timer().Interval(), 625u) << "the same in every row";
+  PressKey(Qt::Key_F);
+  EXPECT_EQ(Image360->Timer().Interval(), 625u) << "and after loading again";
+}
+
 TEST_F(SpinPlace, OneRowAndTheBundledFileKeepTheirKeys) {
   WriteDataFile(SampleContainer(4));
   Start({});
