@@ -18,6 +18,7 @@
 #include "image360.h"
 #include "key_commands.h"
 #include "load_memory.h"
+#include "readout_line.h"
 #include "scope_guard.h"
 #include "screen.h"
 #include "skin_resources.h"
@@ -157,6 +158,7 @@ void TfrmMain::I360ImageLoaded(TObject*) { FStrip->Light(Image360->FrameIndex(),
 
 void TfrmMain::I360BeforeShowImage(TObject*) {
   CoolForm1->Picture().Bitmap().Canvas().Draw(Image360->Left(), Image360->Top(), Image360->Picture().Bitmap());
+  if (FReadout) FReadout->ShowPlace(Image360->Position());
 }
 
 void TfrmMain::btAboutClick(TObject*) {
@@ -240,6 +242,7 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   Invalidate();
   Image360->SetMode(vmIdle);
   SetTurnSpeed();
+  if (!FReadout) FReadout = new TReadoutLine(*this);
   ShowLoadedSpin();
 }
 
@@ -326,6 +329,7 @@ bool TfrmMain::KeyTurnSpeed(TKey key) {
   if (FSpinOpened) {
     FSecondsPerTurn = key == vkSubtract ? SlowerTurn(FSecondsPerTurn) : FasterTurn(FSecondsPerTurn);
     SetTurnSpeed();
+    FReadout->ShowSpeed(FSecondsPerTurn);
     return true;
   }
   const unsigned interval = Image360->Timer().Interval();

@@ -20,6 +20,7 @@ class TImage360;
 class TfrmAbout;
 class TfrmStage;
 class TFrameSource;
+class TReadoutLine;
 struct TKeyCommand;
 
 // What the command line asked for; the first activation opens it.
@@ -78,6 +79,8 @@ class TfrmMain : public TForm {
 
   // The stage F11 opened; nullptr before the first F11.
   TfrmStage* Stage() const { return FStage; }
+  // Where an opened spin stands, on the skin; nullptr before one is opened.
+  TReadoutLine* Readout() const { return FReadout; }
 
   // The mode the next spin opened takes.
   bool Fitted() const { return FFitted; }
@@ -127,6 +130,7 @@ class TfrmMain : public TForm {
   // What the spin shown was read from: the stage decodes sharp regions from it.
   std::shared_ptr<TFrameSource> FSource;
   TfrmStage* FStage = nullptr;  // made on the first F11, owned by the window
+  TReadoutLine* FReadout = nullptr;  // made when a spin is first opened, owned by the window
 };
 
 // The single run-time objects of the main window.

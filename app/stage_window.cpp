@@ -9,6 +9,7 @@
 #include "bitmap360.h"
 #include "fit_size.h"
 #include "frame_source.h"
+#include "readout_text.h"
 #include "screen.h"
 #include "spin_title.h"
 #include "stage_view.h"
@@ -47,6 +48,7 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
   FOverlayTimer->SetInterval(kOverlayMs);
   FOverlayTimer->SetOnTimer([this](TObject*) {
     FOverlayTimer->SetEnabled(false);
+    FSpeedShown = false;
     FView->SetOverlay("");
   });
 
@@ -127,8 +129,9 @@ TPoint TfrmStage::Pointer() const {
 
 void TfrmStage::ShowOverlay() {
   if (!FView->HasSpin()) return;
-  FView->SetOverlay(std::to_string(FView->FrameIndex() + 1) + "/" + std::to_string(FView->FrameCount()) + "   " +
-                    std::to_string(int(std::lround(FView->Zoom() * 100))) + " %");
+  std::string text = PlaceReadout(FView->Position()) + "   " + std::to_string(int(std::lround(FView->Zoom() * 100))) + " %";
+  if (FSpeedShown) text += "   " + SpeedReadout(FSecondsPerTurn);
+  FView->SetOverlay(std::move(text));
   FOverlayTimer->SetEnabled(false);
   FOverlayTimer->SetEnabled(true);
 }
@@ -182,6 +185,8 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       } else {
         FSecondsPerTurn = FasterTurn(FSecondsPerTurn);
         SetTurnSpeedForSpin();
+        FSpeedShown = true;
+        ShowOverlay();
       }
       break;
     case vkSubtract:
@@ -190,6 +195,8 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       } else {
         FSecondsPerTurn = SlowerTurn(FSecondsPerTurn);
         SetTurnSpeedForSpin();
+        FSpeedShown = true;
+        ShowOverlay();
       }
       break;
     case '1':

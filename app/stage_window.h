@@ -67,5 +67,6 @@ class TfrmStage : public TForm {
   std::function<void(int frame)> FBack;  // set while showing another window's spin
   int FWheelAngle = 0;
   double FSecondsPerTurn;
+  bool FSpeedShown = false;  // the overlay says the speed too, until it goes
   TPoint FPointer{-1, -1};
 };

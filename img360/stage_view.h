@@ -71,6 +71,7 @@ class TStageView : public TControl {
 
   // A line of text drawn small in a corner over the picture; empty: none.
   void SetOverlay(std::string text);
+  const std::string& Overlay() const { return FOverlay; }
   // Where the pointer is over the view; none when it is outside.
   std::optional<TPoint> Pointer() const { return FPointer; }
   void MouseLeave() override;

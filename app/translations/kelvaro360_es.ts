@@ -48,5 +48,15 @@
         <source>Fit mode (key F) needs only %1 MB.</source>
         <translation>El modo ajustado (tecla F) solo necesita %1 MB.</translation>
     </message>
+    <message>
+        <location filename="../translations.cpp" line="29"/>
+        <source>row %1</source>
+        <translation>fila %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp" line="30"/>
+        <source>one turn in %1 s</source>
+        <translation>una vuelta en %1 s</translation>
+    </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -20,13 +21,16 @@
 #include "application.h"
 #include "containers.h"
 #include "cool_button.h"
+#include "cool_form.h"
 #include "image360.h"
 #include "jpeg_maker.h"
 #include "main_window.h"
+#include "readout_line.h"
 #include "spin_trailer.h"
 #include "stage_view.h"
 #include "stage_window.h"
 #include "test_files.h"
+#include "ui_support.h"
 
 namespace fs = std::filesystem;
 
@@ -292,6 +296,48 @@ TEST_F(SpinPlace, AnOpenedSpinTurnsOnceInTheSecondsAskedForAndPlusAndMinusStepAF
   EXPECT_EQ(Image360->Timer().Interval(), 625u) << "and after loading again";
 }
 
+TEST_F(SpinPlace, TheSkinSaysTheFrameAndRowCountedFromOneAndForAWhileTheSpeed) {
+  StartOnRows();
+  TReadoutLine* readout = frmMain->Readout();
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(readout->Text(), "1/4  row 1/3");
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Left);
+  EXPECT_EQ(readout->Text(), "4/4  row 2/3");
+  // Drawn on the skin beside the name, where the skin alone is one colour.
+  const QImage drawn = GrabForm(*frmMain);
+  int inked = 0;
+  for (int y = readout->Top(); y < readout->Top() + readout->Height(); ++y)
+    for (int x = readout->Left(); x < readout->Left() + readout->Width(); ++x)
+      inked += ColorAt(drawn, x, y) != frmMain->CoolForm1->Picture().Bitmap().Pixel(x, y);
+  EXPECT_GT(inked, 30);
+
+  PressKey(Qt::Key_Plus);
+  EXPECT_EQ(readout->Text(), "one turn in 3.2 s");
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(readout->Text(), "one turn in 3.2 s") << "the speed stays a while";
+  EXPECT_TRUE(ProcessUntil([&] { return readout->Text() == "1/4  row 2/3"; }, 10000)) << readout->Text();
+}
+
+TEST_F(SpinPlace, OneRowSaysTheFrameAlone) {
+  Start({TestData("spins/bike34").string()});
+  ASSERT_NE(frmMain->Readout(), nullptr);
+  PressKey(Qt::Key_Left);
+  EXPECT_EQ(frmMain->Readout()->Text(), "34/34");
+}
+
+TEST_F(SpinPlace, TheStagesOverlaySaysTheFrameRowAndZoomAndTheSpeedAfterPlusOrMinus) {
+  StartOnRows();
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  Dispatch([&] { stage->HandleKeyDown(vkDown, 0); });
+  const std::string zoom = std::to_string(int(std::lround(stage->View().Zoom() * 100))) + " %";
+  EXPECT_EQ(stage->View().Overlay(), "1/4  row 2/3   " + zoom);
+  Dispatch([&] { stage->HandleKeyDown(vkSubtract, 0); });
+  EXPECT_EQ(stage->View().Overlay(), "1/4  row 2/3   " + zoom + "   one turn in 5 s");
+}
+
 TEST_F(SpinPlace, OneRowAndTheBundledFileKeepTheirKeys) {
   WriteDataFile(SampleContainer(4));
   Start({});
@@ -313,6 +359,7 @@ TEST_F(SpinPlace, OneRowAndTheBundledFileKeepTheirKeys) {
     c.Do();
     EXPECT_EQ(Index(), c.Index);
   }
+  EXPECT_EQ(frmMain->Readout(), nullptr) << "nothing added to the bundled file's window";
 }
 
 }  // namespace
