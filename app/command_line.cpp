@@ -116,7 +116,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
   return "usage: kelvaro360 [--fit | --natural] [PATH...]\n"
          "       kelvaro360 --stage | --fullscreen [--zoom Z] [--frame N] PATH...\n"
-         "       either with [--reverse] [--speed S] [--play loop|once|bounce] [--resume S]\n";
+         "       and with a PATH: [--reverse] [--speed S] [--play loop|once|bounce] [--resume S]\n";
 }
 
 std::string HelpText() {
@@ -139,11 +139,20 @@ std::string HelpText() {
          "  --zoom Z     open the stage zoomed to Z (1 = 100 %) about the centre\n"
          "  --frame N    open the stage on frame N (of the row it opens on)\n"
          "  --reverse    turn the other way (R turns it back)\n"
+         "  --speed S    turn by itself once in S seconds (4 unless given; + and - a\n"
+         "               fifth faster or slower)\n"
+         "  --play MODE  start turning by itself: loop (round and round), once (round\n"
+         "               once, stopping on the last frame) or bounce (back and forth\n"
+         "               between the row's ends, for less than a full turn)\n"
+         "  --resume S   turn by itself again S seconds after a drag, key or wheel\n"
+         "               stopped it (0: never; the stage's default is 3)\n"
          "  --help       show this help and exit\n"
          "  --version    show the version and exit\n"
          "\n"
          "Keys:\n" +
          KeyHelpLines() +
+         "Up, Down, End, PgUp, PgDn and R, and the options that say how a spin turns,\n"
+         "are for spins opened (PATH, drop or Ctrl+O), not the bundled panorama.360.\n"
          "\n"
          "Drop a .360 file, a folder or JPEG files on the window to open them.\n";
 }

@@ -26,6 +26,7 @@
 #include "stage_window.h"
 #include "translations.h"
 #include "turn_speed.h"
+#include "turning_resume.h"
 
 TfrmMain* frmMain = nullptr;
 TfrmAbout* AboutWindow = nullptr;
@@ -74,6 +75,14 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPe
   };
   OnDropFiles = [this](TObject* sender, const std::vector<std::string>& files) { FormDropFiles(sender, files); };
   SetAcceptFiles(true);
+
+  FResume = std::make_unique<TTurningResume>([this] {
+    if (!Image360 || Image360->Mode() != vmManual) return;
+    if (Image360->Dragging())
+      FResume->Stopped();  // not while the user still holds the spin
+    else
+      btAuto->Click();
+  });
 }
 
 TfrmMain::~TfrmMain() {
@@ -94,6 +103,16 @@ void TfrmMain::FormCreate(TObject*) {
   Image360->SetStretch(false);
   Image360->SetOnImageLoaded([this](TObject* sender) { I360ImageLoaded(sender); });
   Image360->OnBeforeShowImage = [this](TObject* sender) { I360BeforeShowImage(sender); };
+  // Once: the last frame stays, turned by hand from there.
+  Image360->OnPlaybackEnd = [this](TObject*) { btManual->Click(); };
+  // Only when asked to resume does a drag stop automatic turning (it takes
+  // the drag), and each of its moves put the resuming off.
+  Image360->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    if (FResume->Seconds() > 0) StopTurningForInput();
+  };
+  Image360->OnMouseMove = [this](TObject*, TShiftState, int, int) {
+    if (Image360->Dragging()) FResume->Input();
+  };
   Image360->SetVisible(true);
   Image360->SetParent(this);
 
@@ -127,6 +146,7 @@ void TfrmMain::FormActivate(TObject*) {
   Repaint();
   if (FStartRequest.Fit) FFitted = *FStartRequest.Fit;
   if (FStartRequest.Spin.SecondsPerTurn) FSecondsPerTurn = *FStartRequest.Spin.SecondsPerTurn;
+  FResume->SetSeconds(FStartRequest.Spin.ResumeSeconds.value_or(0));
   if (!FStartRequest.Paths.empty()) {
     OpenSpin(FStartRequest.Paths, FFitted);
     FirstActivation = false;
@@ -172,6 +192,7 @@ void TfrmMain::btMinClick(TObject*) { Application->Minimize(); }
 void TfrmMain::btExitClick(TObject*) { frmMain->Close(); }
 
 void TfrmMain::btManualClick(TObject*) {
+  FResume->Cancel();
   btAuto->SetEnabled(true);
   btManual->SetEnabled(false);
   Image360->SetMode(TViewMode::vmManual);
@@ -244,6 +265,18 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   SetTurnSpeed();
   if (!FReadout) FReadout = new TReadoutLine(*this);
   ShowLoadedSpin();
+  if (FStartRequest.Spin.Play) {
+    Image360->Position().SetPlayMode(*FStartRequest.Spin.Play);
+    btAuto->Click();
+  }
+}
+
+bool TfrmMain::ResumePending() const { return FResume->Pending(); }
+
+void TfrmMain::StopTurningForInput() {
+  if (Image360->Mode() != vmAuto) return;
+  btManual->Click();
+  FResume->Stopped();
 }
 
 void TfrmMain::SetTurnSpeed() {
@@ -259,7 +292,7 @@ void TfrmMain::ToggleFit() {
   const TSpinPosition kept = Image360->Position();
   const bool turning = Image360->Mode() == vmAuto;
   OpenSpin(FOpenPaths, !Image360->Fitted());
-  if (turning) btAuto->Click();
+  if (turning != (Image360->Mode() == vmAuto)) (turning ? btAuto : btManual)->Click();
   Image360->Position() = kept;
   Image360->ShowPosition();
 }
@@ -298,6 +331,7 @@ void TfrmMain::PromptOpenFolder() {
 
 void TfrmMain::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
   if (FLoading) return;
+  FResume->Input();
   const TKeysOf keys = FSpinOpened ? TKeysOf::OpenedSpin : TKeysOf::BundledFile;
   if (const TKeyCommand* command = FindKeyCommand(key, shift, keys); command && (this->*command->Run)(key)) key = 0;
 }
@@ -305,7 +339,7 @@ void TfrmMain::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
 bool TfrmMain::KeyTurn(TKey key) {
   const TViewMode mode = Image360->Mode();
   if (mode == vmIdle) return false;
-  if (mode == vmAuto) btManual->Click();
+  StopTurningForInput();
   Image360->Turn(key == vkRight ? 1 : -1);
   return true;
 }
@@ -398,7 +432,7 @@ bool TfrmMain::KeyRowEnd(TKey) {
 bool TfrmMain::KeyQuarterTurn(TKey key) {
   const TViewMode mode = Image360->Mode();
   if (mode == vmIdle || Image360->FrameCount() == 0) return false;
-  if (mode == vmAuto) btManual->Click();
+  StopTurningForInput();
   Image360->Position().TurnQuarters(key == vkNext ? 1 : -1);
   Image360->ShowPosition();
   return true;
@@ -416,13 +450,14 @@ void TfrmMain::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoin
   const int notches = FWheelAngle / kWheelNotch;
   FWheelAngle -= notches * kWheelNotch;
   handled = true;
+  FResume->Input();
   if (notches == 0) return;
   if ((shift & ssShift) && Image360->Position().Rows() > 1) {
     // Toward the user: the next row, as the Down key; turning goes on.
     if (Image360->Position().MoveRow(-notches)) Image360->ShowPosition();
     return;
   }
-  if (Image360->Mode() == vmAuto) btManual->Click();
+  StopTurningForInput();
   Image360->Turn(notches);
 }
 

@@ -21,6 +21,7 @@ class TfrmAbout;
 class TfrmStage;
 class TFrameSource;
 class TReadoutLine;
+class TTurningResume;
 struct TKeyCommand;
 
 // What the command line asked for; the first activation opens it.
@@ -60,7 +61,8 @@ class TfrmMain : public TForm {
   // Beyond the bundled file: spins the user opens, and keys, wheel and drops.
   // Loads the paths (see OpenFrameSource) into a fresh store, lighting the strip;
   // only a load that succeeds replaces the spin shown, and then ends on frame
-  // 0 in manual mode with the window titled after the paths. A failure hides
+  // 0 of its start row in manual mode (turning by itself with --play) with the
+  // window titled after the paths. A failure hides
   // the strip again, keeps the spin shown and passes on. Fitted, frames larger
   // than the viewer are kept scaled down to fit it.
   void OpenSpin(const std::vector<std::string>& paths, bool fitted);
@@ -81,6 +83,8 @@ class TfrmMain : public TForm {
   TfrmStage* Stage() const { return FStage; }
   // Where an opened spin stands, on the skin; nullptr before one is opened.
   TReadoutLine* Readout() const { return FReadout; }
+  // Automatic turning that input stopped is to come back (--resume).
+  bool ResumePending() const;
 
   // The mode the next spin opened takes.
   bool Fitted() const { return FFitted; }
@@ -117,6 +121,9 @@ class TfrmMain : public TForm {
 
   // An opened spin's automatic turning at FSecondsPerTurn.
   void SetTurnSpeed();
+  // A drag, key or wheel turns the spin by hand: automatic turning stops,
+  // to come back after --resume's seconds without any.
+  void StopTurningForInput();
 
   TStartRequest FStartRequest;
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
@@ -131,6 +138,7 @@ class TfrmMain : public TForm {
   std::shared_ptr<TFrameSource> FSource;
   TfrmStage* FStage = nullptr;  // made on the first F11, owned by the window
   TReadoutLine* FReadout = nullptr;  // made when a spin is first opened, owned by the window
+  std::unique_ptr<TTurningResume> FResume;
 };
 
 // The single run-time objects of the main window.

@@ -15,12 +15,14 @@
 #include "stage_view.h"
 #include "timer.h"
 #include "turn_speed.h"
+#include "turning_resume.h"
 
 namespace {
 
 constexpr int kWheelNotch = 120;              // eighths of a degree per notch
 constexpr unsigned kOverlayMs = 2000;         // how long the overlay stays after a change
 constexpr double kLargestShare = 0.8;         // of the screen, for a window sized to the frames
+constexpr double kResumeSeconds = 3;          // automatic turning back after input, unless asked otherwise
 
 }  // namespace
 
@@ -39,10 +41,18 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
   FView->SetAlign(TAlign::alClient);
   FView->SetParent(this);
   FView->OnChange = [this](TObject*) { ShowOverlay(); };
+  FView->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { PauseForInput(); };
+  FView->OnMouseMove = [this](TObject*, TShiftState shift, int, int) {
+    if (shift & (ssLeft | ssRight | ssMiddle)) FResume->Input();
+  };
 
   FTurnTimer = std::make_unique<TTimer>(nullptr);
   FTurnTimer->SetEnabled(false);
-  FTurnTimer->SetOnTimer([this](TObject*) { FView->Turn(1); });
+  FTurnTimer->SetOnTimer([this](TObject*) { TurnTick(); });
+  FResume = std::make_unique<TTurningResume>([this] {
+    if (FView->HasSpin() && !FTurnTimer->Enabled()) StartTurning();
+  });
+  FResume->SetSeconds(kResumeSeconds);
   FOverlayTimer = std::make_unique<TTimer>(nullptr);
   FOverlayTimer->SetEnabled(false);
   FOverlayTimer->SetInterval(kOverlayMs);
@@ -91,6 +101,7 @@ void TfrmStage::Open(const TStageRequest& request) {
   FOwnPosition = TSpinPosition(FStore->Count(), FSource->Layout());
   if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
   if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
+  if (request.Spin.ResumeSeconds) FResume->SetSeconds(*request.Spin.ResumeSeconds);
   FStore->SetCurrent(FOwnPosition.StartIndex());
   FView->SetSpin(FStore.get(), &FOwnPosition, FSource);
 
@@ -108,6 +119,10 @@ void TfrmStage::Open(const TStageRequest& request) {
     FView->ShowFrame(FOwnPosition.StartIndex() + request.Frame % FOwnPosition.FramesPerRow());
   if (request.Zoom) FView->ZoomAbout(*request.Zoom, {FView->Width() / 2, FView->Height() / 2});
   SetTurnSpeedForSpin();
+  if (request.Spin.Play) {
+    FOwnPosition.SetPlayMode(*request.Spin.Play);
+    StartTurning();
+  }
 }
 
 void TfrmStage::ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared_ptr<TFrameSource> source,
@@ -119,6 +134,7 @@ void TfrmStage::ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared
   SetFullScreen(true);
   FView->SetSpin(&store, &position, FSource);  // on the frame the other window shows
   FTurnTimer->SetEnabled(false);
+  FResume->Cancel();
   SetTurnSpeedForSpin();
 }
 
@@ -142,14 +158,45 @@ void TfrmStage::SetTurnSpeedForSpin() {
   FTurnTimer->SetInterval(TurnInterval(FSecondsPerTurn, frames));
 }
 
-void TfrmStage::ToggleAuto() { FTurnTimer->SetEnabled(!FTurnTimer->Enabled()); }
+void TfrmStage::ToggleAuto() {
+  FResume->Cancel();
+  if (FTurnTimer->Enabled())
+    FTurnTimer->SetEnabled(false);
+  else
+    StartTurning();
+}
+
+bool TfrmStage::Turning() const { return FTurnTimer->Enabled(); }
+
+bool TfrmStage::ResumePending() const { return FResume->Pending(); }
+
+void TfrmStage::StartTurning() {
+  if (!FView->HasSpin()) return;
+  FView->Position().StartPlayback();
+  FTurnTimer->SetEnabled(true);
+}
+
+void TfrmStage::TurnTick() {
+  if (FView->Step()) return;
+  FTurnTimer->SetEnabled(false);
+  FResume->Cancel();
+}
+
+void TfrmStage::PauseForInput() {
+  if (FTurnTimer->Enabled()) {
+    FTurnTimer->SetEnabled(false);
+    FResume->Stopped();
+  }
+  FResume->Input();
+}
 
 void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
   const bool ctrl = (shift & ssCtrl) != 0;
+  FResume->Input();
   switch (key) {
     case vkLeft:
     case vkRight:
-      FTurnTimer->SetEnabled(false);
+      PauseForInput();
       FView->Turn(key == vkRight ? 1 : -1);
       break;
     case vkHome:
@@ -164,7 +211,7 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
     case vkPrior:
     case vkNext:
       if (!FView->HasSpin()) break;
-      FTurnTimer->SetEnabled(false);
+      PauseForInput();
       FView->Position().TurnQuarters(key == vkNext ? 1 : -1);
       FView->ShowPosition();
       break;
@@ -212,6 +259,7 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       if (FBack) {
         // Back to the window whose spin this is, on the frame shown now.
         FTurnTimer->SetEnabled(false);
+        FResume->Cancel();
         const int frame = FView->FrameIndex();
         SetFullScreen(false);
         Hide();
@@ -231,6 +279,7 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
 
 void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled) {
   handled = true;
+  FResume->Input();
   FWheelAngle += wheelDelta;
   const int notches = FWheelAngle / kWheelNotch;
   FWheelAngle -= notches * kWheelNotch;
@@ -244,6 +293,6 @@ void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoi
     if (FView->Position().MoveRow(-notches)) FView->ShowPosition();
     return;
   }
-  FTurnTimer->SetEnabled(false);
+  PauseForInput();
   FView->Turn(notches);
 }

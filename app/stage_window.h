@@ -18,6 +18,7 @@ class TBitmap360;
 class TFrameSource;
 class TStageView;
 class TTimer;
+class TTurningResume;
 
 // How the stage opens.
 struct TStageRequest {
@@ -47,11 +48,20 @@ class TfrmStage : public TForm {
                 const std::string& caption, std::function<void(int frame)> back);
 
   TStageView& View() { return *FView; }
+  // Turning by itself; and, stopped by input, to turn again (--resume).
+  bool Turning() const;
+  bool ResumePending() const;
   void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
  private:
   void ToggleAuto();
+  void StartTurning();
+  // One frame of automatic turning; turning ends where Once ends.
+  void TurnTick();
+  // A drag, key or wheel that turns by hand stops automatic turning, to come
+  // back after FResume's seconds without any.
+  void PauseForInput();
   void SetTurnSpeedForSpin();
   void ShowOverlay();
   void UpdateCaption();
@@ -63,6 +73,7 @@ class TfrmStage : public TForm {
   std::shared_ptr<TFrameSource> FSource;
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;
+  std::unique_ptr<TTurningResume> FResume;
   std::string FName;
   std::function<void(int frame)> FBack;  // set while showing another window's spin
   int FWheelAngle = 0;

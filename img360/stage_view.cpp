@@ -89,6 +89,14 @@ void TStageView::Turn(int frames) {
   ShowPosition();
 }
 
+bool TStageView::Step() {
+  if (!HasSpin()) return false;
+  FTurnDirection = Position().Reversed() ? -1 : 1;
+  const bool playing = FPosition->Step();
+  ShowPosition();
+  return playing;
+}
+
 void TStageView::ZoomAbout(double zoom, TPoint at) {
   FZoom.ZoomAbout(zoom, {double(at.X), double(at.Y)});
   Changed();

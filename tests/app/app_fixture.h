@@ -18,6 +18,9 @@
 
 class TControl;
 
+// The rows of AppTest::WriteRowFolders.
+inline constexpr int kFixtureRows = 3, kFixtureFramesPerRow = 4;
+
 class AppTest : public ::testing::Test {
  protected:
   // Started with the given offscreen platform string (a screen size file).
@@ -38,6 +41,10 @@ class AppTest : public ::testing::Test {
 
   // Which progress cells (1 .. 36) are lit, as a list of cell numbers.
   static std::vector<int> LitCells();
+
+  // A spin in rows: dir/rows/row1 .. row3, each of kFixtureFramesPerRow
+  // small frames.
+  static std::filesystem::path WriteRowFolders(const std::filesystem::path& dir);
 
   // The program as the command line starts it, with the paths, the fit and
   // the turning asked for (the tests before fitting became the default give

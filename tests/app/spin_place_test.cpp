@@ -36,24 +36,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRows = 3, kFramesPerRow = 4;
-
-// rows/row1 .. rows/row3, each of four small frames.
-fs::path WriteRowFolders(const TempDir& dir) {
-  const fs::path rows = dir / "rows";
-  for (int r = 1; r <= kRows; ++r) {
-    fs::create_directories(rows / ("row" + std::to_string(r)));
-    for (int f = 1; f <= kFramesPerRow; ++f)
-      WriteFileBytes(rows / ("row" + std::to_string(r)) / ("f" + std::to_string(f) + ".jpg"),
-                     CjpegFrame(16, 16, "-quality " + std::to_string(50 + r * 10 + f)));
-  }
-  return rows;
-}
+constexpr int kRows = kFixtureRows, kFramesPerRow = kFixtureFramesPerRow;
 
 class SpinPlace : public AppTest {
  protected:
   void StartOnRows() {
-    Start({WriteRowFolders(FDir).string()});
+    Start({WriteRowFolders(FDir.Path()).string()});
     ASSERT_TRUE(Shown().empty());
     ASSERT_EQ(Image360->FrameCount(), kRows * kFramesPerRow);
   }
@@ -283,7 +271,7 @@ TEST_F(SpinPlace, FLoadsAgainOnTheSameFrameRowDirectionAndMode) {
 TEST_F(SpinPlace, AnOpenedSpinTurnsOnceInTheSecondsAskedForAndPlusAndMinusStepAFifth) {
   TSpinOptions spin;
   spin.SecondsPerTurn = 2;
-  Start({WriteRowFolders(FDir).string()}, false, spin);
+  Start({WriteRowFolders(FDir.Path()).string()}, false, spin);
   EXPECT_EQ(Image360->Timer().Interval(), 500u) << "four frames a row in 2 s";
   PressKey(Qt::Key_Plus);
   EXPECT_EQ(Image360->Timer().Interval(), 400u);
