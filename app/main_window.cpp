@@ -344,9 +344,12 @@ bool TfrmMain::KeyTurn(TKey key) {
   return true;
 }
 
-bool TfrmMain::KeyFirstFrame(TKey) {
+bool TfrmMain::KeyRowStartOrEnd(TKey key) {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
-  Image360->Position().ToRowStart();
+  if (key == vkEnd)
+    Image360->Position().ToRowEnd();
+  else
+    Image360->Position().ToRowStart();
   Image360->ShowPosition();
   return true;
 }
@@ -419,13 +422,6 @@ bool TfrmMain::KeyRow(TKey key) {
 bool TfrmMain::KeyReverse(TKey) {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
   Image360->Position().SetReversed(!Image360->Position().Reversed());
-  return true;
-}
-
-bool TfrmMain::KeyRowEnd(TKey) {
-  if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
-  Image360->Position().ToRowEnd();
-  Image360->ShowPosition();
   return true;
 }
 

@@ -106,7 +106,7 @@ class TfrmMain : public TForm {
 
   // The actions of the key table (key_commands.h): false leaves the key unused.
   bool KeyTurn(TKey key);
-  bool KeyFirstFrame(TKey key);
+  bool KeyRowStartOrEnd(TKey key);
   bool KeySwitchMode(TKey key);
   bool KeyTurnSpeed(TKey key);
   bool KeyToggleFit(TKey key);
@@ -116,7 +116,6 @@ class TfrmMain : public TForm {
   bool KeyStage(TKey key);
   bool KeyRow(TKey key);
   bool KeyReverse(TKey key);
-  bool KeyRowEnd(TKey key);
   bool KeyQuarterTurn(TKey key);
 
   // An opened spin's automatic turning at FSecondsPerTurn.

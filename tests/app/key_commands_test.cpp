@@ -49,18 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Keys of spins the user opens: none of them is a key of the bundled file.
-struct OpenedKeyCase {
-  const char* Name;
-  TKey Key;
-  TShiftState Shift;
-  const char* Runs;  // the command's names, or nullptr for none
-};
-void PrintTo(const OpenedKeyCase& c, std::ostream* os) { *os << c.Name; }
-
-class OpenedSpinKeyTable : public ::testing::TestWithParam<OpenedKeyCase> {};
+class OpenedSpinKeyTable : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(OpenedSpinKeyTable, FindsTheCommandOnlyForAnOpenedSpin) {
-  const OpenedKeyCase& c = GetParam();
+  const KeyCase& c = GetParam();
   const TKeyCommand* command = FindKeyCommand(c.Key, c.Shift, TKeysOf::OpenedSpin);
   if (!c.Runs) {
     EXPECT_EQ(command, nullptr) << command->Names;
@@ -73,13 +65,13 @@ TEST_P(OpenedSpinKeyTable, FindsTheCommandOnlyForAnOpenedSpin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, OpenedSpinKeyTable,
-    ::testing::Values(OpenedKeyCase{"up", vkUp, 0, "Up, Down"}, OpenedKeyCase{"down", vkDown, 0, "Up, Down"},
-                      OpenedKeyCase{"ctrl_down", vkDown, ssCtrl, nullptr},
-                      OpenedKeyCase{"r", 'R', 0, "R"}, OpenedKeyCase{"shift_r", 'R', ssShift, "R"},
-                      OpenedKeyCase{"ctrl_r", 'R', ssCtrl, nullptr}, OpenedKeyCase{"end", vkEnd, 0, "End"},
-                      OpenedKeyCase{"page_up", vkPrior, 0, "PgUp, PgDn"},
-                      OpenedKeyCase{"page_down", vkNext, 0, "PgUp, PgDn"},
-                      OpenedKeyCase{"ctrl_page_down", vkNext, ssCtrl, nullptr}),
+    ::testing::Values(KeyCase{"up", vkUp, 0, "Up, Down"}, KeyCase{"down", vkDown, 0, "Up, Down"},
+                      KeyCase{"ctrl_down", vkDown, ssCtrl, nullptr},
+                      KeyCase{"r", 'R', 0, "R"}, KeyCase{"shift_r", 'R', ssShift, "R"},
+                      KeyCase{"ctrl_r", 'R', ssCtrl, nullptr}, KeyCase{"end", vkEnd, 0, "End"},
+                      KeyCase{"page_up", vkPrior, 0, "PgUp, PgDn"},
+                      KeyCase{"page_down", vkNext, 0, "PgUp, PgDn"},
+                      KeyCase{"ctrl_page_down", vkNext, ssCtrl, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(KeyTable, TheKeysOfEverySpinAreThoseOfAnOpenedOneToo) {
