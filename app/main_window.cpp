@@ -212,7 +212,9 @@ void TfrmMain::FormDestroy(TObject*) {
   AboutWindow = nullptr;
 }
 
-void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
+void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) { LoadSpin(paths, fitted, true); }
+
+void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool opened) {
   // A drop that comes while a load shows a message waits for no one.
   if (FLoading) return;
   FLoading = true;
@@ -250,18 +252,22 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
   Image360->SwapStore(std::move(store));
   Image360->SetLayout(source->Layout());
-  if (FStartRequest.Spin.Reverse) Image360->Position().SetReversed(!Image360->Position().Reversed());
+  if (opened && FStartRequest.Spin.Reverse) Image360->Position().SetReversed(!Image360->Position().Reversed());
   FSource = std::move(source);
   Image360->SetFitted(fitted);
   FFitted = fitted;
   FOpenPaths = paths;
-  FSpinOpened = true;
+  FSpinOpened = opened;
   FWheelAngle = 0;
   SetCaption(SpinTitle(paths));
   // The skin afresh: nothing of an earlier spin's frames stays in it.
   LoadBitmapResource(CoolForm1->Picture().Bitmap(), assets::kMainSkin);
   Invalidate();
   Image360->SetMode(vmIdle);
+  if (!opened) {
+    ShowLoadedSpin();  // the bundled file as ever, its timer as it was
+    return;
+  }
   SetTurnSpeed();
   if (!FReadout) FReadout = new TReadoutLine(*this);
   ShowLoadedSpin();
@@ -291,7 +297,7 @@ void TfrmMain::ToggleFit() {
   // The same place, way and mode in the frames loaded again.
   const TSpinPosition kept = Image360->Position();
   const bool turning = Image360->Mode() == vmAuto;
-  OpenSpin(FOpenPaths, !Image360->Fitted());
+  LoadSpin(FOpenPaths, !Image360->Fitted(), FSpinOpened);
   if (turning != (Image360->Mode() == vmAuto)) (turning ? btAuto : btManual)->Click();
   Image360->Position() = kept;
   Image360->ShowPosition();

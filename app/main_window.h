@@ -98,6 +98,9 @@ class TfrmMain : public TForm {
   friend std::span<const TKeyCommand> KeyCommands();
   friend std::span<const TKeyCommand> OpenedSpinKeyCommands();
 
+  // OpenSpin, for a spin the user opened (`opened`), or for the bundled file
+  // that F loads again, which keeps its keys and timer.
+  void LoadSpin(const std::vector<std::string>& paths, bool fitted, bool opened);
   // Steps 2 to 4 of AbrirFichero: the strip hidden, frame 0, manual mode.
   void ShowLoadedSpin();
   // After an open failed with nothing shown: the empty viewer says how to open
