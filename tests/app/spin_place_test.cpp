@@ -326,6 +326,28 @@ TEST_F(SpinPlace, TheStagesOverlaySaysTheFrameRowAndZoomAndTheSpeedAfterPlusOrMi
   EXPECT_EQ(stage->View().Overlay(), "1/4  row 2/3   " + zoom + "   one turn in 5 s");
 }
 
+TEST_F(SpinPlace, AStageDragUpOrDownMovesARowAndOneAcrossTurnsAWholeTurnPerWidth) {
+  StartOnRows();
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  const auto drag = [stage](std::initializer_list<TPoint> moves) {
+    Dispatch([&] {
+      const TPoint press = *moves.begin();
+      stage->HandleMouseDown(TMouseButton::mbLeft, ssLeft, press.X, press.Y);
+      for (const TPoint& p : moves) stage->HandleMouseMove(ssLeft, p.X, p.Y);
+      stage->HandleMouseUp(TMouseButton::mbLeft, 0, moves.end()[-1].X, moves.end()[-1].Y);
+    });
+  };
+  drag({{100, 100}, {101, 106}, {101, 111}});
+  EXPECT_EQ(stage->View().FrameIndex(), 8) << "two rows down, one per 5 pixels";
+  drag({{100, 100}, {101, 106}, {400, 106}});
+  EXPECT_EQ(stage->View().FrameIndex(), 8) << "a drag down does not turn";
+  const int width = stage->View().Width();
+  drag({{100, 100}, {106, 100}, {106 + width / 2, 100}});
+  EXPECT_EQ(stage->View().FrameIndex(), 10) << "half the width: half a turn of the row";
+}
+
 TEST_F(SpinPlace, OneRowAndTheBundledFileKeepTheirKeys) {
   WriteDataFile(SampleContainer(4));
   Start({});
