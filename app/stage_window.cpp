@@ -145,7 +145,8 @@ TPoint TfrmStage::Pointer() const {
 
 void TfrmStage::ShowOverlay() {
   if (!FView->HasSpin()) return;
-  std::string text = PlaceReadout(FView->Position()) + "   " + std::to_string(int(std::lround(FView->Zoom() * 100))) + " %";
+  std::string text =
+      PlaceReadout(FView->Position()) + "   " + std::to_string(int(std::lround(FView->Zoom() * 100))) + " %";
   if (FSpeedShown) text += "   " + SpeedReadout(FSecondsPerTurn);
   FView->SetOverlay(std::move(text));
   FOverlayTimer->SetEnabled(false);
