@@ -397,6 +397,9 @@ bool TfrmMain::KeyOpenFolder(TKey) {
 
 bool TfrmMain::KeyStage(TKey) {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
+  // A spin opened goes on turning in the stage as here, and back; the
+  // bundled file's stops, as it always has.
+  const TfrmStage::TTurning turning{FSpinOpened && Image360->Mode() == vmAuto, FSpinOpened ? FSecondsPerTurn : 0};
   if (Image360->Mode() == vmAuto) btManual->Click();
   if (!FSource && !FOpenPaths.empty()) {
     // The bundled file: its frames read again only for sharp regions, and
@@ -409,12 +412,14 @@ bool TfrmMain::KeyStage(TKey) {
     }
   }
   if (!FStage) FStage = MakeForm<TfrmStage>(this);
-  FStage->ShowSpin(Image360->Store(), Image360->Position(), FSource, Caption(), [this](int frame) {
-    // Back on the frame the stage showed last.
-    Image360->Store().SetCurrent(frame);
-    Image360->ShowCurrent();
-    Show();
-  });
+  FStage->ShowSpin(Image360->Store(), Image360->Position(), FSource, Caption(), turning,
+                   [this](int frame, bool stageTurning) {
+                     // Back on the frame the stage showed last.
+                     Image360->Store().SetCurrent(frame);
+                     Image360->ShowCurrent();
+                     Show();
+                     if (FSpinOpened && stageTurning) btAuto->Click();
+                   });
   return true;
 }
 

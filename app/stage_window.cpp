@@ -126,7 +126,8 @@ void TfrmStage::Open(const TStageRequest& request) {
 }
 
 void TfrmStage::ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared_ptr<TFrameSource> source,
-                         const std::string& caption, std::function<void(int frame)> back) {
+                         const std::string& caption, TTurning turning,
+                         std::function<void(int frame, bool turning)> back) {
   FBack = std::move(back);
   FStore.reset();
   FSource = std::move(source);
@@ -135,7 +136,9 @@ void TfrmStage::ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared
   FView->SetSpin(&store, &position, FSource);  // on the frame the other window shows
   FTurnTimer->SetEnabled(false);
   FResume->Cancel();
+  if (turning.SecondsPerTurn > 0) FSecondsPerTurn = turning.SecondsPerTurn;
   SetTurnSpeedForSpin();
+  if (turning.ByItself) StartTurning();
 }
 
 TPoint TfrmStage::Pointer() const {
@@ -258,7 +261,9 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       break;
     case vkEscape:
       if (FBack) {
-        // Back to the window whose spin this is, on the frame shown now.
+        // Back to the window whose spin this is, on the frame shown now,
+        // turning by itself if it was here.
+        const bool turning = FTurnTimer->Enabled();
         FTurnTimer->SetEnabled(false);
         FResume->Cancel();
         const int frame = FView->FrameIndex();
@@ -267,7 +272,7 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
         FView->SetSpin(nullptr, nullptr, nullptr);
         auto back = std::move(FBack);
         FBack = nullptr;
-        back(frame);
+        back(frame, turning);
       } else if (FullScreen()) {
         SetFullScreen(false);
       }

@@ -39,13 +39,20 @@ class TfrmStage : public TForm {
   // and zoom asked for. A failure says why in the error box and leaves the
   // stage empty.
   void Open(const TStageRequest& request);
+  // How another window turns the spin it hands over: by itself or not, and
+  // how fast.
+  struct TTurning {
+    bool ByItself = false;
+    double SecondsPerTurn = 0;
+  };
   // Full screen on the spin another window shows, from its current frame:
-  // the same store, nothing copied. Escape hides the stage and calls back
-  // with the frame then shown.
-  // Where the spin stands (row, direction, playing mode) is the other
-  // window's too: what the stage changes, that window shows on coming back.
+  // the same store, nothing copied, turning as that window did. Escape hides
+  // the stage and calls back with the frame then shown and whether it was
+  // turning by itself. Where the spin stands (row, direction, playing mode)
+  // is the other window's too: what the stage changes, that window shows on
+  // coming back.
   void ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared_ptr<TFrameSource> source,
-                const std::string& caption, std::function<void(int frame)> back);
+                const std::string& caption, TTurning turning, std::function<void(int frame, bool turning)> back);
 
   TStageView& View() { return *FView; }
   // Turning by itself; and, stopped by input, to turn again (--resume).
@@ -75,7 +82,7 @@ class TfrmStage : public TForm {
   std::unique_ptr<TTimer> FOverlayTimer;
   std::unique_ptr<TTurningResume> FResume;
   std::string FName;
-  std::function<void(int frame)> FBack;  // set while showing another window's spin
+  std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
   int FWheelAngle = 0;
   double FSecondsPerTurn;
   bool FSpeedShown = false;  // the overlay says the speed too, until it goes

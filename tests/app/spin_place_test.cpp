@@ -326,6 +326,31 @@ TEST_F(SpinPlace, TheStagesOverlaySaysTheFrameRowAndZoomAndTheSpeedAfterPlusOrMi
   EXPECT_EQ(stage->View().Overlay(), "1/4  row 2/3   " + zoom + "   one turn in 5 s");
 }
 
+TEST_F(SpinPlace, TurningByItselfAndItsSpeedGoToTheStageAndComeBack) {
+  TSpinOptions spin;
+  spin.SecondsPerTurn = 2;
+  spin.Play = TPlayMode::Bounce;
+  Start({WriteRowFolders(FDir.Path()).string()}, false, spin);
+  ASSERT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_TRUE(stage->Turning());
+  EXPECT_EQ(stage->View().Position().PlayMode(), TPlayMode::Bounce) << "the same place, playing the same way";
+  Dispatch([&] { stage->HandleKeyDown(vkAdd, 0); });
+  EXPECT_NE(stage->View().Overlay().find("one turn in 1.6 s"), std::string::npos)
+      << "a fifth faster than the 2 s it came with: " << stage->View().Overlay();
+  Dispatch([&] { stage->HandleKeyDown(vkSpace, 0); });
+  EXPECT_FALSE(stage->Turning());
+  Dispatch([&] { stage->HandleKeyDown(vkEscape, 0); });
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual) << "stopped in the stage, stopped here";
+  PressKey(Qt::Key_Space);
+  PressKey(Qt::Key_F11);
+  EXPECT_TRUE(stage->Turning());
+  Dispatch([&] { stage->HandleKeyDown(vkEscape, 0); });
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto) << "turning in the stage, turning here";
+}
+
 TEST_F(SpinPlace, AStageDragUpOrDownMovesARowAndOneAcrossTurnsAWholeTurnPerWidth) {
   StartOnRows();
   PressKey(Qt::Key_F11);
