@@ -1,11 +1,74 @@
 #include "command_line.h"
 
+#include <array>
+#include <string_view>
+
 #include "key_commands.h"
+#include "turn_speed.h"
+
+namespace {
+
+// A number, the whole argument, within [least, most] (least excluded when
+// `aboveLeast`); none otherwise.
+std::optional<double> NumberIn(const std::string& text, double least, double most, bool aboveLeast = false) {
+  try {
+    std::size_t used = 0;
+    const double value = std::stod(text, &used);
+    if (used == text.size() && (aboveLeast ? value > least : value >= least) && value <= most) return value;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+// An option followed by its value: what it takes, for the error when the
+// value is not one, and how it reads it into the line (false: not a value).
+struct TValueOption {
+  std::string_view Name;
+  std::string_view Takes;
+  bool (*Read)(TCommandLine& line, const std::string& value);
+};
+
+const std::array<TValueOption, 5> kValueOptions = {{
+    {"--zoom", "a zoom from above 0 to 8 (1 = 100 %)",
+     [](TCommandLine& line, const std::string& value) {
+       line.Zoom = NumberIn(value, 0, 8, true);
+       return line.Zoom.has_value();
+     }},
+    {"--frame", "a frame number from 0",
+     [](TCommandLine& line, const std::string& value) {
+       const std::optional<double> frame = NumberIn(value, 0, 1 << 29);
+       if (!frame || *frame != int(*frame) || value.find_first_not_of("0123456789") != std::string::npos) return false;
+       line.Frame = int(*frame);
+       return true;
+     }},
+    {"--speed", "seconds per turn, from 0.1 to 3600",
+     [](TCommandLine& line, const std::string& value) {
+       line.Spin.SecondsPerTurn = NumberIn(value, kFewestSecondsPerTurn, kMostSecondsPerTurn);
+       return line.Spin.SecondsPerTurn.has_value();
+     }},
+    {"--play", "loop, once or bounce",
+     [](TCommandLine& line, const std::string& value) {
+       if (value == "loop")
+         line.Spin.Play = TPlayMode::Loop;
+       else if (value == "once")
+         line.Spin.Play = TPlayMode::Once;
+       else if (value == "bounce")
+         line.Spin.Play = TPlayMode::Bounce;
+       return line.Spin.Play.has_value();
+     }},
+    {"--resume", "seconds from 0 (never) to 3600",
+     [](TCommandLine& line, const std::string& value) {
+       line.Spin.ResumeSeconds = NumberIn(value, 0, kMostSecondsPerTurn);
+       return line.Spin.ResumeSeconds.has_value();
+     }},
+}};
+
+}  // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   TCommandLine line;
   bool options = true;
-  const std::string* value = nullptr;  // the option whose value comes next
+  const TValueOption* value = nullptr;  // the option whose value comes next
   const auto usage = [&](std::string error) {
     line.Action = TCommandLine::TAction::Usage;
     line.Error = std::move(error);
@@ -13,27 +76,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   };
   for (const std::string& a : arguments) {
     if (value) {
-      const std::string& option = *value;
+      const TValueOption& option = *value;
       value = nullptr;
-      std::size_t used = 0;
-      try {
-        if (option == "--zoom") {
-          const double zoom = std::stod(a, &used);
-          if (used == a.size() && zoom > 0 && zoom <= 8) {
-            line.Zoom = zoom;
-            continue;
-          }
-        } else {
-          const int frame = std::stoi(a, &used);
-          if (used == a.size() && frame >= 0) {
-            line.Frame = frame;
-            continue;
-          }
-        }
-      } catch (const std::exception&) {
-      }
-      return usage(option == "--zoom" ? "--zoom takes a zoom from above 0 to 8 (1 = 100 %), not '" + a + "'"
-                                      : "--frame takes a frame number from 0, not '" + a + "'");
+      if (!option.Read(line, a))
+        return usage(std::string(option.Name) + " takes " + std::string(option.Takes) + ", not '" + a + "'");
+      continue;
     }
     if (options && a == "--") {
       options = false;
@@ -51,24 +98,25 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.Stage = true;
     } else if (options && a == "--fullscreen") {
       line.Stage = line.FullScreen = true;
-    } else if (options && (a == "--zoom" || a == "--frame")) {
-      value = &a;
+    } else if (options && a == "--reverse") {
+      line.Spin.Reverse = true;
     } else if (options && a.size() > 1 && a[0] == '-') {
-      line.Action = TCommandLine::TAction::Usage;
-      line.Error = "unknown option " + a;
-      return line;
+      for (const TValueOption& option : kValueOptions)
+        if (a == option.Name) value = &option;
+      if (!value) return usage("unknown option " + a);
     } else {
       line.Paths.push_back(a);
     }
   }
-  if (value) return usage(*value + " needs a value");
+  if (value) return usage(std::string(value->Name) + " needs a value");
   if ((line.Zoom || line.Frame > 0) && !line.Stage) line.Stage = true;
   return line;
 }
 
 std::string UsageText() {
   return "usage: kelvaro360 [--fit | --natural] [PATH...]\n"
-         "       kelvaro360 --stage | --fullscreen [--zoom Z] [--frame N] PATH...\n";
+         "       kelvaro360 --stage | --fullscreen [--zoom Z] [--frame N] PATH...\n"
+         "       and with a PATH: [--reverse] [--speed S] [--play loop|once|bounce] [--resume S]\n";
 }
 
 std::string HelpText() {
@@ -76,7 +124,9 @@ std::string HelpText() {
          "\n"
          "Shows a 360-degree turntable sequence and turns it by dragging, by keys, by the\n"
          "wheel, or by itself. PATH is a .360 file, a folder of JPEG files, or several JPEG\n"
-         "files; folders and lists play in natural order (frame2 before frame10). With no\n"
+         "files; folders and lists play in natural order (frame2 before frame10). A folder\n"
+         "of row folders, files named with a row and a frame number (shoe_2_07.jpg), or a\n"
+         ".360 file that says so, is a spin in rows, shot from several heights. With no\n"
          "PATH it opens panorama.360 beside the program.\n"
          "\n"
          "Options:\n"
@@ -87,12 +137,22 @@ std::string HelpText() {
          "               allow (F11 full screen, Ctrl+wheel or 1 and 0 to zoom)\n"
          "  --fullscreen the stage, full screen\n"
          "  --zoom Z     open the stage zoomed to Z (1 = 100 %) about the centre\n"
-         "  --frame N    open the stage on frame N\n"
+         "  --frame N    open the stage on frame N (of the row it opens on)\n"
+         "  --reverse    turn the other way (R turns it back)\n"
+         "  --speed S    turn by itself once in S seconds (4 unless given; + and - a\n"
+         "               fifth faster or slower)\n"
+         "  --play MODE  start turning by itself: loop (round and round), once (round\n"
+         "               once, stopping on the last frame) or bounce (back and forth\n"
+         "               between the row's ends, for less than a full turn)\n"
+         "  --resume S   turn by itself again S seconds after a drag, key or wheel\n"
+         "               stopped it (0: never; the stage's default is 3)\n"
          "  --help       show this help and exit\n"
          "  --version    show the version and exit\n"
          "\n"
          "Keys:\n" +
          KeyHelpLines() +
+         "Up, Down, End, PgUp, PgDn and R, and the options that say how a spin turns,\n"
+         "are for spins opened (PATH, drop or Ctrl+O), not the bundled panorama.360.\n"
          "\n"
          "Drop a .360 file, a folder or JPEG files on the window to open them.\n";
 }

@@ -1,10 +1,12 @@
 // The program's command line: kelvaro360 [--fit | --natural] [--stage | --fullscreen]
-// [--zoom Z] [--frame N] [PATH...].
+// [--zoom Z] [--frame N] [--reverse] [--speed S] [--play MODE] [--resume S] [PATH...].
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "spin_options.h"
 
 struct TCommandLine {
   enum class TAction { Run, Help, Version, Usage };
@@ -14,11 +16,13 @@ struct TCommandLine {
   std::optional<bool> Fit;
   // --stage: the PATH in the stage, a plain window as large as the frames
   // allow; --fullscreen: the stage full screen; --zoom Z (1 = 100 %) and
-  // --frame N: open zoomed about the centre of frame N.
+  // --frame N: open zoomed about the centre of frame N of the start row.
   bool Stage = false;
   bool FullScreen = false;
   std::optional<double> Zoom;
   int Frame = 0;
+  // --reverse, --speed S, --play MODE, --resume S: how spins opened turn.
+  TSpinOptions Spin;
   std::vector<std::string> Paths;  // in the order given
   std::string Error;               // what was wrong, for Usage
 };

@@ -25,11 +25,17 @@ struct TKeyCommand {
   bool (TfrmMain::*Run)(TKey key);
 };
 
-// Every command, in the order the help lists them.
-std::span<const TKeyCommand> KeyCommands();
-// The command that `key` with `shift` runs, or nullptr.
-const TKeyCommand* FindKeyCommand(TKey key, TShiftState shift);
+// Which spin the window shows: the bundled file keeps the keys it always
+// had; a spin the user opened has more.
+enum class TKeysOf { BundledFile, OpenedSpin };
 
-// The help's lines for the keys and the wheel: two spaces, the names in a
-// column, what they do.
+// The commands of every spin, in the order the help lists them.
+std::span<const TKeyCommand> KeyCommands();
+// The commands of spins the user opens only, listed after them.
+std::span<const TKeyCommand> OpenedSpinKeyCommands();
+// The command that `key` with `shift` runs, or nullptr.
+const TKeyCommand* FindKeyCommand(TKey key, TShiftState shift, TKeysOf of = TKeysOf::BundledFile);
+
+// The help's lines for the keys (of every spin, then of opened ones) and the
+// wheel: two spaces, the names in a column, what they do.
 std::string KeyHelpLines();

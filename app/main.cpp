@@ -42,11 +42,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths = line.Paths;
     if (paths.empty())
       paths = {BundledSamplePath(std::filesystem::path(Application->ExeName()).parent_path()).string()};
-    const TStageRequest request{paths, line.FullScreen, line.Zoom, line.Frame};
+    const TStageRequest request{paths, line.FullScreen, line.Zoom, line.Frame, line.Spin};
     Application->Queue([stage, request] { stage->Open(request); });
   } else {
     Application->CreateForm(frmMain);
-    frmMain->SetStartRequest(TStartRequest{line.Fit, line.Paths});
+    frmMain->SetStartRequest(TStartRequest{line.Fit, line.Paths, line.Spin});
   }
   Application->Run();
   Application->Finalize();

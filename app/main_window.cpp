@@ -19,6 +19,7 @@
 #include "key_commands.h"
 #include "load_memory.h"
 #include "open_failure.h"
+#include "readout_line.h"
 #include "scope_guard.h"
 #include "screen.h"
 #include "skin_resources.h"
@@ -26,6 +27,7 @@
 #include "stage_window.h"
 #include "translations.h"
 #include "turn_speed.h"
+#include "turning_resume.h"
 
 TfrmMain* frmMain = nullptr;
 TfrmAbout* AboutWindow = nullptr;
@@ -37,7 +39,7 @@ namespace {
 constexpr int kWheelNotch = 120;  // eighths of a degree per notch of an ordinary wheel
 }
 
-TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
+TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPerTurn) {
   // The window as it is stored; FormCreate centres it.
   SetName("frmMain");
   SetCaption("Kelvaro 360\u00ba");
@@ -74,6 +76,14 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   };
   OnDropFiles = [this](TObject* sender, const std::vector<std::string>& files) { FormDropFiles(sender, files); };
   SetAcceptFiles(true);
+
+  FResume = std::make_unique<TTurningResume>([this] {
+    if (!Image360 || Image360->Mode() != vmManual) return;
+    if (Image360->Dragging())
+      FResume->Stopped();  // not while the user still holds the spin
+    else
+      btAuto->Click();
+  });
 }
 
 TfrmMain::~TfrmMain() {
@@ -100,6 +110,16 @@ void TfrmMain::FormCreate(TObject*) {
     Application->Queue([this] {
       if (!FLoading) KeyStage(vkF11);
     });
+  };
+  // Once: the last frame stays, turned by hand from there.
+  Image360->OnPlaybackEnd = [this](TObject*) { btManual->Click(); };
+  // Only when asked to resume does a drag stop automatic turning (it takes
+  // the drag), and each of its moves put the resuming off.
+  Image360->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    if (FResume->Seconds() > 0) StopTurningForInput();
+  };
+  Image360->OnMouseMove = [this](TObject*, TShiftState, int, int) {
+    if (Image360->Dragging()) FResume->Input();
   };
   Image360->SetVisible(true);
   Image360->SetParent(this);
@@ -133,6 +153,8 @@ void TfrmMain::FormActivate(TObject*) {
   if (!FirstActivation) return;
   Repaint();
   if (FStartRequest.Fit) FFitted = *FStartRequest.Fit;
+  if (FStartRequest.Spin.SecondsPerTurn) FSecondsPerTurn = *FStartRequest.Spin.SecondsPerTurn;
+  FResume->SetSeconds(FStartRequest.Spin.ResumeSeconds.value_or(0));
   if (!FStartRequest.Paths.empty()) {
     OpenSpin(FStartRequest.Paths, FFitted);
     FirstActivation = false;
@@ -164,6 +186,7 @@ void TfrmMain::I360ImageLoaded(TObject*) { FStrip->Light(Image360->FrameIndex(),
 
 void TfrmMain::I360BeforeShowImage(TObject*) {
   CoolForm1->Picture().Bitmap().Canvas().Draw(Image360->Left(), Image360->Top(), Image360->Picture().Bitmap());
+  if (FReadout) FReadout->ShowPlace(Image360->Position());
 }
 
 void TfrmMain::btAboutClick(TObject*) {
@@ -177,6 +200,7 @@ void TfrmMain::btMinClick(TObject*) { Application->Minimize(); }
 void TfrmMain::btExitClick(TObject*) { frmMain->Close(); }
 
 void TfrmMain::btManualClick(TObject*) {
+  FResume->Cancel();
   btAuto->SetEnabled(true);
   btManual->SetEnabled(false);
   Image360->SetMode(TViewMode::vmManual);
@@ -196,7 +220,9 @@ void TfrmMain::FormDestroy(TObject*) {
   AboutWindow = nullptr;
 }
 
-void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
+void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) { LoadSpin(paths, fitted, true); }
+
+void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool opened) {
   // A drop that comes while a load shows a message waits for no one.
   if (FLoading) return;
   FLoading = true;
@@ -225,17 +251,42 @@ void TfrmMain::OpenSpin(const std::vector<std::string>& paths, bool fitted) {
 
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
   Image360->SwapStore(std::move(store));
+  Image360->SetLayout(source->Layout());
+  if (opened && FStartRequest.Spin.Reverse) Image360->Position().SetReversed(!Image360->Position().Reversed());
   FSource = std::move(source);
   Image360->SetFitted(fitted);
   FFitted = fitted;
   FOpenPaths = paths;
+  FSpinOpened = opened;
   FWheelAngle = 0;
   SetCaption(SpinTitle(paths));
   // The skin afresh: nothing of an earlier spin's frames stays in it.
   LoadBitmapResource(CoolForm1->Picture().Bitmap(), assets::kMainSkin);
   Invalidate();
   Image360->SetMode(vmIdle);
+  if (!opened) {
+    ShowLoadedSpin();  // the bundled file as ever, its timer as it was
+    return;
+  }
+  SetTurnSpeed();
+  if (!FReadout) FReadout = new TReadoutLine(*this);
   ShowLoadedSpin();
+  if (FStartRequest.Spin.Play) {
+    Image360->Position().SetPlayMode(*FStartRequest.Spin.Play);
+    btAuto->Click();
+  }
+}
+
+bool TfrmMain::ResumePending() const { return FResume->Pending(); }
+
+void TfrmMain::StopTurningForInput() {
+  if (Image360->Mode() != vmAuto) return;
+  btManual->Click();
+  FResume->Stopped();
+}
+
+void TfrmMain::SetTurnSpeed() {
+  Image360->Timer().SetInterval(TurnInterval(FSecondsPerTurn, Image360->Position().FramesPerRow()));
 }
 
 void TfrmMain::ToggleFit() {
@@ -243,7 +294,13 @@ void TfrmMain::ToggleFit() {
     FFitted = !FFitted;
     return;
   }
-  OpenSpin(FOpenPaths, !Image360->Fitted());
+  // The same place, way and mode in the frames loaded again.
+  const TSpinPosition kept = Image360->Position();
+  const bool turning = Image360->Mode() == vmAuto;
+  LoadSpin(FOpenPaths, !Image360->Fitted(), FSpinOpened);
+  if (turning != (Image360->Mode() == vmAuto)) (turning ? btAuto : btManual)->Click();
+  Image360->Position() = kept;
+  Image360->ShowPosition();
 }
 
 void TfrmMain::ShowOpenHint() {
@@ -280,20 +337,26 @@ void TfrmMain::PromptOpenFolder() {
 
 void TfrmMain::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
   if (FLoading) return;
-  if (const TKeyCommand* command = FindKeyCommand(key, shift); command && (this->*command->Run)(key)) key = 0;
+  FResume->Input();
+  const TKeysOf keys = FSpinOpened ? TKeysOf::OpenedSpin : TKeysOf::BundledFile;
+  if (const TKeyCommand* command = FindKeyCommand(key, shift, keys); command && (this->*command->Run)(key)) key = 0;
 }
 
 bool TfrmMain::KeyTurn(TKey key) {
   const TViewMode mode = Image360->Mode();
   if (mode == vmIdle) return false;
-  if (mode == vmAuto) btManual->Click();
+  StopTurningForInput();
   Image360->Turn(key == vkRight ? 1 : -1);
   return true;
 }
 
-bool TfrmMain::KeyFirstFrame(TKey) {
+bool TfrmMain::KeyRowStartOrEnd(TKey key) {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
-  Image360->Turn(-Image360->FrameIndex());
+  if (key == vkEnd)
+    Image360->Position().ToRowEnd();
+  else
+    Image360->Position().ToRowStart();
+  Image360->ShowPosition();
   return true;
 }
 
@@ -306,6 +369,12 @@ bool TfrmMain::KeySwitchMode(TKey) {
 }
 
 bool TfrmMain::KeyTurnSpeed(TKey key) {
+  if (FSpinOpened) {
+    FSecondsPerTurn = key == vkSubtract ? SlowerTurn(FSecondsPerTurn) : FasterTurn(FSecondsPerTurn);
+    SetTurnSpeed();
+    FReadout->ShowSpeed(FSecondsPerTurn);
+    return true;
+  }
   const unsigned interval = Image360->Timer().Interval();
   Image360->Timer().SetInterval(key == vkSubtract ? SlowerTurnInterval(interval) : FasterTurnInterval(interval));
   return true;
@@ -328,6 +397,9 @@ bool TfrmMain::KeyOpenFolder(TKey) {
 
 bool TfrmMain::KeyStage(TKey) {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
+  // A spin opened goes on turning in the stage as here, and back; the
+  // bundled file's stops, as it always has.
+  const TfrmStage::TTurning turning{FSpinOpened && Image360->Mode() == vmAuto, FSpinOpened ? FSecondsPerTurn : 0};
   if (Image360->Mode() == vmAuto) btManual->Click();
   if (!FSource && !FOpenPaths.empty()) {
     // The bundled file: its frames read again only for sharp regions, and
@@ -340,12 +412,36 @@ bool TfrmMain::KeyStage(TKey) {
     }
   }
   if (!FStage) FStage = MakeForm<TfrmStage>(this);
-  FStage->ShowSpin(Image360->Store(), FSource, Caption(), [this](int frame) {
-    // Back on the frame the stage showed last.
-    Image360->Store().SetCurrent(frame);
-    Image360->ShowCurrent();
-    Show();
-  });
+  FStage->ShowSpin(Image360->Store(), Image360->Position(), FSource, Caption(), turning,
+                   [this](int frame, bool stageTurning) {
+                     // Back on the frame the stage showed last.
+                     Image360->Store().SetCurrent(frame);
+                     Image360->ShowCurrent();
+                     Show();
+                     if (FSpinOpened && stageTurning) btAuto->Click();
+                   });
+  return true;
+}
+
+bool TfrmMain::KeyRow(TKey key) {
+  if (Image360->Mode() == vmIdle || Image360->Position().Rows() <= 1) return false;
+  // Automatic turning goes on, in the new row.
+  if (Image360->Position().MoveRow(key == vkDown ? 1 : -1)) Image360->ShowPosition();
+  return true;
+}
+
+bool TfrmMain::KeyReverse(TKey) {
+  if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
+  Image360->Position().SetReversed(!Image360->Position().Reversed());
+  return true;
+}
+
+bool TfrmMain::KeyQuarterTurn(TKey key) {
+  const TViewMode mode = Image360->Mode();
+  if (mode == vmIdle || Image360->FrameCount() == 0) return false;
+  StopTurningForInput();
+  Image360->Position().TurnQuarters(key == vkNext ? 1 : -1);
+  Image360->ShowPosition();
   return true;
 }
 
@@ -355,15 +451,21 @@ bool TfrmMain::KeyEndDrag(TKey) {
   return true;
 }
 
-void TfrmMain::FormMouseWheel(TObject*, TShiftState, int wheelDelta, TPoint, bool& handled) {
+void TfrmMain::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint, bool& handled) {
   if (FLoading || Image360->Mode() == vmIdle) return;
   FWheelAngle += wheelDelta;
-  const int frames = FWheelAngle / kWheelNotch;
-  FWheelAngle -= frames * kWheelNotch;
+  const int notches = FWheelAngle / kWheelNotch;
+  FWheelAngle -= notches * kWheelNotch;
   handled = true;
-  if (frames == 0) return;
-  if (Image360->Mode() == vmAuto) btManual->Click();
-  Image360->Turn(frames);
+  FResume->Input();
+  if (notches == 0) return;
+  if ((shift & ssShift) && Image360->Position().Rows() > 1) {
+    // Toward the user: the next row, as the Down key; turning goes on.
+    if (Image360->Position().MoveRow(-notches)) Image360->ShowPosition();
+    return;
+  }
+  StopTurningForInput();
+  Image360->Turn(notches);
 }
 
 void TfrmMain::FormDropFiles(TObject*, const std::vector<std::string>& files) { OpenSpin(files, FFitted); }

@@ -11,6 +11,7 @@
 
 #include "forms.h"
 #include "progress_strip.h"
+#include "spin_options.h"
 
 class TCoolForm;
 class TCoolButton;
@@ -19,6 +20,8 @@ class TImage360;
 class TfrmAbout;
 class TfrmStage;
 class TFrameSource;
+class TReadoutLine;
+class TTurningResume;
 struct TKeyCommand;
 
 // What the command line asked for; the first activation opens it.
@@ -27,6 +30,7 @@ struct TStartRequest {
   // fit, and the bundled file shows as it is.
   std::optional<bool> Fit;
   std::vector<std::string> Paths;  // none: the bundled file
+  TSpinOptions Spin;               // for every spin opened, not the bundled file
 };
 
 class TfrmMain : public TForm {
@@ -57,11 +61,13 @@ class TfrmMain : public TForm {
   // Beyond the bundled file: spins the user opens, and keys, wheel and drops.
   // Loads the paths (see OpenFrameSource) into a fresh store, lighting the strip;
   // only a load that succeeds replaces the spin shown, and then ends on frame
-  // 0 in manual mode with the window titled after the paths. A failure hides
+  // 0 of its start row in manual mode (turning by itself with --play) with the
+  // window titled after the paths. A failure hides
   // the strip again, keeps the spin shown and passes on. Fitted, frames larger
   // than the viewer are kept scaled down to fit it.
   void OpenSpin(const std::vector<std::string>& paths, bool fitted);
-  // Reloads the open spin in the other mode than the one it shows; with none
+  // Reloads the open spin in the other mode than the one it shows, on the
+  // same frame and row, turning the same way in the same mode; with none
   // open, the next load takes the other mode.
   void ToggleFit();
   // The open dialog for files, or for a folder, in the folder that holds the
@@ -73,6 +79,13 @@ class TfrmMain : public TForm {
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
   void FormDropFiles(TObject* sender, const std::vector<std::string>& files);
 
+  // The stage F11 opened; nullptr before the first F11.
+  TfrmStage* Stage() const { return FStage; }
+  // Where an opened spin stands, on the skin; nullptr before one is opened.
+  TReadoutLine* Readout() const { return FReadout; }
+  // Automatic turning that input stopped is to come back (--resume).
+  bool ResumePending() const;
+
   // The mode the next spin opened takes.
   bool Fitted() const { return FFitted; }
   const std::vector<std::string>& OpenPaths() const { return FOpenPaths; }
@@ -83,7 +96,11 @@ class TfrmMain : public TForm {
 
  private:
   friend std::span<const TKeyCommand> KeyCommands();
+  friend std::span<const TKeyCommand> OpenedSpinKeyCommands();
 
+  // OpenSpin, for a spin the user opened (`opened`), or for the bundled file
+  // that F loads again, which keeps its keys and timer.
+  void LoadSpin(const std::vector<std::string>& paths, bool fitted, bool opened);
   // Steps 2 to 4 of AbrirFichero: the strip hidden, frame 0, manual mode.
   void ShowLoadedSpin();
   // After an open failed with nothing shown: the empty viewer says how to open
@@ -92,7 +109,7 @@ class TfrmMain : public TForm {
 
   // The actions of the key table (key_commands.h): false leaves the key unused.
   bool KeyTurn(TKey key);
-  bool KeyFirstFrame(TKey key);
+  bool KeyRowStartOrEnd(TKey key);
   bool KeySwitchMode(TKey key);
   bool KeyTurnSpeed(TKey key);
   bool KeyToggleFit(TKey key);
@@ -100,17 +117,30 @@ class TfrmMain : public TForm {
   bool KeyOpenFolder(TKey key);
   bool KeyEndDrag(TKey key);
   bool KeyStage(TKey key);
+  bool KeyRow(TKey key);
+  bool KeyReverse(TKey key);
+  bool KeyQuarterTurn(TKey key);
+
+  // An opened spin's automatic turning at FSecondsPerTurn.
+  void SetTurnSpeed();
+  // A drag, key or wheel turns the spin by hand: automatic turning stops,
+  // to come back after --resume's seconds without any.
+  void StopTurningForInput();
 
   TStartRequest FStartRequest;
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
   bool FFitted = true;
   bool FLoading = false;
   int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
+  bool FSpinOpened = false;  // the spin shown is one the user opened, not the bundled file
+  double FSecondsPerTurn;    // automatic turning of a spin opened
   std::vector<std::string> FOpenPaths;
   std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
   // What the spin shown was read from: the stage decodes sharp regions from it.
   std::shared_ptr<TFrameSource> FSource;
   TfrmStage* FStage = nullptr;  // made on the first F11, owned by the window
+  TReadoutLine* FReadout = nullptr;  // made when a spin is first opened, owned by the window
+  std::unique_ptr<TTurningResume> FResume;
 };
 
 // The single run-time objects of the main window.

@@ -10,22 +10,25 @@
 #include "fit_size.h"
 #include "frame_source.h"
 #include "open_failure.h"
+#include "readout_text.h"
 #include "scope_guard.h"
 #include "screen.h"
 #include "spin_title.h"
 #include "stage_view.h"
 #include "timer.h"
+#include "turn_speed.h"
+#include "turning_resume.h"
 
 namespace {
 
 constexpr int kWheelNotch = 120;              // eighths of a degree per notch
 constexpr unsigned kOverlayMs = 2000;         // how long the overlay stays after a change
-constexpr double kSecondsPerTurn = 4;         // automatic turning, one turn in this time
 constexpr double kLargestShare = 0.8;         // of the screen, for a window sized to the frames
+constexpr double kResumeSeconds = 3;          // automatic turning back after input, unless asked otherwise
 
 }  // namespace
 
-TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
+TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPerTurn) {
   SetName("frmStage");
   SetSizeable(true);
   SetColor(kViewerBackdrop);
@@ -40,15 +43,24 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
   FView->SetAlign(TAlign::alClient);
   FView->SetParent(this);
   FView->OnChange = [this](TObject*) { ShowOverlay(); };
+  FView->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { PauseForInput(); };
+  FView->OnMouseMove = [this](TObject*, TShiftState shift, int, int) {
+    if (shift & (ssLeft | ssRight | ssMiddle)) FResume->Input();
+  };
 
   FTurnTimer = std::make_unique<TTimer>(nullptr);
   FTurnTimer->SetEnabled(false);
-  FTurnTimer->SetOnTimer([this](TObject*) { FView->Turn(1); });
+  FTurnTimer->SetOnTimer([this](TObject*) { TurnTick(); });
+  FResume = std::make_unique<TTurningResume>([this] {
+    if (FView->HasSpin() && !FTurnTimer->Enabled()) StartTurning();
+  });
+  FResume->SetSeconds(kResumeSeconds);
   FOverlayTimer = std::make_unique<TTimer>(nullptr);
   FOverlayTimer->SetEnabled(false);
   FOverlayTimer->SetInterval(kOverlayMs);
   FOverlayTimer->SetOnTimer([this](TObject*) {
     FOverlayTimer->SetEnabled(false);
+    FSpeedShown = false;
     FView->SetOverlay("");
   });
 
@@ -90,7 +102,12 @@ void TfrmStage::Open(const TStageRequest& request) {
   }
   store->OnImageLoaded = nullptr;
   FStore = std::move(store);
-  FView->SetSpin(FStore.get(), FSource);
+  FOwnPosition = TSpinPosition(FStore->Count(), FSource->Layout());
+  if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
+  if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
+  if (request.Spin.ResumeSeconds) FResume->SetSeconds(*request.Spin.ResumeSeconds);
+  FStore->SetCurrent(FOwnPosition.StartIndex());
+  FView->SetSpin(FStore.get(), &FOwnPosition, FSource);
 
   if (!request.FullScreen) {
     // Sized to the frames, at most 80 % of the screen, centred.
@@ -101,23 +118,31 @@ void TfrmStage::Open(const TStageRequest& request) {
     SetBounds(Screen->Left() + (Screen->Width() - size.Width) / 2, Screen->Top() + (Screen->Height() - size.Height) / 2,
               std::max(size.Width, 200), std::max(size.Height, 150));
   }
-  FView->ShowFrame(request.Frame);
+  // Frame N of the row the spin opens on.
+  if (FOwnPosition.FramesPerRow() > 0)
+    FView->ShowFrame(FOwnPosition.StartIndex() + request.Frame % FOwnPosition.FramesPerRow());
   if (request.Zoom) FView->ZoomAbout(*request.Zoom, {FView->Width() / 2, FView->Height() / 2});
   SetTurnSpeedForSpin();
+  if (request.Spin.Play) {
+    FOwnPosition.SetPlayMode(*request.Spin.Play);
+    StartTurning();
+  }
 }
 
-void TfrmStage::ShowSpin(TBitmap360& store, std::shared_ptr<TFrameSource> source, const std::string& caption,
-                         std::function<void(int frame)> back) {
+void TfrmStage::ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared_ptr<TFrameSource> source,
+                         const std::string& caption, TTurning turning,
+                         std::function<void(int frame, bool turning)> back) {
   FBack = std::move(back);
   FStore.reset();
   FSource = std::move(source);
   SetCaption(caption);
-  const int frame = store.Current();
   SetFullScreen(true);
-  FView->SetSpin(&store, FSource);
-  FView->ShowFrame(frame);
+  FView->SetSpin(&store, &position, FSource);  // on the frame the other window shows
   FTurnTimer->SetEnabled(false);
+  FResume->Cancel();
+  if (turning.SecondsPerTurn > 0) FSecondsPerTurn = turning.SecondsPerTurn;
   SetTurnSpeedForSpin();
+  if (turning.ByItself) StartTurning();
 }
 
 TPoint TfrmStage::Pointer() const {
@@ -127,48 +152,107 @@ TPoint TfrmStage::Pointer() const {
 
 void TfrmStage::ShowOverlay() {
   if (!FView->HasSpin()) return;
-  FView->SetOverlay(std::to_string(FView->FrameIndex() + 1) + "/" + std::to_string(FView->FrameCount()) + "   " +
-                    std::to_string(int(std::lround(FView->Zoom() * 100))) + " %");
+  std::string text =
+      PlaceReadout(FView->Position()) + "   " + std::to_string(int(std::lround(FView->Zoom() * 100))) + " %";
+  if (FSpeedShown) text += "   " + SpeedReadout(FSecondsPerTurn);
+  FView->SetOverlay(std::move(text));
   FOverlayTimer->SetEnabled(false);
   FOverlayTimer->SetEnabled(true);
 }
 
 void TfrmStage::SetTurnSpeedForSpin() {
-  // One turn in kSecondsPerTurn, whatever the frame count.
-  FTurnTimer->SetInterval(unsigned(std::max(10.0, kSecondsPerTurn * 1000 / std::max(1, FView->FrameCount()))));
+  // One turn in FSecondsPerTurn, whatever the frame count.
+  const int frames = FView->HasSpin() ? FView->Position().FramesPerRow() : 0;
+  FTurnTimer->SetInterval(TurnInterval(FSecondsPerTurn, frames));
 }
 
-void TfrmStage::ToggleAuto() { FTurnTimer->SetEnabled(!FTurnTimer->Enabled()); }
+void TfrmStage::ToggleAuto() {
+  FResume->Cancel();
+  if (FTurnTimer->Enabled())
+    FTurnTimer->SetEnabled(false);
+  else
+    StartTurning();
+}
+
+bool TfrmStage::Turning() const { return FTurnTimer->Enabled(); }
+
+bool TfrmStage::ResumePending() const { return FResume->Pending(); }
+
+void TfrmStage::StartTurning() {
+  if (!FView->HasSpin()) return;
+  FView->Position().StartPlayback();
+  FTurnTimer->SetEnabled(true);
+}
+
+void TfrmStage::TurnTick() {
+  if (FView->Step()) return;
+  FTurnTimer->SetEnabled(false);
+  FResume->Cancel();
+}
+
+void TfrmStage::PauseForInput() {
+  if (FTurnTimer->Enabled()) {
+    FTurnTimer->SetEnabled(false);
+    FResume->Stopped();
+  }
+  FResume->Input();
+}
 
 void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
   const bool ctrl = (shift & ssCtrl) != 0;
+  FResume->Input();
   switch (key) {
     case vkLeft:
     case vkRight:
-      FTurnTimer->SetEnabled(false);
+      PauseForInput();
       FView->Turn(key == vkRight ? 1 : -1);
       break;
     case vkHome:
-      FView->ShowFrame(0);
-      break;
     case vkEnd:
-      FView->ShowFrame(FView->FrameCount() - 1);
+      if (!FView->HasSpin()) break;
+      if (key == vkHome)
+        FView->Position().ToRowStart();
+      else
+        FView->Position().ToRowEnd();
+      FView->ShowPosition();
+      break;
+    case vkPrior:
+    case vkNext:
+      if (!FView->HasSpin()) break;
+      PauseForInput();
+      FView->Position().TurnQuarters(key == vkNext ? 1 : -1);
+      FView->ShowPosition();
+      break;
+    case vkUp:
+    case vkDown:
+      if (FView->HasSpin() && FView->Position().MoveRow(key == vkDown ? 1 : -1)) FView->ShowPosition();
+      break;
+    case 'R':
+      if (FView->HasSpin()) FView->Position().SetReversed(!FView->Position().Reversed());
       break;
     case vkSpace:
       ToggleAuto();
       break;
     case vkAdd:
     case vkOemPlus:
-      if (ctrl)
+      if (ctrl) {
         FView->StepZoom(1, Pointer());
-      else
-        FTurnTimer->SetInterval(std::max(10u, FTurnTimer->Interval() * 4 / 5));
+      } else {
+        FSecondsPerTurn = FasterTurn(FSecondsPerTurn);
+        SetTurnSpeedForSpin();
+        FSpeedShown = true;
+        ShowOverlay();
+      }
       break;
     case vkSubtract:
-      if (ctrl)
+      if (ctrl) {
         FView->StepZoom(-1, Pointer());
-      else
-        FTurnTimer->SetInterval(FTurnTimer->Interval() * 5 / 4);
+      } else {
+        FSecondsPerTurn = SlowerTurn(FSecondsPerTurn);
+        SetTurnSpeedForSpin();
+        FSpeedShown = true;
+        ShowOverlay();
+      }
       break;
     case '1':
       FView->ZoomAbout(1, Pointer());
@@ -181,15 +265,18 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       break;
     case vkEscape:
       if (FBack) {
-        // Back to the window whose spin this is, on the frame shown now.
+        // Back to the window whose spin this is, on the frame shown now,
+        // turning by itself if it was here.
+        const bool turning = FTurnTimer->Enabled();
         FTurnTimer->SetEnabled(false);
+        FResume->Cancel();
         const int frame = FView->FrameIndex();
         SetFullScreen(false);
         Hide();
-        FView->SetSpin(nullptr, nullptr);
+        FView->SetSpin(nullptr, nullptr, nullptr);
         auto back = std::move(FBack);
         FBack = nullptr;
-        back(frame);
+        back(frame, turning);
       } else if (FullScreen()) {
         SetFullScreen(false);
       }
@@ -202,6 +289,7 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
 
 void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled) {
   handled = true;
+  FResume->Input();
   FWheelAngle += wheelDelta;
   const int notches = FWheelAngle / kWheelNotch;
   FWheelAngle -= notches * kWheelNotch;
@@ -210,6 +298,11 @@ void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoi
     FView->StepZoom(notches, mousePos);
     return;
   }
-  FTurnTimer->SetEnabled(false);
+  if ((shift & ssShift) && FView->HasSpin() && FView->Position().Rows() > 1) {
+    // Toward the user: the next row, as the Down key.
+    if (FView->Position().MoveRow(-notches)) FView->ShowPosition();
+    return;
+  }
+  PauseForInput();
   FView->Turn(notches);
 }

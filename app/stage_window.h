@@ -11,18 +11,22 @@
 #include <vector>
 
 #include "forms.h"
+#include "spin_options.h"
+#include "spin_position.h"
 
 class TBitmap360;
 class TFrameSource;
 class TStageView;
 class TTimer;
+class TTurningResume;
 
 // How the stage opens.
 struct TStageRequest {
   std::vector<std::string> Paths;
   bool FullScreen = false;
   std::optional<double> Zoom;  // about the centre; none: fitted
-  int Frame = 0;
+  int Frame = 0;  // of the row the spin opens on
+  TSpinOptions Spin;
 };
 
 class TfrmStage : public TForm {
@@ -35,18 +39,36 @@ class TfrmStage : public TForm {
   // and zoom asked for. A failure says why in the error box and leaves the
   // stage empty.
   void Open(const TStageRequest& request);
+  // How another window turns the spin it hands over: by itself or not, and
+  // how fast.
+  struct TTurning {
+    bool ByItself = false;
+    double SecondsPerTurn = 0;
+  };
   // Full screen on the spin another window shows, from its current frame:
-  // the same store, nothing copied. Escape hides the stage and calls back
-  // with the frame then shown.
-  void ShowSpin(TBitmap360& store, std::shared_ptr<TFrameSource> source, const std::string& caption,
-                std::function<void(int frame)> back);
+  // the same store, nothing copied, turning as that window did. Escape hides
+  // the stage and calls back with the frame then shown and whether it was
+  // turning by itself. Where the spin stands (row, direction, playing mode)
+  // is the other window's too: what the stage changes, that window shows on
+  // coming back.
+  void ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared_ptr<TFrameSource> source,
+                const std::string& caption, TTurning turning, std::function<void(int frame, bool turning)> back);
 
   TStageView& View() { return *FView; }
+  // Turning by itself; and, stopped by input, to turn again (--resume).
+  bool Turning() const;
+  bool ResumePending() const;
   void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
  private:
   void ToggleAuto();
+  void StartTurning();
+  // One frame of automatic turning; turning ends where Once ends.
+  void TurnTick();
+  // A drag, key or wheel that turns by hand stops automatic turning, to come
+  // back after FResume's seconds without any.
+  void PauseForInput();
   void SetTurnSpeedForSpin();
   void ShowOverlay();
   void UpdateCaption();
@@ -54,11 +76,15 @@ class TfrmStage : public TForm {
 
   TStageView* FView = nullptr;
   std::unique_ptr<TBitmap360> FStore;
+  TSpinPosition FOwnPosition;  // of the spin the stage opened itself
   std::shared_ptr<TFrameSource> FSource;
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;
+  std::unique_ptr<TTurningResume> FResume;
   std::string FName;
-  std::function<void(int frame)> FBack;  // set while showing another window's spin
+  std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
   int FWheelAngle = 0;
+  double FSecondsPerTurn;
+  bool FSpeedShown = false;  // the overlay says the speed too, until it goes
   TPoint FPointer{-1, -1};
 };

@@ -27,7 +27,7 @@ void TImage360::LoadFromFile(const std::string& fileName) { FStore->LoadFromFile
 
 void TImage360::ShowFirst() {
   if (FMode != vmIdle) return;
-  FStore->First();
+  FStore->SetCurrent(Position().StartIndex());  // frame 0 of the row the spin opens on
   ShowCurrent();
 }
 
@@ -77,6 +77,7 @@ void TImage360::SetMode(TViewMode mode) {
   FMode = mode;
   switch (mode) {
     case vmAuto:
+      Position().StartPlayback();
       FTimer->SetEnabled(true);  // may raise; the mode stays and the cursor is left alone
       SetCursor(crDefault);
       break;
@@ -92,11 +93,23 @@ void TImage360::SetMode(TViewMode mode) {
 }
 
 void TImage360::Turn(int frames) {
-  const std::int64_t count = FStore->Count();
-  if (count == 0) return;
-  std::int64_t index = (FStore->Current() + std::int64_t(frames)) % count;
-  if (index < 0) index += count;
-  FStore->SetCurrent(int(index));
+  if (FStore->Count() == 0) return;
+  Position().Turn(frames);
+  ShowPosition();
+}
+
+TSpinPosition& TImage360::Position() {
+  FPosition.Track(FStore->Count(), FStore->Current());
+  return FPosition;
+}
+
+void TImage360::SetLayout(const std::optional<TSpinLayout>& layout) {
+  FPosition = TSpinPosition(FStore->Count(), layout);
+  FStore->SetCurrent(FPosition.Index());
+}
+
+void TImage360::ShowPosition() {
+  FStore->SetCurrent(FPosition.Index());
   ShowCurrent();
 }
 
@@ -115,14 +128,22 @@ std::unique_ptr<TBitmap360> TImage360::SwapStore(std::unique_ptr<TBitmap360> sto
 }
 
 void TImage360::TimerTick(TObject*) {
-  FStore->Next();
-  ShowCurrent();
+  // One row of frames in a loop: the store's Next.
+  const bool playing = Position().Step();
+  ShowPosition();
+  if (playing || FMode != vmAuto) return;
+  if (OnPlaybackEnd)
+    OnPlaybackEnd(this);
+  else
+    FTimer->SetEnabled(false);
 }
 
 void TImage360::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   // Any button starts a drag, in any mode.
   FDragging = true;
   FLastX = x;
+  FLastY = y;
+  FDragAxis.Start(x, y);
   if (FMode == vmManual) {
     SetCursor(crClosedHand);
     Repaint();
@@ -137,14 +158,23 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
   if (FDragging && !(shift & (ssLeft | ssRight | ssMiddle))) EndDrag();
   // An empty store has no frame to turn to: the move is ignored.
   if (FMode == vmManual && FDragging && FStore->Count() > 0) {
-    // Truncating division: the remainder is dropped once the anchor moves.
-    std::int64_t step = (std::int64_t(x) - FLastX) / kPixelsPerFrame;
-    if (step != 0) FLastX = x;
-    std::int64_t count = FStore->Count();
-    std::int64_t index = (FStore->Current() + step) % count;
-    if (index < 0) index += count;
-    FStore->SetCurrent(int(index));
-    ShowCurrent();
+    // One row: every drag turns. Several: the drag's first pixels say whether
+    // it turns or moves between rows.
+    const TDragAxis::TAxis axis = Position().Rows() > 1 ? FDragAxis.At(x, y) : TDragAxis::Across;
+    if (axis == TDragAxis::Across) {
+      // Truncating division: the remainder is dropped once the anchor moves.
+      std::int64_t step = (std::int64_t(x) - FLastX) / kPixelsPerFrame;
+      if (step != 0) FLastX = x;
+      Position().Turn(int(step % FStore->Count()));
+      ShowPosition();
+    } else if (axis == TDragAxis::UpDown) {
+      // Downward: the next row, as the Down key.
+      const std::int64_t rows = (std::int64_t(y) - FLastY) / kPixelsPerRow;
+      if (rows != 0) {
+        FLastY = y;
+        if (Position().MoveRow(int(rows))) ShowPosition();
+      }
+    }
   }
   TImage::MouseMove(shift, x, y);
 }

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "bitmap360.h"
+#include "drag_axis.h"
 #include "image.h"
+#include "spin_position.h"
 #include "timer.h"
 
 enum TViewMode : std::uint8_t { vmAuto = 0, vmManual = 1, vmIdle = 2 };
@@ -16,7 +18,7 @@ enum TViewMode : std::uint8_t { vmAuto = 0, vmManual = 1, vmIdle = 2 };
 constexpr TCursor crOpenHand = 1;
 constexpr TCursor crClosedHand = 2;
 
-// Pixels of horizontal travel per frame.
+// Pixels of horizontal travel per frame (of vertical travel per row: drag_axis.h).
 constexpr int kPixelsPerFrame = 5;
 
 class TImage360 : public TImage {
@@ -36,9 +38,19 @@ class TImage360 : public TImage {
   void SetMode(TViewMode mode);
   TViewMode Mode() const { return FMode; }
 
-  // Moves the current frame by `frames` (negative: back), round the circle,
-  // and shows it; nothing on an empty store.
+  // Moves the current frame by `frames` (negative: back), round its row, and
+  // shows it; nothing on an empty store. Reversed, the spin turns the other way.
   void Turn(int frames);
+
+  // Where the spin stands: its rows, direction and playing mode, agreeing
+  // with the store's current frame (one row of all frames unless SetLayout
+  // said otherwise for this store).
+  TSpinPosition& Position();
+  // The rows of the store's frames, from now on; the place becomes frame 0
+  // of the start row (not shown).
+  void SetLayout(const std::optional<TSpinLayout>& layout);
+  // The position's frame made current and shown.
+  void ShowPosition();
   // Ends a drag as a release would, for when the release will not come.
   void EndDrag();
 
@@ -77,8 +89,11 @@ class TImage360 : public TImage {
   TNotifyEvent OnFirstImage;
   TNotifyEvent OnLastImage;
 
-  // The timer's OnTimer: the next frame, shown.
+  // The timer's OnTimer: the next frame as the playing mode says, shown.
+  // When Once has shown its last frame, OnPlaybackEnd (unassigned: the timer
+  // stops).
   void TimerTick(TObject* sender);
+  TNotifyEvent OnPlaybackEnd;
 
   // For inspection.
   TBitmap360& Store() { return *FStore; }
@@ -95,8 +110,11 @@ class TImage360 : public TImage {
   TViewMode FMode = vmIdle;
   std::unique_ptr<TBitmap360> FStore;
   std::unique_ptr<TTimer> FTimer;
+  TSpinPosition FPosition;
   bool FDragging = false;
   int FLastX = 0;
+  int FLastY = 0;
+  TDragAxis FDragAxis;  // with several rows: across turns, up and down changes rows
   bool FFitted = false;
   TColor FBackdrop = 0;
   std::string FEmptyText;

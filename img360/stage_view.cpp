@@ -28,9 +28,10 @@ TStageView::~TStageView() {
   FLoader.reset();
 }
 
-void TStageView::SetSpin(TBitmap360* store, std::shared_ptr<const TFrameSource> source) {
+void TStageView::SetSpin(TBitmap360* store, TSpinPosition* position, std::shared_ptr<const TFrameSource> source) {
   FLoader.reset();
   FStore = store;
+  FPosition = position;
   FSource = std::move(source);
   FNatural.clear();
   FHeld = QImage();
@@ -53,7 +54,7 @@ void TStageView::SetSpin(TBitmap360* store, std::shared_ptr<const TFrameSource> 
                                                 });
                                               });
   }
-  if (FStore && FStore->Count() > 0) FStore->SetCurrent(0);
+  if (HasSpin()) FStore->SetCurrent(FPosition->Index());
   FrameSizeChanged();
   FZoom.Fit();
   Changed();
@@ -61,18 +62,39 @@ void TStageView::SetSpin(TBitmap360* store, std::shared_ptr<const TFrameSource> 
 
 int TStageView::FrameIndex() const { return FStore && FStore->Count() > 0 ? FStore->Current() : -1; }
 
+TSpinPosition& TStageView::Position() {
+  FPosition->Track(FStore->Count(), FStore->Current());
+  return *FPosition;
+}
+
 void TStageView::ShowFrame(int index) {
   if (!HasSpin()) return;
   const int count = FStore->Count();
-  FStore->SetCurrent(((index % count) + count) % count);
+  Position().SetIndex(((index % count) + count) % count);
+  ShowPosition();
+}
+
+void TStageView::ShowPosition() {
+  if (!HasSpin()) return;
+  FStore->SetCurrent(FPosition->Index());
   FrameSizeChanged();
   Changed();
 }
 
 void TStageView::Turn(int frames) {
   if (!HasSpin() || frames == 0) return;
-  FTurnDirection = frames > 0 ? 1 : -1;
-  ShowFrame(FStore->Current() + frames);
+  // The way the frames go in the store, for the regions decoded ahead.
+  FTurnDirection = (frames > 0) != Position().Reversed() ? 1 : -1;
+  Position().Turn(frames);
+  ShowPosition();
+}
+
+bool TStageView::Step() {
+  if (!HasSpin()) return false;
+  FTurnDirection = Position().Reversed() ? -1 : 1;
+  const bool playing = FPosition->Step();
+  ShowPosition();
+  return playing;
 }
 
 void TStageView::ZoomAbout(double zoom, TPoint at) {
@@ -207,6 +229,8 @@ void TStageView::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
   FDragX = x;
   FDragY = y;
   FDragTurn = 0;
+  FDragRise = 0;
+  FDragAxis.Start(x, y);
 }
 
 void TStageView::MouseMove(TShiftState shift, int x, int y) {
@@ -221,9 +245,19 @@ void TStageView::MouseMove(TShiftState shift, int x, int y) {
     Changed();
     return;
   }
-  // One whole turn across the view's width, whatever the frame count.
   if (Width() <= 0 || !HasSpin()) return;
-  FDragTurn += double(dx) * FrameCount() / Width();
+  const TDragAxis::TAxis axis = Position().Rows() > 1 ? FDragAxis.At(x, y) : TDragAxis::Across;
+  if (axis == TDragAxis::Undecided) return;
+  if (axis == TDragAxis::UpDown) {
+    // Downward: the next row, as the Down key.
+    FDragRise += dy;
+    const int rows = FDragRise / kPixelsPerRow;
+    FDragRise -= rows * kPixelsPerRow;
+    if (rows != 0 && Position().MoveRow(rows)) ShowPosition();
+    return;
+  }
+  // One whole turn across the view's width, whatever the frame count.
+  FDragTurn += double(dx) * Position().FramesPerRow() / Width();
   const int frames = int(FDragTurn);
   FDragTurn -= frames;
   Turn(frames);

@@ -15,7 +15,9 @@
 
 #include "bitmap360.h"
 #include "controls.h"
+#include "drag_axis.h"
 #include "region_loader.h"
+#include "spin_position.h"
 #include "zoom_view.h"
 
 class TFrameSource;
@@ -25,16 +27,27 @@ class TStageView : public TControl {
   explicit TStageView(TComponent* owner);
   ~TStageView() override;
 
-  // The spin to show: its store (frames held fitted to the stage) and the
-  // source its frames were read from, for sharp regions. The store outlives
-  // the view or the next SetSpin. Shows frame 0, fitted.
-  void SetSpin(TBitmap360* store, std::shared_ptr<const TFrameSource> source);
-  bool HasSpin() const { return FStore && FStore->Count() > 0; }
+  // The spin to show: its store (frames held fitted to the stage), where it
+  // stands (rows, direction, playing mode; shared with whoever else shows the
+  // same store) and the source its frames were read from, for sharp regions.
+  // The store and the position outlive the view or the next SetSpin. Shows
+  // the position's frame, fitted.
+  void SetSpin(TBitmap360* store, TSpinPosition* position, std::shared_ptr<const TFrameSource> source);
+  bool HasSpin() const { return FStore && FPosition && FStore->Count() > 0; }
   int FrameIndex() const;
   int FrameCount() const { return FStore ? FStore->Count() : 0; }
-  // Shows the frame (round the circle); the zoom keeps its place.
+  // Where the spin stands, agreeing with the store's current frame; only
+  // while HasSpin.
+  TSpinPosition& Position();
+  // Shows the stored frame (round the circle); the zoom keeps its place.
   void ShowFrame(int index);
+  // Shows the position's frame, after it was changed through Position().
+  void ShowPosition();
+  // By `frames` within the row; reversed, the other way.
   void Turn(int frames);
+  // One frame of automatic turning, as the position's playing mode says;
+  // false when Once has come to its end.
+  bool Step();
 
   // Zoom, in screen pixels per pixel of the frame's natural size.
   double Zoom() const { return FZoom.Zoom(); }
@@ -49,7 +62,8 @@ class TStageView : public TControl {
   void SetBackdrop(TColor color) { FBackdrop = color; }
 
   // Drags: a left drag pans while zoomed in; otherwise a drag turns one whole
-  // turn per width of the view.
+  // turn per width of the view, or, with several rows, one that goes up or
+  // down first moves a row per 5 pixels.
   // A new size keeps a fitted view fitted and a zoomed one on its place.
   void SetBounds(int left, int top, int width, int height) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -60,6 +74,7 @@ class TStageView : public TControl {
 
   // A line of text drawn small in a corner over the picture; empty: none.
   void SetOverlay(std::string text);
+  const std::string& Overlay() const { return FOverlay; }
   // Where the pointer is over the view; none when it is outside.
   std::optional<TPoint> Pointer() const { return FPointer; }
   void MouseLeave() override;
@@ -77,6 +92,7 @@ class TStageView : public TControl {
   const QImage& HeldImage();
 
   TBitmap360* FStore = nullptr;
+  TSpinPosition* FPosition = nullptr;
   std::shared_ptr<const TFrameSource> FSource;
   std::vector<TFrameSize> FNatural;  // per frame, from its header
   std::unique_ptr<TRegionLoader> FLoader;
@@ -96,4 +112,6 @@ class TStageView : public TControl {
   bool FPanning = false;
   int FDragX = 0, FDragY = 0;
   double FDragTurn = 0;  // frames of a drag not yet turned
+  int FDragRise = 0;     // pixels of a drag up or down not yet a row
+  TDragAxis FDragAxis;
 };

@@ -34,6 +34,16 @@
         <translation>Los primeros %1 de los %2 fotogramas están bien.</translation>
     </message>
     <message>
+        <location filename="../translations.cpp"/>
+        <source>row %1</source>
+        <translation>fila %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>one turn in %1 s</source>
+        <translation>una vuelta en %1 s</translation>
+    </message>
+    <message>
         <location filename="../../img360/load_failure.cpp"/>
         <source>no such file or folder</source>
         <translation>no existe ese fichero o carpeta</translation>

@@ -56,6 +56,8 @@ std::optional<TKey> KeyOf(const QKeyEvent& event) {
   switch (key) {
     case Qt::Key_Escape: return vkEscape;
     case Qt::Key_Space: return vkSpace;
+    case Qt::Key_PageUp: return vkPrior;
+    case Qt::Key_PageDown: return vkNext;
     case Qt::Key_End: return vkEnd;
     case Qt::Key_Home: return vkHome;
     case Qt::Key_Left: return vkLeft;

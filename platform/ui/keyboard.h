@@ -14,6 +14,8 @@
 using TKey = std::uint16_t;
 constexpr TKey vkEscape = 0x1B;
 constexpr TKey vkSpace = 0x20;
+constexpr TKey vkPrior = 0x21;  // Page Up
+constexpr TKey vkNext = 0x22;   // Page Down
 constexpr TKey vkEnd = 0x23;
 constexpr TKey vkHome = 0x24;
 constexpr TKey vkLeft = 0x25;

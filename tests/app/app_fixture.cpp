@@ -1,6 +1,10 @@
 #include "app_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
 #include <cstdlib>
 
 #include "application.h"
@@ -8,6 +12,7 @@
 #include "cool_button.h"
 #include "credits_window.h"
 #include "main_window.h"
+#include "jpeg_maker.h"
 #include "test_files.h"
 
 void AppTest::StartApplication(const std::string& platform) {
@@ -58,4 +63,35 @@ std::vector<int> AppTest::LitCells() {
     if (item->Top() == 451) lit.push_back(cell);
   }
   return lit;
+}
+
+void AppTest::Start(std::vector<std::string> paths, std::optional<bool> fit, TSpinOptions spin) {
+  StartApplication();
+  frmMain->SetStartRequest({fit, std::move(paths), spin});
+  frmMain->Show();  // its activation loads
+  Application->ProcessMessages();
+  if (FirstActivation && Shown().empty()) Dispatch([] { frmMain->FormActivate(frmMain); });
+}
+
+void AppTest::PressKey(int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent event(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(frmMain->Widget(), &event);
+}
+
+void AppTest::TurnWheel(int angle, Qt::KeyboardModifiers modifiers) {
+  QWheelEvent event(QPointF(400, 300), QPointF(400, 300), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(frmMain->Widget(), &event);
+}
+
+std::filesystem::path AppTest::WriteRowFolders(const std::filesystem::path& dir) {
+  const std::filesystem::path rows = dir / "rows";
+  for (int r = 1; r <= kFixtureRows; ++r) {
+    const std::filesystem::path row = rows / ("row" + std::to_string(r));
+    std::filesystem::create_directories(row);
+    for (int f = 1; f <= kFixtureFramesPerRow; ++f)
+      WriteFileBytes(row / ("f" + std::to_string(f) + ".jpg"),
+                     CjpegFrame(16, 16, "-quality " + std::to_string(50 + r * 10 + f)));
+  }
+  return rows;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,8 +14,12 @@
 #include <vector>
 
 #include "recording_dialogs.h"
+#include "spin_options.h"
 
 class TControl;
+
+// The rows of AppTest::WriteRowFolders.
+inline constexpr int kFixtureRows = 3, kFixtureFramesPerRow = 4;
 
 class AppTest : public ::testing::Test {
  protected:
@@ -35,6 +41,18 @@ class AppTest : public ::testing::Test {
 
   // Which progress cells (1 .. 36) are lit, as a list of cell numbers.
   static std::vector<int> LitCells();
+
+  // A spin in rows: dir/rows/row1 .. row3, each of kFixtureFramesPerRow
+  // small frames.
+  static std::filesystem::path WriteRowFolders(const std::filesystem::path& dir);
+
+  // The program as the command line starts it, with the paths, the fit and
+  // the turning asked for (the tests before fitting became the default give
+  // --natural).
+  void Start(std::vector<std::string> paths, std::optional<bool> fit = false, TSpinOptions spin = {});
+  // A key pressed, and the wheel turned (in eighths of a degree), on the main window.
+  static void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  static void TurnWheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
   // Recorded from the application's start on (it installs the message boxes).
   std::optional<RecordingDialogs> FDialogs;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "command_line.h"
 
@@ -97,6 +98,60 @@ INSTANTIATE_TEST_SUITE_P(
                   "--frame takes a frame number from 0, not '-1'"},
         StageCase{"frame_without_value", {"a", "--frame"}, TAction::Usage, false, false, std::nullopt, 0,
                   "--frame needs a value"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct SpinOptionCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  TSpinOptions Spin;
+  const char* Error = "";
+};
+void PrintTo(const SpinOptionCase& c, std::ostream* os) { *os << c.Name; }
+
+TSpinOptions Spin(bool reverse = false, std::optional<double> secondsPerTurn = std::nullopt,
+                  std::optional<TPlayMode> play = std::nullopt, std::optional<double> resume = std::nullopt) {
+  TSpinOptions spin;
+  spin.Reverse = reverse;
+  spin.SecondsPerTurn = secondsPerTurn;
+  spin.Play = play;
+  spin.ResumeSeconds = resume;
+  return spin;
+}
+
+class SpinOptions : public ::testing::TestWithParam<SpinOptionCase> {};
+
+TEST_P(SpinOptions, SayHowSpinsOpenedTurn) {
+  const SpinOptionCase& c = GetParam();
+  const TCommandLine line = ParseCommandLine(c.Arguments);
+  EXPECT_EQ(line.Error, c.Error);
+  EXPECT_EQ(line.Action, *c.Error ? TAction::Usage : TAction::Run);
+  if (*c.Error) return;
+  EXPECT_EQ(line.Spin.Reverse, c.Spin.Reverse);
+  EXPECT_EQ(line.Spin.SecondsPerTurn, c.Spin.SecondsPerTurn);
+  EXPECT_EQ(line.Spin.Play, c.Spin.Play);
+  EXPECT_EQ(line.Spin.ResumeSeconds, c.Spin.ResumeSeconds);
+  EXPECT_FALSE(line.Stage) << "none of them opens the stage";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpinOptions,
+    ::testing::Values(
+        SpinOptionCase{"none", {"a"}, Spin()},
+        SpinOptionCase{"reverse", {"--reverse", "a"}, Spin(true)},
+        SpinOptionCase{"speed", {"--speed", "2.5", "a"}, Spin(false, 2.5)},
+        SpinOptionCase{"play_once", {"--play", "once"}, Spin(false, {}, TPlayMode::Once)},
+        SpinOptionCase{"play_bounce", {"--play", "bounce"}, Spin(false, {}, TPlayMode::Bounce)},
+        SpinOptionCase{"last_play_counts", {"--play", "once", "--play", "loop"}, Spin(false, {}, TPlayMode::Loop)},
+        SpinOptionCase{"resume", {"--resume", "3"}, Spin(false, {}, {}, 3)},
+        SpinOptionCase{"resume_never", {"--resume", "0"}, Spin(false, {}, {}, 0)},
+        SpinOptionCase{"all", {"--play", "loop", "--reverse", "--resume", "1", "--speed", "8", "x"},
+                       Spin(true, 8, TPlayMode::Loop, 1)},
+        SpinOptionCase{"speed_zero", {"--speed", "0"}, Spin(), "--speed takes seconds per turn, from 0.1 to 3600, not '0'"},
+        SpinOptionCase{"speed_nan", {"--speed", "nan"}, Spin(), "--speed takes seconds per turn, from 0.1 to 3600, not 'nan'"},
+        SpinOptionCase{"speed_missing", {"--speed"}, Spin(), "--speed needs a value"},
+        SpinOptionCase{"play_unknown", {"--play", "twice"}, Spin(), "--play takes loop, once or bounce, not 'twice'"},
+        SpinOptionCase{"resume_negative", {"--resume", "-1"}, Spin(), "--resume takes seconds from 0 (never) to 3600, not '-1'"},
+        SpinOptionCase{"resume_too_long", {"--resume", "1e9"}, Spin(), "--resume takes seconds from 0 (never) to 3600, not '1e9'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -48,6 +48,46 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"up_is_free", vkUp, 0, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Keys of spins the user opens: none of them is a key of the bundled file.
+class OpenedSpinKeyTable : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(OpenedSpinKeyTable, FindsTheCommandOnlyForAnOpenedSpin) {
+  const KeyCase& c = GetParam();
+  const TKeyCommand* command = FindKeyCommand(c.Key, c.Shift, TKeysOf::OpenedSpin);
+  if (!c.Runs) {
+    EXPECT_EQ(command, nullptr) << command->Names;
+    return;
+  }
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->Names, c.Runs);
+  EXPECT_EQ(FindKeyCommand(c.Key, c.Shift, TKeysOf::BundledFile), nullptr) << "the bundled file keeps its keys";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OpenedSpinKeyTable,
+    ::testing::Values(KeyCase{"up", vkUp, 0, "Up, Down"}, KeyCase{"down", vkDown, 0, "Up, Down"},
+                      KeyCase{"ctrl_down", vkDown, ssCtrl, nullptr},
+                      KeyCase{"r", 'R', 0, "R"}, KeyCase{"shift_r", 'R', ssShift, "R"},
+                      KeyCase{"ctrl_r", 'R', ssCtrl, nullptr}, KeyCase{"end", vkEnd, 0, "End"},
+                      KeyCase{"page_up", vkPrior, 0, "PgUp, PgDn"},
+                      KeyCase{"page_down", vkNext, 0, "PgUp, PgDn"},
+                      KeyCase{"ctrl_page_down", vkNext, ssCtrl, nullptr}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(KeyTable, TheKeysOfEverySpinAreThoseOfAnOpenedOneToo) {
+  for (const TKeyCommand& command : KeyCommands())
+    for (TKey key : command.Keys) EXPECT_EQ(FindKeyCommand(key, command.Modifiers, TKeysOf::OpenedSpin), &command) << key;
+  const std::string lines = KeyHelpLines();
+  for (const TKeyCommand& command : OpenedSpinKeyCommands()) {
+    SCOPED_TRACE(std::string(command.Names));
+    for (TKey key : command.Keys) EXPECT_EQ(FindKeyCommand(key, command.Modifiers, TKeysOf::OpenedSpin), &command) << key;
+    std::string line = "  " + std::string(command.Names);
+    line.resize(15, ' ');
+    EXPECT_NE(lines.find(line + std::string(command.Help) + "\n"), std::string::npos);
+  }
+  EXPECT_NE(lines.find("  Shift+Wheel  one row per notch"), std::string::npos);
+}
+
 TEST(KeyTable, EveryKeyRunsOneCommandAndTheHelpListsEachInItsColumn) {
   const std::string help = HelpText();
   const std::string lines = KeyHelpLines();

@@ -58,28 +58,8 @@ bool SamePixels(const TBitmap& a, const TBitmap& b, int ax = 0, int ay = 0) {
   return true;
 }
 
-void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QKeyEvent event(QEvent::KeyPress, key, modifiers);
-  QApplication::sendEvent(frmMain->Widget(), &event);
-}
-
-void TurnWheel(int angle) {
-  QWheelEvent event(QPointF(400, 300), QPointF(400, 300), QPoint(), QPoint(0, angle), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(frmMain->Widget(), &event);
-}
-
 class OpenSpin : public AppTest {
  protected:
-  // The program as the command line starts it.
-  // The tests before fitting became the default give --natural (false).
-  void Start(std::vector<std::string> paths, std::optional<bool> fit = false) {
-    StartApplication();
-    frmMain->SetStartRequest({fit, std::move(paths)});
-    frmMain->Show();  // its activation loads
-    Application->ProcessMessages();
-    if (FirstActivation && Shown().empty()) Dispatch([] { frmMain->FormActivate(frmMain); });
-  }
   // The main window's skin as the resource holds it.
   static const TBitmap& frmMainSkin() {
     static TBitmap skin;
@@ -327,14 +307,16 @@ TEST_F(OpenSpin, KeysTurnSwitchModesChangeTheSpeedEndADragAndRefit) {
   EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
   EXPECT_FALSE(frmMain->btAuto->Enabled());
   EXPECT_TRUE(frmMain->btManual->Enabled());
-  EXPECT_EQ(Image360->Timer().Interval(), 1u);
+  // An opened spin turns once in 4 s (34 frames: 118 ms each), and + and -
+  // make that a fifth faster or slower.
+  EXPECT_EQ(Image360->Timer().Interval(), 118u);
   PressKey(Qt::Key_Minus);
   PressKey(Qt::Key_Minus);
-  EXPECT_EQ(Image360->Timer().Interval(), 20u);
+  EXPECT_EQ(Image360->Timer().Interval(), 184u) << "6.25 s a turn";
   PressKey(Qt::Key_Plus);
   PressKey(Qt::Key_Equal);
   PressKey(Qt::Key_Plus);
-  EXPECT_EQ(Image360->Timer().Interval(), 1u) << "the viewer's own rate is the fastest";
+  EXPECT_EQ(Image360->Timer().Interval(), 94u) << "3.2 s a turn";
   PressKey(Qt::Key_Space);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
 
@@ -354,15 +336,32 @@ TEST_F(OpenSpin, KeysTurnSwitchModesChangeTheSpeedEndADragAndRefit) {
   EXPECT_EQ(Image360->Cursor(), crOpenHand);
   EXPECT_EQ(frmMain->CaptureControl(), nullptr);
 
+  // F loads again on the frame shown.
+  const int shown = Image360->FrameIndex();
   PressKey(Qt::Key_F);
   EXPECT_TRUE(frmMain->Fitted());
   EXPECT_TRUE(Image360->Fitted());
   EXPECT_EQ(Image360->Picture().Bitmap().Width(), 640);
-  EXPECT_EQ(Image360->FrameIndex(), 0);
+  EXPECT_EQ(Image360->FrameIndex(), shown);
   PressKey(Qt::Key_F);
   EXPECT_FALSE(Image360->Fitted());
-  EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(0)));
+  EXPECT_TRUE(SamePixels(Image360->Picture().Bitmap(), *BikeFrame(shown)));
   EXPECT_THAT(Shown(), IsEmpty());
+}
+
+TEST_F(OpenSpin, TheBundledFileStepsThroughItsTableOfSpeeds) {
+  WriteDataFile(SampleContainer(4));
+  Start({});
+  PressKey(Qt::Key_Space);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  EXPECT_EQ(Image360->Timer().Interval(), 1u);
+  PressKey(Qt::Key_Minus);
+  PressKey(Qt::Key_Minus);
+  EXPECT_EQ(Image360->Timer().Interval(), 20u);
+  PressKey(Qt::Key_Plus);
+  PressKey(Qt::Key_Equal);
+  PressKey(Qt::Key_Plus);
+  EXPECT_EQ(Image360->Timer().Interval(), 1u) << "the viewer's own rate is the fastest";
 }
 
 TEST_F(OpenSpin, TheWheelTurnsAFramePerNotchAddingUpFinerSteps) {

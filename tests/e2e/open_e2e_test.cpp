@@ -206,7 +206,11 @@ TEST(Open, FittedFramesMatchAnAreaAverageAndSitCentredOnTheBackdrop) {
   EXPECT_EQ(x.Capture(viewer.Viewer(0, 76, 80, 327)), Filled(80, 327, kViewerBackdrop));
   EXPECT_EQ(x.Capture(viewer.Viewer(560, 76, 80, 327)), Filled(80, 327, kViewerBackdrop));
 
-  // F: the same spin at natural size, from the top-left corner.
+  // F: the same spin at natural size, from the top-left corner, on the frame
+  // shown (back on the large one first).
+  ASSERT_TRUE(shown);
+  x.PressKey("Left");
+  EXPECT_TRUE(viewer.WaitFor(viewer.Viewer(0, 22, 640, 436), *shown));
   x.PressKey("f");
   EXPECT_TRUE(viewer.WaitFor(viewer.Viewer(0, 0, 640, 480), Decoded(dir / "a1.jpg").Crop(0, 0, 640, 480)));
   viewer.Close();

@@ -427,3 +427,74 @@ TEST_F(ViewerFixture, AMissingFileEndsInTheSilentAbort) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames in rows: 3 rows of 4, stored row after row.
+constexpr TSpinLayout kThreeRowsOfFour{3, 4, 0, false};
+
+struct RowDragCase {
+  const char* what;
+  int startFrame;
+  std::vector<TPoint> moves;  // from a press at 100, 5
+  int frame;
+};
+
+TEST_F(ViewerFixture, ADragOverRowsTurnsAcrossOrMovesARowPerFivePixelsUpAndDown) {
+  const RowDragCase cases[] = {
+      {"across turns in the row", 5, {{106, 5}}, 6},
+      {"across wraps in the row", 7, {{106, 6}}, 4},
+      {"down: the next row, the frame kept", 5, {{101, 11}}, 9},
+      {"up: the row before", 5, {{99, -1}}, 1},
+      {"no row past the last", 9, {{100, 30}}, 9},
+      {"down 10: two rows", 1, {{100, 15}}, 9},
+      {"under five pixels: nothing yet", 5, {{103, 9}}, 5},
+      {"down first: across does nothing after", 1, {{100, 11}, {140, 11}}, 5},
+      {"across first: down does nothing after", 1, {{106, 5}, {106, 40}}, 2},
+  };
+  for (const RowDragCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewer->Store().Clear();
+    AddFrames(12);
+    viewer->SetLayout(kThreeRowsOfFour);
+    viewer->Store().SetCurrent(c.startFrame);
+    viewer->ShowCurrent();
+    viewer->SetMode(vmManual);
+    SendPress(*form, kViewerLeft + 100, kViewerTop + 5);
+    for (TPoint p : c.moves) SendMove(*form, kViewerLeft + p.X, kViewerTop + p.Y);
+    EXPECT_EQ(viewer->FrameIndex(), c.frame);
+    EXPECT_EQ(ShownColor(), FrameColor(c.frame));
+    SendRelease(*form, kViewerLeft + c.moves.back().X, kViewerTop + c.moves.back().Y);
+  }
+}
+
+TEST_F(ViewerFixture, ASpinInRowsShowsFrameZeroOfItsStartRowFirst) {
+  AddFrames(12);
+  viewer->SetLayout(TSpinLayout{3, 4, 2, false});
+  viewer->ShowFirst();
+  EXPECT_EQ(viewer->FrameIndex(), 8);
+  EXPECT_EQ(log, (std::vector<std::string>{"before 8"}));
+}
+
+TEST_F(ViewerFixture, OncePlayedToItsEndFiresOnPlaybackEndOrElseStopsTheTimer) {
+  for (bool handled : {true, false}) {
+    SCOPED_TRACE(handled ? "handled" : "unassigned");
+    viewer->Store().Clear();
+    AddFrames(3);
+    viewer->SetLayout(std::nullopt);
+    viewer->Position().SetPlayMode(TPlayMode::Once);
+    int ends = 0;
+    viewer->OnPlaybackEnd = handled ? TNotifyEvent([&](TObject*) { ++ends; }) : TNotifyEvent();
+    viewer->SetMode(vmAuto);
+    viewer->TimerTick(nullptr);
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(viewer->Timer().Enabled());
+    viewer->TimerTick(nullptr);
+    EXPECT_EQ(viewer->FrameIndex(), 2) << "the frame before the start";
+    EXPECT_EQ(ends, handled ? 1 : 0);
+    EXPECT_EQ(viewer->Timer().Enabled(), handled) << "the handler decides";
+    viewer->SetMode(vmManual);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// Where a spin opened in the skinned window stands. Spins shot in rows open
+// on frame 0 of their start row; Up and Down, Shift and the wheel, and a drag
+// up or down move a row without wrapping and keep the frame within it;
+// turning and automatic turning stay in the row; the stage shows and changes
+// the same place. R, --reverse and a reversed container turn the other way.
+// A spin of one row and the bundled file keep every key as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "application.h"
+#include "containers.h"
+#include "cool_button.h"
+#include "cool_form.h"
+#include "image360.h"
+#include "jpeg_maker.h"
+#include "main_window.h"
+#include "readout_line.h"
+#include "spin_trailer.h"
+#include "stage_view.h"
+#include "stage_window.h"
+#include "test_files.h"
+#include "ui_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRows = kFixtureRows, kFramesPerRow = kFixtureFramesPerRow;
+
+class SpinPlace : public AppTest {
+ protected:
+  void StartOnRows() {
+    Start({WriteRowFolders(FDir.Path()).string()});
+    ASSERT_TRUE(Shown().empty());
+    ASSERT_EQ(Image360->FrameCount(), kRows * kFramesPerRow);
+  }
+  static int Index() { return Image360->FrameIndex(); }
+  static void Drag(std::initializer_list<TPoint> moves) {
+    const TPoint press = *moves.begin();
+    frmMain->HandleMouseDown(TMouseButton::mbLeft, ssLeft, press.X, press.Y);
+    for (const TPoint& p : moves) frmMain->HandleMouseMove(ssLeft, p.X, p.Y);
+    const TPoint release = *(moves.end() - 1);
+    frmMain->HandleMouseUp(TMouseButton::mbLeft, 0, release.X, release.Y);
+  }
+  TempDir FDir;
+};
+
+TEST_F(SpinPlace, AFolderOfRowFoldersOpensOnFrameZeroAndUpAndDownMoveARowKeepingTheFrame) {
+  StartOnRows();
+  EXPECT_EQ(Index(), 0);
+  EXPECT_EQ(Image360->Position().Rows(), kRows);
+  // Each step builds on the one before.
+  struct Step {
+    int Key;
+    int Index;  // stored row after row
+  } const steps[] = {
+      {Qt::Key_Right, 1}, {Qt::Key_Down, 5},  {Qt::Key_Down, 9},  {Qt::Key_Down, 9},  // no row past the last
+      {Qt::Key_Right, 10}, {Qt::Key_Right, 11}, {Qt::Key_Right, 8},                  // round within the row
+      {Qt::Key_Left, 11}, {Qt::Key_Up, 7},  {Qt::Key_Up, 3},   {Qt::Key_Up, 3},        // none before the first
+      {Qt::Key_Home, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(QKeySequence(s.Key).toString().toStdString() + " to " + std::to_string(s.Index));
+    PressKey(s.Key);
+    EXPECT_EQ(Index(), s.Index);
+  }
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(SpinPlace, ShiftAndTheWheelMoveARowAndTheWheelAloneTurns) {
+  StartOnRows();
+  TurnWheel(-120, Qt::ShiftModifier);
+  EXPECT_EQ(Index(), 4) << "toward the user: the next row";
+  TurnWheel(-240, Qt::ShiftModifier);
+  EXPECT_EQ(Index(), 8) << "no row past the last";
+  TurnWheel(120);
+  EXPECT_EQ(Index(), 9) << "away from the user: the next frame of the row";
+  TurnWheel(60, Qt::ShiftModifier);
+  TurnWheel(60, Qt::ShiftModifier);
+  EXPECT_EQ(Index(), 5) << "half notches add up";
+}
+
+TEST_F(SpinPlace, ADragKeepsToTheWayItsFirstFivePixelsWent) {
+  StartOnRows();
+  // 300, 300 is over the viewer. Down 6: a row; down 5 more: another;
+  // then sideways, which this drag no longer turns.
+  Drag({{300, 300}, {301, 303}, {301, 306}});
+  EXPECT_EQ(Index(), 4);
+  Drag({{300, 300}, {301, 306}, {301, 311}, {360, 311}});
+  EXPECT_EQ(Index(), 8) << "no row past the last, and no turn";
+  Drag({{300, 300}, {300, 280}});
+  EXPECT_EQ(Index(), 0) << "up 20 pixels: four rows up, kept at the first";
+  // Across first: turns, and then going up or down does not change the row.
+  Drag({{300, 300}, {306, 301}, {311, 301}, {311, 340}});
+  EXPECT_EQ(Index(), 2);
+  Drag({{300, 300}, {303, 303}});
+  EXPECT_EQ(Index(), 2) << "undecided under 5 pixels: nothing";
+}
+
+TEST_F(SpinPlace, AutomaticTurningStaysInItsRow) {
+  StartOnRows();
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Space);
+  ASSERT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  std::vector<int> shown;
+  for (int i = 0; i < 6; ++i) {
+    Dispatch([] { Image360->TimerTick(nullptr); });
+    shown.push_back(Index());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{5, 6, 7, 4, 5, 6}));
+  PressKey(Qt::Key_Down);
+  EXPECT_EQ(Index(), 10) << "a row changed while turning";
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto) << "turning goes on";
+}
+
+// A .360 of rows x frames with a trailer that says so.
+fs::path WriteRowContainer(const TempDir& dir, const TSpinLayout& layout) {
+  const std::vector<TBytes> frames(std::size_t(layout.Rows * layout.FramesPerRow), CjpegFrame(16, 16));
+  TBytes bytes = ContainerBytes(frames);
+  const std::vector<std::uint8_t> trailer = SpinTrailerBytes(layout);
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  WriteFileBytes(dir / "rows.360", bytes);
+  return dir / "rows.360";
+}
+
+TEST_F(SpinPlace, AContainerOpensOnFrameZeroOfTheRowItsTrailerNames) {
+  Start({WriteRowContainer(FDir, {kRows, kFramesPerRow, 1, false}).string()});
+  EXPECT_EQ(Index(), 4);
+  PressKey(Qt::Key_Left);
+  EXPECT_EQ(Index(), 7);
+}
+
+TEST_F(SpinPlace, RTurnsEveryWayOfTurningTheOtherWay) {
+  StartOnRows();
+  PressKey(Qt::Key_R);
+  // Each step builds on the one before.
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    int Index;
+  } const steps[] = {
+      {"Right goes back", [] { PressKey(Qt::Key_Right); }, 3},
+      {"Left goes on", [] { PressKey(Qt::Key_Left); }, 0},
+      {"the wheel away from the user goes back", [] { TurnWheel(120); }, 3},
+      {"a drag to the right goes back", [] { Drag({{300, 300}, {311, 300}}); }, 1},
+      {"rows are not turned round", [] { PressKey(Qt::Key_Down); }, 5},
+      {"automatic turning goes back",
+       [] {
+         PressKey(Qt::Key_Space);
+         Dispatch([] { Image360->TimerTick(nullptr); });
+         PressKey(Qt::Key_Space);
+       },
+       4},
+      {"R again: forward", [] {
+         PressKey(Qt::Key_R);
+         PressKey(Qt::Key_Right);
+       }, 5},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    s.Do();
+    EXPECT_EQ(Index(), s.Index);
+  }
+}
+
+struct DirectionCase {
+  const char* Name;
+  bool ReversedContainer, ReverseOption;
+  int AfterRight;
+};
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.Name; }
+
+class SpinDirection : public SpinPlace, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(SpinDirection, AReversedContainerOpensReversedAndTheReverseOptionTurnsEitherRound) {
+  const DirectionCase& c = GetParam();
+  const fs::path file = WriteRowContainer(FDir, {kRows, kFramesPerRow, 0, c.ReversedContainer});
+  TSpinOptions spin;
+  spin.Reverse = c.ReverseOption;
+  Start({file.string()}, false, spin);
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(Index(), c.AfterRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, SpinDirection,
+                         ::testing::Values(DirectionCase{"reversed_container", true, false, 3},
+                                           DirectionCase{"reverse_option", false, true, 3},
+                                           DirectionCase{"both_forward_again", true, true, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SpinPlace, TheStageShowsAndMovesTheSamePlace) {
+  StartOnRows();
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Right);
+  ASSERT_EQ(Index(), 5);
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->View().FrameIndex(), 5);
+  const auto stageKey = [stage](TKey key, TShiftState shift = 0) { Dispatch([&] { stage->HandleKeyDown(key, shift); }); };
+  stageKey(vkDown);
+  EXPECT_EQ(stage->View().FrameIndex(), 9);
+  stageKey(vkDown);
+  EXPECT_EQ(stage->View().FrameIndex(), 9);
+  stageKey(vkRight);
+  EXPECT_EQ(stage->View().FrameIndex(), 10);
+  stageKey(vkEnd);
+  EXPECT_EQ(stage->View().FrameIndex(), 11) << "the row's last frame";
+  Dispatch([&] { stage->HandleMouseWheel(ssShift, 120, 10, 10); });
+  EXPECT_EQ(stage->View().FrameIndex(), 7) << "away from the user: the row before";
+  stageKey(vkEscape);
+  EXPECT_EQ(Index(), 7);
+  PressKey(Qt::Key_Up);
+  EXPECT_EQ(Index(), 3) << "the skinned window goes on from the stage's row";
+}
+
+TEST_F(SpinPlace, EndIsTheRowsLastFrameAndPageKeysTurnAQuarterInTheRow) {
+  StartOnRows();
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_End);
+  EXPECT_EQ(Index(), 7);
+  PressKey(Qt::Key_PageDown);
+  EXPECT_EQ(Index(), 4) << "a quarter of four frames, round in the row";
+  PressKey(Qt::Key_PageUp);
+  EXPECT_EQ(Index(), 7);
+}
+
+TEST_F(SpinPlace, AQuarterOf34FramesIsNineAndStopsAutomaticTurning) {
+  Start({TestData("spins/bike34").string()});
+  PressKey(Qt::Key_Space);
+  PressKey(Qt::Key_PageDown);
+  EXPECT_EQ(Index(), 9);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual) << "a turn by key stops automatic turning";
+  PressKey(Qt::Key_PageUp);
+  PressKey(Qt::Key_PageUp);
+  EXPECT_EQ(Index(), 25);
+  PressKey(Qt::Key_End);
+  EXPECT_EQ(Index(), 33);
+}
+
+TEST_F(SpinPlace, FLoadsAgainOnTheSameFrameRowDirectionAndMode) {
+  StartOnRows();
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Right);
+  PressKey(Qt::Key_R);
+  PressKey(Qt::Key_Space);
+  ASSERT_EQ(Index(), 5);
+  const bool fitted = Image360->Fitted();
+  PressKey(Qt::Key_F);
+  EXPECT_NE(Image360->Fitted(), fitted);
+  EXPECT_EQ(Index(), 5);
+  EXPECT_TRUE(Image360->Position().Reversed());
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  EXPECT_FALSE(frmMain->btAuto->Enabled());
+  Dispatch([] { Image360->TimerTick(nullptr); });
+  EXPECT_EQ(Index(), 4) << "turning on, the other way, in its row";
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(SpinPlace, AnOpenedSpinTurnsOnceInTheSecondsAskedForAndPlusAndMinusStepAFifth) {
+  TSpinOptions spin;
+  spin.SecondsPerTurn = 2;
+  Start({WriteRowFolders(FDir.Path()).string()}, false, spin);
+  EXPECT_EQ(Image360->Timer().Interval(), 500u) << "four frames a row in 2 s";
+  PressKey(Qt::Key_Plus);
+  EXPECT_EQ(Image360->Timer().Interval(), 400u);
+  PressKey(Qt::Key_Minus);
+  PressKey(Qt::Key_Minus);
+  EXPECT_EQ(Image360->Timer().Interval(), 625u);
+  PressKey(Qt::Key_Down);
+  EXPECT_EQ(Image360->Timer().Interval(), 625u) << "the same in every row";
+  PressKey(Qt::Key_F);
+  EXPECT_EQ(Image360->Timer().Interval(), 625u) << "and after loading again";
+}
+
+TEST_F(SpinPlace, TheSkinSaysTheFrameAndRowCountedFromOneAndForAWhileTheSpeed) {
+  StartOnRows();
+  TReadoutLine* readout = frmMain->Readout();
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(readout->Text(), "1/4  row 1/3");
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Left);
+  EXPECT_EQ(readout->Text(), "4/4  row 2/3");
+  // Drawn on the skin beside the name, where the skin alone is one colour.
+  const QImage drawn = GrabForm(*frmMain);
+  int inked = 0;
+  for (int y = readout->Top(); y < readout->Top() + readout->Height(); ++y)
+    for (int x = readout->Left(); x < readout->Left() + readout->Width(); ++x)
+      inked += ColorAt(drawn, x, y) != frmMain->CoolForm1->Picture().Bitmap().Pixel(x, y);
+  EXPECT_GT(inked, 30);
+
+  PressKey(Qt::Key_Plus);
+  EXPECT_EQ(readout->Text(), "one turn in 3.2 s");
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(readout->Text(), "one turn in 3.2 s") << "the speed stays a while";
+  EXPECT_TRUE(ProcessUntil([&] { return readout->Text() == "1/4  row 2/3"; }, 10000)) << readout->Text();
+}
+
+TEST_F(SpinPlace, OneRowSaysTheFrameAlone) {
+  Start({TestData("spins/bike34").string()});
+  ASSERT_NE(frmMain->Readout(), nullptr);
+  PressKey(Qt::Key_Left);
+  EXPECT_EQ(frmMain->Readout()->Text(), "34/34");
+}
+
+TEST_F(SpinPlace, TheStagesOverlaySaysTheFrameRowAndZoomAndTheSpeedAfterPlusOrMinus) {
+  StartOnRows();
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  Dispatch([&] { stage->HandleKeyDown(vkDown, 0); });
+  const std::string zoom = std::to_string(int(std::lround(stage->View().Zoom() * 100))) + " %";
+  EXPECT_EQ(stage->View().Overlay(), "1/4  row 2/3   " + zoom);
+  Dispatch([&] { stage->HandleKeyDown(vkSubtract, 0); });
+  EXPECT_EQ(stage->View().Overlay(), "1/4  row 2/3   " + zoom + "   one turn in 5 s");
+}
+
+TEST_F(SpinPlace, TurningByItselfAndItsSpeedGoToTheStageAndComeBack) {
+  TSpinOptions spin;
+  spin.SecondsPerTurn = 2;
+  spin.Play = TPlayMode::Bounce;
+  Start({WriteRowFolders(FDir.Path()).string()}, false, spin);
+  ASSERT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_TRUE(stage->Turning());
+  EXPECT_EQ(stage->View().Position().PlayMode(), TPlayMode::Bounce) << "the same place, playing the same way";
+  Dispatch([&] { stage->HandleKeyDown(vkAdd, 0); });
+  EXPECT_NE(stage->View().Overlay().find("one turn in 1.6 s"), std::string::npos)
+      << "a fifth faster than the 2 s it came with: " << stage->View().Overlay();
+  Dispatch([&] { stage->HandleKeyDown(vkSpace, 0); });
+  EXPECT_FALSE(stage->Turning());
+  Dispatch([&] { stage->HandleKeyDown(vkEscape, 0); });
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual) << "stopped in the stage, stopped here";
+  PressKey(Qt::Key_Space);
+  PressKey(Qt::Key_F11);
+  EXPECT_TRUE(stage->Turning());
+  Dispatch([&] { stage->HandleKeyDown(vkEscape, 0); });
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto) << "turning in the stage, turning here";
+}
+
+TEST_F(SpinPlace, AStageDragUpOrDownMovesARowAndOneAcrossTurnsAWholeTurnPerWidth) {
+  StartOnRows();
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  const auto drag = [stage](std::initializer_list<TPoint> moves) {
+    Dispatch([&] {
+      const TPoint press = *moves.begin();
+      stage->HandleMouseDown(TMouseButton::mbLeft, ssLeft, press.X, press.Y);
+      for (const TPoint& p : moves) stage->HandleMouseMove(ssLeft, p.X, p.Y);
+      stage->HandleMouseUp(TMouseButton::mbLeft, 0, moves.end()[-1].X, moves.end()[-1].Y);
+    });
+  };
+  drag({{100, 100}, {101, 106}, {101, 111}});
+  EXPECT_EQ(stage->View().FrameIndex(), 8) << "two rows down, one per 5 pixels";
+  drag({{100, 100}, {101, 106}, {400, 106}});
+  EXPECT_EQ(stage->View().FrameIndex(), 8) << "a drag down does not turn";
+  const int width = stage->View().Width();
+  drag({{100, 100}, {106, 100}, {106 + width / 2, 100}});
+  EXPECT_EQ(stage->View().FrameIndex(), 10) << "half the width: half a turn of the row";
+}
+
+TEST_F(SpinPlace, OneRowAndTheBundledFileKeepTheirKeys) {
+  WriteDataFile(SampleContainer(4));
+  Start({});
+  ASSERT_EQ(Image360->FrameCount(), 4);
+  struct Case {
+    const char* What;
+    std::function<void()> Do;
+    int Index;
+  } const cases[] = {
+      {"Down is no key of the bundled file", [] { PressKey(Qt::Key_Down); }, 0},
+      {"nor Up", [] { PressKey(Qt::Key_Up); }, 0},
+      {"Shift and the wheel turn as the wheel", [] { TurnWheel(120, Qt::ShiftModifier); }, 1},
+      {"a drag up and then across turns", [] {
+         Drag({{300, 300}, {300, 280}, {306, 280}});
+       }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Do();
+    EXPECT_EQ(Index(), c.Index);
+  }
+  EXPECT_EQ(frmMain->Readout(), nullptr) << "nothing added to the bundled file's window";
+}
+
+}  // namespace
