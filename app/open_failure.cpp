@@ -6,7 +6,8 @@
 #include "scope_guard.h"
 #include "translations.h"
 
-std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<std::string>& paths) {
+std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<std::string>& paths,
+                                           const TSourceOpened& opened) {
   std::shared_ptr<TFrameSource> source;
   // The frames stored, counted on the way to the caller's own handler.
   int loaded = 0;
@@ -21,6 +22,7 @@ std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<
     // bundled load's box.
     CheckPathsOpen(paths);
     source = OpenFrameSource(paths);
+    if (opened) opened(source);
     store.LoadFrom(*source);
   } catch (const EAbort&) {
     throw;

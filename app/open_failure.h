@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +29,13 @@ class ESpinNotOpened : public Exception {
   std::shared_ptr<TFrameSource> FSource;
 };
 
-// Opens the paths and loads them into the store (its fit box and its
-// OnImageLoaded as the caller set them); returns the source. Whatever fails,
-// but the silent abort, leaves as ESpinNotOpened.
-std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<std::string>& paths);
+// Opens the paths and loads them into the store (its fit box, load order and
+// OnImageLoaded as the caller set them); returns the source. `opened`, when
+// given, has the source once it is open, before its frames load. Whatever
+// fails, but the silent abort, leaves as ESpinNotOpened.
+using TSourceOpened = std::function<void(const std::shared_ptr<TFrameSource>& source)>;
+std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<std::string>& paths,
+                                           const TSourceOpened& opened = {});
 
 // `failure` raised by opening `paths` (`source` null then) or by loading
 // `source` into a store that had sized its list to `count` frames (0 when the

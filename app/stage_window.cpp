@@ -82,37 +82,56 @@ void TfrmStage::Open(const TStageRequest& request) {
   FName = SpinTitle(request.Paths);
   SetCaption(FName);
   // The frames held at the size the whole screen shows them, so that full
-  // screen needs nothing more; sharper than that comes from the source.
+  // screen needs nothing more; sharper than that comes from the source. Frame
+  // 0 first, then the frames that halve the gaps: the spin shows at once and
+  // turns all round long before the load ends.
   auto store = std::make_unique<TBitmap360>(this);
   store->SetFitBox(std::max(1, Screen->Width()), std::max(1, Screen->Height()));
+  store->SetLoadOrder(TBitmap360::TLoadOrder::Spread);
   if (request.FullScreen) {
     SetFullScreen(true);
   } else {
     Show();
   }
-  store->OnImageLoaded = [this](TObject* sender) {
-    auto& loading = *static_cast<TBitmap360*>(sender);
-    FView->SetLoadProgress(loading.Current() + 1, loading.Count());
+  TBitmap360& loading = *store;
+  int stored = 0;
+  store->OnImageLoaded = [this, &loading, &stored, &request](TObject*) {
+    if (++stored == 1) {
+      ShowLoadingSpin(loading, request);
+    } else {
+      loading.SetCurrent(FOwnPosition.Index());  // the frame the view shows, not the one just stored
+    }
+    FView->SetLoadProgress(stored, loading.Count());
     FView->Repaint();
+    // What the user does meanwhile is done between frames.
+    Application->ProcessMessages();
+    if (!Visible()) throw EAbort();  // closed while it loads
   };
+  // What fails leaves the view without the store it would have shown.
+  auto forget = OnScopeFailure([this] { FView->SetSpin(nullptr, nullptr, nullptr); });
   FView->SetLoadProgress(0, 1);
   {
     auto progressEnds = OnScopeExit([this] { FView->SetLoadProgress(0, 0); });
-    FSource = OpenSpinInto(*store, request.Paths);
+    FSource = OpenSpinInto(*store, request.Paths, [this, &request](const std::shared_ptr<TFrameSource>& source) {
+      FSource = source;
+      FOwnPosition = TSpinPosition(source->Count(), source->Layout());
+      if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
+      if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
+      if (request.Spin.ResumeSeconds) FResume->SetSeconds(*request.Spin.ResumeSeconds);
+    });
   }
   store->OnImageLoaded = nullptr;
   FStore = std::move(store);
-  FOwnPosition = TSpinPosition(FStore->Count(), FSource->Layout());
-  if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
-  if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
-  if (request.Spin.ResumeSeconds) FResume->SetSeconds(*request.Spin.ResumeSeconds);
-  FStore->SetCurrent(FOwnPosition.StartIndex());
-  FView->SetSpin(FStore.get(), &FOwnPosition, FSource);
+  FView->Invalidate();
+}
 
+void TfrmStage::ShowLoadingSpin(TBitmap360& store, const TStageRequest& request) {
+  store.SetCurrent(FOwnPosition.StartIndex());
+  FView->SetSpin(&store, &FOwnPosition, FSource);
   if (!request.FullScreen) {
     // Sized to the frames, at most 80 % of the screen, centred.
     TPicture first;
-    FStore->CopyCurrentTo(first);
+    store.CopyCurrentTo(first);
     const TFrameSize size = FittedSize(first.Width(), first.Height(), int(Screen->Width() * kLargestShare),
                                        int(Screen->Height() * kLargestShare));
     SetBounds(Screen->Left() + (Screen->Width() - size.Width) / 2, Screen->Top() + (Screen->Height() - size.Height) / 2,

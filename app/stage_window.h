@@ -35,9 +35,11 @@ class TfrmStage : public TForm {
   ~TfrmStage() override;
 
   // Sized to the frames (at most 80 % of the screen, centred) or full
-  // screen, then the spin loaded with a thin progress line, then the frame
-  // and zoom asked for. A failure says why in the error box and leaves the
-  // stage empty.
+  // screen, on the frame and zoom asked for, once the first frame is stored;
+  // the rest load meanwhile in spread order with a thin progress line, the
+  // spin turning as asked between frames (the nearest frame stored showing
+  // for one not yet). A failure says why in the error box and leaves the
+  // stage empty; closing it stops the load.
   void Open(const TStageRequest& request);
   // How another window turns the spin it hands over: by itself or not, and
   // how fast.
@@ -62,6 +64,9 @@ class TfrmStage : public TForm {
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
  private:
+  // The spin on its first frame stored, while the rest loads: sized, on the
+  // frame and zoom asked for, turning when asked to.
+  void ShowLoadingSpin(TBitmap360& store, const TStageRequest& request);
   void ToggleAuto();
   void StartTurning();
   // One frame of automatic turning; turning ends where Once ends.

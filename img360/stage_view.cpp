@@ -142,9 +142,13 @@ void TStageView::Changed() {
 }
 
 const QImage& TStageView::HeldImage() {
-  const int index = FrameIndex();
+  // While the spin loads, a frame not held yet shows as the nearest one held.
+  const int wanted = FrameIndex();
+  const int index = wanted >= 0 && !FStore->Holds(wanted) ? FStore->NearestHeld(wanted) : wanted;
   if (index != FHeldIndex) {
+    FStore->SetCurrent(index);
     FStore->CopyCurrentTo(FPicture);
+    FStore->SetCurrent(wanted);
     const TBitmap& held = FPicture.Bitmap();
     FHeld = held.Empty() ? QImage() : BitmapToQImage(held);
     FHeldIndex = index;

@@ -34,6 +34,7 @@ class TStageView : public TControl {
   // the position's frame, fitted.
   void SetSpin(TBitmap360* store, TSpinPosition* position, std::shared_ptr<const TFrameSource> source);
   bool HasSpin() const { return FStore && FPosition && FStore->Count() > 0; }
+  const TBitmap360* Store() const { return FStore; }
   int FrameIndex() const;
   int FrameCount() const { return FStore ? FStore->Count() : 0; }
   // Where the spin stands, agreeing with the store's current frame; only
@@ -88,7 +89,8 @@ class TStageView : public TControl {
  private:
   void Changed();
   void FrameSizeChanged();
-  // The held frame as an image, made once per frame shown.
+  // The held frame as an image, made once per frame shown: the frame wanted,
+  // or while a load has not stored it yet the nearest one stored.
   const QImage& HeldImage();
 
   TBitmap360* FStore = nullptr;
