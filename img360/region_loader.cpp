@@ -19,10 +19,10 @@ std::shared_ptr<const TBitmap> TRegionLoader::Find(const TRegionKey& key) {
   return FCache.Find(key);
 }
 
-void TRegionLoader::Request(const TRegionKey& key, int direction, int frameCount) {
+void TRegionLoader::Request(const TRegionKey& key, int direction, int frameCount, int firstFrame) {
   {
     std::lock_guard lock(FLock);
-    FRequest = TRequest{key, direction < 0 ? -1 : 1, std::max(1, frameCount), 0};
+    FRequest = TRequest{key, direction < 0 ? -1 : 1, std::max(1, frameCount), firstFrame, 0};
   }
   FChanged.notify_all();
 }
@@ -40,7 +40,8 @@ std::optional<TRegionKey> TRegionLoader::NextKey() {
     if (request.Ahead >= request.FrameCount) break;
     TRegionKey key = request.Key;
     const int frames = request.FrameCount;
-    key.Frame = ((key.Frame + request.Direction * request.Ahead) % frames + frames) % frames;
+    const int first = request.FirstFrame;
+    key.Frame = first + ((key.Frame - first + request.Direction * request.Ahead) % frames + frames) % frames;
     // Ahead only while the regions decoded so far and the next one fit the
     // budget beside the one asked: never push out what is shown.
     if (request.Ahead > 0) {

@@ -38,10 +38,11 @@ class TRegionLoader {
   std::shared_ptr<const TBitmap> Find(const TRegionKey& key);
   // Asks for the key's region (nothing when it is kept already), then the
   // same region of the frames after it in `direction` (1 or -1) round the
-  // circle of `frameCount` frames. A frame whose region failed once is not
+  // circle of `frameCount` frames from `firstFrame` (a spin's row: turning
+  // never leaves it). A frame whose region failed once is not
   // tried again: a view that asks again on every paint does not decode in a
   // loop, and goes on showing the frame as held.
-  void Request(const TRegionKey& key, int direction, int frameCount);
+  void Request(const TRegionKey& key, int direction, int frameCount, int firstFrame = 0);
   // Forgets every region, every request and every failure (a new zoom that
   // makes them useless, or files that changed).
   void Clear();
@@ -51,6 +52,7 @@ class TRegionLoader {
     TRegionKey Key;
     int Direction = 1;
     int FrameCount = 1;
+    int FirstFrame = 0;
     int Ahead = 0;  // frames already decoded ahead of the one asked
   };
   void Run(std::stop_token stop);

@@ -206,7 +206,12 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
       }
       painter.drawImage(QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y), FRegionImage);
     } else {
-      FLoader->Request(*key, FTurnDirection, FrameCount());
+      // Ahead round the row shown: turning stays in it.
+      const TSpinPosition& place = *FPosition;
+      if (place.Count() == FrameCount())
+        FLoader->Request(*key, FTurnDirection, place.FramesPerRow(), place.Row() * place.FramesPerRow());
+      else
+        FLoader->Request(*key, FTurnDirection, FrameCount());
     }
   }
   if (!FOverlay.empty()) {

@@ -86,6 +86,16 @@ TEST_F(RegionLoading, TheRegionAskedThenTheNextFramesAheadAsADirectDecodeGivesTh
   }
 }
 
+// A spin in rows turns within the row shown: ahead goes round that row only.
+TEST_F(RegionLoading, AheadGoesRoundTheRowAskedOnly) {
+  TRegionLoader loader(FSource, TRegionCache::kDefaultBudget, FLog.Handler());
+  loader.Request({4, 8, {0, 0, 16, 16}}, 1, 3, 3);  // the second of two rows of three
+  ASSERT_TRUE(FLog.WaitFor(3));
+  std::this_thread::sleep_for(200ms);
+  std::lock_guard lock(FLog.Lock);
+  EXPECT_EQ(FLog.Done, (std::vector<std::pair<int, bool>>{{4, true}, {5, true}, {3, true}}));
+}
+
 TEST_F(RegionLoading, LookingAheadStopsBeforeItWouldPushOutTheRegionAsked) {
   // Room for three regions of 40 x 32 at 24 bits (120 bytes a row).
   TRegionLoader loader(FSource, 3 * 120 * 32, FLog.Handler());
