@@ -179,40 +179,61 @@ std::optional<TRegionKey> TStageView::WantedRegion() const {
   return key;
 }
 
+bool TStageView::ShowsSharp() {
+  const std::optional<TRegionKey> key = WantedRegion();
+  return !key || FLoader->Find(*key) != nullptr;
+}
+
 void TStageView::Paint(QPainter& painter, const TRect& clip) {
   painter.fillRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), ColorOf(FBackdrop));
   if (!HasSpin()) return;
   const QImage& held = HeldImage();
   if (held.isNull()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  const TViewPoint topLeft = FZoom.ToView({0, 0});
-  const int index = FrameIndex();
-  const TFrameSize natural = std::size_t(index) < FNatural.size() && FNatural[std::size_t(index)].Width > 0
-                                 ? FNatural[std::size_t(index)]
-                                 : TFrameSize{held.width(), held.height()};
-  const TViewPoint bottomRight = FZoom.ToView({double(natural.Width), double(natural.Height)});
-  painter.drawImage(QRectF(topLeft.X, topLeft.Y, bottomRight.X - topLeft.X, bottomRight.Y - topLeft.Y), held);
-
-  if (const std::optional<TRegionKey> key = WantedRegion()) {
-    if (std::shared_ptr<const TBitmap> region = FLoader->Find(*key)) {
-      const double scale = key->Eighths / 8.0;
-      const TViewPoint at = FZoom.ToView({key->Region.Left / scale, key->Region.Top / scale});
-      const TViewPoint to = FZoom.ToView({(key->Region.Left + key->Region.Width) / scale,
-                                          (key->Region.Top + key->Region.Height) / scale});
+  // The sharp region wanted, when it is decoded, and where it goes.
+  const std::optional<TRegionKey> key = WantedRegion();
+  std::shared_ptr<const TBitmap> region = key ? FLoader->Find(*key) : nullptr;
+  QRectF regionAt;
+  if (region) {
+    const double scale = key->Eighths / 8.0;
+    const TViewPoint at = FZoom.ToView({key->Region.Left / scale, key->Region.Top / scale});
+    const TViewPoint to = FZoom.ToView({(key->Region.Left + key->Region.Width) / scale,
+                                        (key->Region.Top + key->Region.Height) / scale});
+    regionAt = QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y);
+  }
+  // The held frame, scaled, under the region and wherever it does not reach.
+  if (!region || !regionAt.contains(QRectF(clip.Left, clip.Top, clip.Width(), clip.Height()))) {
+    const TViewPoint topLeft = FZoom.ToView({0, 0});
+    const int index = FrameIndex();
+    const TFrameSize natural = std::size_t(index) < FNatural.size() && FNatural[std::size_t(index)].Width > 0
+                                   ? FNatural[std::size_t(index)]
+                                   : TFrameSize{held.width(), held.height()};
+    const TViewPoint bottomRight = FZoom.ToView({double(natural.Width), double(natural.Height)});
+    painter.drawImage(QRectF(topLeft.X, topLeft.Y, bottomRight.X - topLeft.X, bottomRight.Y - topLeft.Y), held);
+  }
+  if (region) {
+    const QPoint corner = regionAt.topLeft().toPoint();
+    // One pixel of the region for each of the screen (a zoom the decode's
+    // scale gives exactly): its rows go straight into the window's image.
+    const bool unscaled = std::abs(regionAt.width() - region->Width()) < 0.01 &&
+                          std::abs(regionAt.height() - region->Height()) < 0.01 &&
+                          std::abs(regionAt.left() - corner.x()) < 0.01 && std::abs(regionAt.top() - corner.y()) < 0.01;
+    if (!unscaled || !DrawBitmapDirect(painter, *region, TRect{0, 0, region->Width(), region->Height()}, corner.x(),
+                                       corner.y())) {
       // Converted once for as long as it is the region shown.
       if (region != FRegionShown) {
         FRegionImage = BitmapToQImage(*region);
         FRegionShown = region;
       }
-      painter.drawImage(QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y), FRegionImage);
-    } else {
-      // Ahead round the row shown: turning stays in it.
-      const TSpinPosition& place = *FPosition;
-      if (place.Count() == FrameCount())
-        FLoader->Request(*key, FTurnDirection, place.FramesPerRow(), place.Row() * place.FramesPerRow());
-      else
-        FLoader->Request(*key, FTurnDirection, FrameCount());
+      painter.drawImage(regionAt, FRegionImage);
     }
+  } else if (key) {
+    // Ahead round the row shown: turning stays in it.
+    const TSpinPosition& place = *FPosition;
+    if (place.Count() == FrameCount())
+      FLoader->Request(*key, FTurnDirection, place.FramesPerRow(), place.Row() * place.FramesPerRow());
+    else
+      FLoader->Request(*key, FTurnDirection, FrameCount());
   }
   if (!FOverlay.empty()) {
     QFont font = painter.font();

@@ -85,6 +85,9 @@ class TStageView : public TControl {
   // The region wanted now, for inspection; none while the frame as held is
   // sharp enough.
   std::optional<TRegionKey> WantedRegion() const;
+  // Whether what is shown is as sharp as it will be: no region is wanted, or
+  // the one wanted is decoded.
+  bool ShowsSharp();
 
  private:
   void Changed();
