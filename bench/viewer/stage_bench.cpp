@@ -18,7 +18,7 @@
 #include "bitmap360.h"
 #include "forms.h"
 #include "frame_source.h"
-#include "heap_policy.h"
+#include "on_screen.h"
 #include "ratio.h"
 #include "spin_position.h"
 #include "stage_view.h"
@@ -30,32 +30,7 @@ namespace {
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 constexpr int kFrames = 8;
 
-class TPreparedStage : public TControl {
- public:
-  TPreparedStage(TComponent* owner, QImage image) : TControl(owner), FImage(std::move(image)) {}
-  void Paint(QPainter& painter, const TRect&) override { painter.drawImage(0, 0, FImage); }
-  bool CoversRect(const TRect&) const override { return true; }
-
- private:
-  QImage FImage;
-};
-
-void ShowOnScreen(TForm& form) {
-  form.Show();
-  while (!form.Widget()->windowHandle() || !form.Widget()->windowHandle()->isExposed())
-    Application->ProcessMessages();
-}
-
-// Qt first: the forms below are made after it.
-struct StageQtStarted {
-  StageQtStarted() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    KeepFrameBlocksInHeap();  // as the program does
-    if (!Application->Initialized()) Application->Initialize();
-  }
-};
-
-struct StageScene : StageQtStarted {
+struct StageScene : QtStarted {
   StageScene() {
     WriteContainerFile(container, SyntheticFrames(kFrames, 3200, 3048, 90));
     store.SetFitBox(kScreenWidth, kScreenHeight);
@@ -86,7 +61,7 @@ struct StageScene : StageQtStarted {
     referenceForm->SetBounds(0, 0, kScreenWidth, kScreenHeight);
     QImage prepared(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
     prepared.fill(QColor(90, 120, 150));
-    reference = new TPreparedStage(referenceForm.get(), prepared);
+    reference = new TPreparedImage(referenceForm.get(), prepared);
     reference->SetAlign(TAlign::alClient);
     reference->SetParent(referenceForm.get());
     ShowOnScreen(*referenceForm);
@@ -103,7 +78,7 @@ struct StageScene : StageQtStarted {
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
   TStageView* view = nullptr;
   std::unique_ptr<TForm> referenceForm = std::make_unique<TForm>(nullptr);
-  TPreparedStage* reference = nullptr;
+  TPreparedImage* reference = nullptr;
 };
 
 StageScene& Scene() {

@@ -16,6 +16,7 @@
 #include "forms.h"
 #include "heap_policy.h"
 #include "image360.h"
+#include "on_screen.h"
 #include "ratio.h"
 #include "streams.h"
 
@@ -24,17 +25,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFrames = 6;
-
-// The reference: a control that paints an image made ready beforehand.
-class TPreparedImage : public TControl {
- public:
-  TPreparedImage(TComponent* owner, QImage image) : TControl(owner), FImage(std::move(image)) {}
-  void Paint(QPainter& painter, const TRect&) override { painter.drawImage(0, 0, FImage); }
-  bool CoversRect(const TRect&) const override { return true; }
-
- private:
-  QImage FImage;
-};
 
 std::unique_ptr<TBitmap> Frame(int i) {
   auto frame = std::make_unique<TBitmap>();
@@ -51,22 +41,8 @@ std::unique_ptr<TBitmap> Frame(int i) {
   return frame;
 }
 
-void ShowOnScreen(TForm& form) {
-  form.Show();
-  while (!form.Widget()->windowHandle() || !form.Widget()->windowHandle()->isExposed())
-    Application->ProcessMessages();
-}
-
 // Two forms of the same size on screen: one with the viewer and its frames,
 // one with a control painting a prepared image over the same rectangle.
-struct QtStarted {
-  QtStarted() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    KeepFrameBlocksInHeap();  // as the program does
-    Application->Initialize();
-  }
-};
-
 struct Scene : QtStarted {
   Scene() {
     viewerForm->SetBounds(0, 0, kWidth + 100, kHeight + 60);

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "app_fixture.h"
@@ -27,11 +26,7 @@ namespace {
 fs::path WriteFrames(const fs::path& dir) {
   const fs::path folder = dir / "bike8";
   fs::create_directories(folder);
-  for (int i = 1; i <= 8; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%03d.jpg", i);
-    fs::copy_file(TestData("spins/bike34") / name, folder / name);
-  }
+  for (int i = 1; i <= 8; ++i) fs::copy_file(BikeFrameFile(i), folder / BikeFrameFile(i).filename());
   return folder;
 }
 

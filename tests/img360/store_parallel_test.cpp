@@ -15,18 +15,6 @@
 
 namespace {
 
-TBytes BikeFrame(int number) {
-  char name[64];
-  std::snprintf(name, sizeof name, "spins/bike34/frame_%03d.jpg", number);
-  return ReadFileBytes(TestData(name));
-}
-
-std::vector<TBytes> BikeFrames(int count) {
-  std::vector<TBytes> frames;
-  for (int i = 1; i <= count; ++i) frames.push_back(BikeFrame(i));
-  return frames;
-}
-
 // Damaged on purpose: a frame whose start of frame marker is gone cannot be
 // decoded; one cut inside its scan decodes with warnings.
 TBytes WithoutFrameHeader(TBytes jpeg) {

@@ -19,18 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TBytes BikeFrame(int number) {
-  char name[64];
-  std::snprintf(name, sizeof name, "spins/bike34/frame_%03d.jpg", number);
-  return ReadFileBytes(TestData(name));
-}
-
-std::vector<TBytes> BikeFrames(int count) {
-  std::vector<TBytes> frames;
-  for (int i = 1; i <= count; ++i) frames.push_back(BikeFrame(i));
-  return frames;
-}
-
 TBytes Held(TBitmap360& store, int index) {
   if (!store.Frame(index)) return {};
   TMemoryStream& frame = *store.Frame(index);

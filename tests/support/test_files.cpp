@@ -24,6 +24,18 @@ std::filesystem::path TestData(const std::string& relative) {
   return std::filesystem::path(KELVARO_TESTDATA_DIR) / relative;
 }
 
+std::filesystem::path BikeFrameFile(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%03d.jpg", number);
+  return TestData("spins/bike34") / name;
+}
+
+std::vector<std::vector<std::uint8_t>> BikeFrames(int count) {
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (int i = 1; i <= count; ++i) frames.push_back(ReadFileBytes(BikeFrameFile(i)));
+  return frames;
+}
+
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());

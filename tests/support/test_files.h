@@ -22,6 +22,10 @@ class TempDir {
 
 // A file of the project's test data (tests/data/...).
 std::filesystem::path TestData(const std::string& relative);
+// Frame `number` (from 1) of the photographed bike spin, tests/data/spins/bike34/frame_NNN.jpg.
+std::filesystem::path BikeFrameFile(int number);
+// The bytes of its first `count` frames.
+std::vector<std::vector<std::uint8_t>> BikeFrames(int count);
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
