@@ -15,8 +15,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A row named by its number or its folder.
 [[noreturn]] void UnequalRow(const std::string& row, std::size_t frames, std::size_t first) {
-  throw Exception("Row " + row + " has " + std::to_string(frames) + " frames and the first row has " +
-                  std::to_string(first) + ": the rows of a spin must all have as many frames");
+  throw EUnequalRows(row, frames, first);
 }
 
 }  // namespace

@@ -9,7 +9,26 @@
 #include <string_view>
 #include <vector>
 
+#include "exceptions.h"
 #include "spin_trailer.h"
+
+// Rows of unequal length: the row named (its number or its folder), its
+// frames and the first row's.
+class EUnequalRows : public Exception {
+ public:
+  EUnequalRows(std::string row, std::size_t frames, std::size_t first)
+      : Exception("Row " + row + " has " + std::to_string(frames) + " frames and the first row has " +
+                  std::to_string(first) + ": the rows of a spin must all have as many frames"),
+        FRow(std::move(row)), FFrames(frames), FFirst(first) {}
+  const std::string& Row() const { return FRow; }
+  std::size_t Frames() const { return FFrames; }
+  std::size_t FirstRowFrames() const { return FFirst; }
+
+ private:
+  std::string FRow;
+  std::size_t FFrames;
+  std::size_t FFirst;
+};
 
 struct TRowAndFrame {
   long long Row = 0;

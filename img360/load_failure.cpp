@@ -12,6 +12,7 @@
 
 #include "exceptions.h"
 #include "frame_plan.h"
+#include "frame_rows.h"
 #include "frame_source.h"
 
 namespace {
@@ -43,26 +44,30 @@ constexpr const char* kFolderWithoutJPEG = "a folder without .jpg or .jpeg files
 constexpr const char* kNeitherKind = "neither a .360 container nor a JPEG image";
 constexpr const char* kContainerAlone = "a .360 container opens alone, without other files";
 constexpr const char* kNothingToOpen = "nothing to open";
+constexpr const char* kUnequalRows =
+    "row %1 has %2 frames and the first row has %3: the rows of a spin must all have as many frames";
 
 constexpr const char* kTexts[] = {
     kNoSuchFile,    kPermissionDenied, kCannotBeReadBecause, kFolderNotContainer, kNotRegular,
     kCannotBeRead,  kEmpty,            kOneByteCount,        kBytesCount,         kNoCount,
     kCountTooLarge, kCutShort,         kEndsInsideFrame,     kImageTooLarge,      kFrameTooLarge,      kFramesTooLarge,
     kNotJPEG,       kFrameNotJPEG,     kStartsWith,          kDamagedImage,       kFrameDamaged,
-    kFolderWithoutJPEG, kNeitherKind,  kContainerAlone,      kNothingToOpen,
+    kFolderWithoutJPEG, kNeitherKind,  kContainerAlone,      kNothingToOpen,      kUnequalRows,
 };
 
-// The text in the caller's words, "%1" and "%2" filled in (in one pass, so
+// The text in the caller's words, "%1" to "%3" filled in (in one pass, so
 // that nothing filled in is read for marks).
 class TWords {
  public:
   explicit TWords(const TFailureWording& wording) : FWording(wording) {}
-  std::string operator()(const char* text, const std::string& first = {}, const std::string& second = {}) const {
+  std::string operator()(const char* text, const std::string& first = {}, const std::string& second = {},
+                         const std::string& third = {}) const {
     const std::string worded = FWording ? FWording(text) : std::string(text);
+    const std::string* values[] = {&first, &second, &third};
     std::string said;
     for (std::size_t i = 0; i < worded.size(); ++i) {
-      if (worded[i] == '%' && i + 1 < worded.size() && (worded[i + 1] == '1' || worded[i + 1] == '2')) {
-        said += worded[i + 1] == '1' ? first : second;
+      if (worded[i] == '%' && i + 1 < worded.size() && worded[i + 1] >= '1' && worded[i + 1] <= '3') {
+        said += *values[worded[i + 1] - '1'];
         ++i;
       } else {
         said += worded[i];
@@ -166,14 +171,18 @@ const TRefusal kRefusals[] = {
     {kRefusalNothing, kNothingToOpen},
 };
 
-// The refusal's sentence, or none when the failure is no refusal.
-std::optional<std::string> RefusalText(std::exception_ptr failure, const TWords& say) {
+// The refusal's sentence, or none when the failure is no refusal; rows of
+// unequal length are said of the path the user gave.
+std::optional<std::string> RefusalText(std::exception_ptr failure, const std::string& fileName, const TWords& say) {
   try {
     std::rethrow_exception(failure);
   } catch (const ERefusedPath& refused) {
     for (const TRefusal& refusal : kRefusals)
       if (std::strcmp(refused.Reason(), refusal.Reason) == 0)
         return refused.Path().empty() ? say(refusal.Said) : refused.Path() + ": " + say(refusal.Said);
+  } catch (const EUnequalRows& rows) {
+    return fileName + ": " +
+           say(kUnequalRows, rows.Row(), std::to_string(rows.Frames()), std::to_string(rows.FirstRowFrames()));
   } catch (...) {
   }
   return std::nullopt;
@@ -184,7 +193,7 @@ std::optional<std::string> RefusalText(std::exception_ptr failure, const TWords&
 std::string LoadFailureText(std::exception_ptr failure, const std::string& fileName, int frame,
                             const TFailureWording& wording) {
   const TWords say(wording);
-  if (std::optional<std::string> refused = RefusalText(failure, say)) return *std::move(refused);
+  if (std::optional<std::string> refused = RefusalText(failure, fileName, say)) return *std::move(refused);
   std::string message;
   const TKind kind = Classify(failure, fileName, message);
   const bool whole = frame == kWholeFile;

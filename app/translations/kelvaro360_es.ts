@@ -168,5 +168,10 @@
         <source>nothing to open</source>
         <translation>no hay nada que abrir</translation>
     </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>row %1 has %2 frames and the first row has %3: the rows of a spin must all have as many frames</source>
+        <translation>la fila %1 tiene %2 fotogramas y la primera fila tiene %3: todas las filas de una vuelta deben tener los mismos fotogramas</translation>
+    </message>
 </context>
 </TS>

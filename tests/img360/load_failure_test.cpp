@@ -8,6 +8,7 @@
 #include "containers.h"
 #include "exceptions.h"
 #include "frame_plan.h"
+#include "frame_rows.h"
 #include "frame_source.h"
 #include "jpeg_maker.h"
 #include "load_failure.h"
@@ -61,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, true, 3, "frames 0 to 3 are too large together for the memory a spin may take"},
         FailureCase{"FirstFramePastTheBudget", [](const fs::path&) { return std::make_exception_ptr(ESpinTooLarge(0)); },
                     {}, true, 0, "frame 0 is too large for the memory a frame may take"},
+        FailureCase{"RowsOfUnequalLength",
+                    [](const fs::path&) { return std::make_exception_ptr(EUnequalRows("r2", 2, 3)); }, {}, true,
+                    kWholeFile,
+                    "row r2 has 2 frames and the first row has 3: the rows of a spin must all have as many frames"},
         FailureCase{"FrameNotJPEG",
                     [](const fs::path&) {
                       return std::make_exception_ptr(EInvalidGraphic("Not a JPEG file: starts with 0x89 0x50"));
