@@ -13,15 +13,6 @@
 
 namespace {
 
-// One Qt application per test program, torn down before the program ends.
-class UiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { Application->Initialize(); }
-  void TearDown() override { Application->Finalize(); }
-};
-
-[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
-
 void Send(TForm& form, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
   QWidget* w = form.Widget();
   QPointF local(x, y);
