@@ -254,25 +254,18 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       break;
     case vkAdd:
     case vkOemPlus:
+    case vkSubtract: {
+      const bool up = key != vkSubtract;
       if (ctrl) {
-        FView->StepZoom(1, Pointer());
+        FView->StepZoom(up ? 1 : -1, Pointer());
       } else {
-        FSecondsPerTurn = FasterTurn(FSecondsPerTurn);
+        FSecondsPerTurn = up ? FasterTurn(FSecondsPerTurn) : SlowerTurn(FSecondsPerTurn);
         SetTurnSpeedForSpin();
         FSpeedShown = true;
         ShowOverlay();
       }
       break;
-    case vkSubtract:
-      if (ctrl) {
-        FView->StepZoom(-1, Pointer());
-      } else {
-        FSecondsPerTurn = SlowerTurn(FSecondsPerTurn);
-        SetTurnSpeedForSpin();
-        FSpeedShown = true;
-        ShowOverlay();
-      }
-      break;
+    }
     case '1':
       FView->ZoomAbout(1, Pointer());
       break;

@@ -1,23 +1,26 @@
 #include "first_frame.h"
 
 #include <limits>
-#include <optional>
 
 #include "exceptions.h"
 #include "frame_plan.h"
 #include "frame_source.h"
 #include "load_failure.h"
 
-void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFrameSize box,
-                    TMemoryStream& datastream) {
-  std::optional<TContainerSource> source;
-  std::int32_t count = 0;
+std::unique_ptr<TContainerSource> OpenCountedContainer(const std::string& fileName, std::int32_t& count) {
   try {
-    source.emplace(fileName);
+    auto source = std::make_unique<TContainerSource>(fileName);
     count = source->Count();
+    return source;
   } catch (const Exception&) {
     throw Exception(LoadFailureText(std::current_exception(), fileName, kWholeFile));
   }
+}
+
+void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFrameSize box,
+                    TMemoryStream& datastream) {
+  std::int32_t count = 0;
+  const std::unique_ptr<TContainerSource> source = OpenCountedContainer(fileName, count);
   if (count == 0) throw Exception(fileName + ": the container holds no frames");
   std::vector<std::uint8_t> buffer;
   try {

@@ -3,11 +3,19 @@
 // within the limits.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fit_size.h"
 #include "input_limits.h"
 #include "streams.h"
+
+class TContainerSource;
+
+// The container opened and its frame count read; what fails raises an
+// Exception saying it in one line naming the file (LoadFailureText).
+std::unique_ptr<TContainerSource> OpenCountedContainer(const std::string& fileName, std::int32_t& count);
 
 // Writes frame 0's datastream (or, when its header cannot be read from its
 // first bytes, those bytes, which the decoder then refuses) at the stream's

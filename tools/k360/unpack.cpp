@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
 #include "commands.h"
 #include "exceptions.h"
+#include "first_frame.h"
 #include "load_failure.h"
 #include "options.h"
 #include "scope_guard.h"
@@ -168,13 +168,12 @@ void SayUnpacked(const std::string& fileName, const TSpinLayout& layout, int fra
 
 int UnpackJPEG(const std::string& fileName, const fs::path& folder, bool force) {
   TUnpackFolder target(folder, force);
-  std::optional<TContainerSource> source;
   std::int32_t count = 0;
+  std::unique_ptr<TContainerSource> source;
   try {
-    source.emplace(fileName);
-    count = source->Count();
-  } catch (const Exception&) {
-    return Fail(LoadFailureText(std::current_exception(), fileName, kWholeFile));
+    source = OpenCountedContainer(fileName, count);
+  } catch (const Exception& e) {
+    return Fail(e.Message());
   }
   // Nothing is written from a container that cannot be read to its end.
   if (std::exception_ptr failure = source->Locate(count))
