@@ -48,8 +48,10 @@ void TFrameDecoder::ReadHeader() {
   });
 }
 
-void TFrameDecoder::BeginBytes(std::span<const std::uint8_t> datastream) {
+void TFrameDecoder::BeginBytes(std::span<const std::uint8_t> datastream,
+                               std::span<const std::uint8_t> continuation) {
   FBytes = datastream;
+  FContinuation = continuation;
   FReadingBytes = true;
   auto forget = OnScopeFailure([this] { EndBytes(); });
   ReadHeader();
@@ -58,6 +60,7 @@ void TFrameDecoder::BeginBytes(std::span<const std::uint8_t> datastream) {
 void TFrameDecoder::EndBytes() {
   FReadingBytes = false;
   FBytes = {};
+  FContinuation = {};
 }
 
 void TFrameDecoder::InitSource() {
@@ -68,8 +71,17 @@ void TFrameDecoder::InitSource() {
   Source().bytes_in_buffer = FBytes.size();
 }
 
+bool TFrameDecoder::TakeContinuation() {
+  if (FContinuation.empty()) return false;
+  Source().next_input_byte = FContinuation.data();
+  Source().bytes_in_buffer = FContinuation.size();
+  FContinuation = {};
+  return true;
+}
+
 bool TFrameDecoder::FillInputBuffer() {
   if (!FReadingBytes) return TJPEGFileDecompressor::FillInputBuffer();
+  if (TakeContinuation()) return true;
   // Everything has been read: what a stream that ends says.
   if (FBytes.empty()) {
     ErrorManager()->msg_code = JERR_INPUT_EOF;
@@ -86,6 +98,10 @@ bool TFrameDecoder::FillInputBuffer() {
 void TFrameDecoder::SkipInputData(long count) {
   if (!FReadingBytes) return TJPEGFileDecompressor::SkipInputData(count);
   if (count <= 0) return;
+  while (std::size_t(count) > Source().bytes_in_buffer && !FContinuation.empty()) {
+    count -= long(Source().bytes_in_buffer);
+    TakeContinuation();
+  }
   const std::size_t skipped = std::min(std::size_t(count), Source().bytes_in_buffer);
   Source().next_input_byte += skipped;
   Source().bytes_in_buffer -= skipped;

@@ -59,15 +59,19 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   bool FillInputBuffer() override;
   void SkipInputData(long count) override;
 
-  // The header of the datastream in memory read; EndBytes forgets it.
-  void BeginBytes(std::span<const std::uint8_t> datastream);
+  // The header of the datastream in memory read; EndBytes forgets it. A
+  // datastream in two pieces is read as the first followed by the second.
+  void BeginBytes(std::span<const std::uint8_t> datastream, std::span<const std::uint8_t> continuation = {});
   void EndBytes();
 
  private:
+  // Hands the library the datastream's second piece; false when there is none.
+  bool TakeContinuation();
   // The image whose header was read into the frame.
   void DecodeHeaderRead(TMemoryStream& frame);
 
   std::span<const std::uint8_t> FBytes;
+  std::span<const std::uint8_t> FContinuation;  // not yet handed to the library
   bool FReadingBytes = false;
   int FBoxWidth = 0;
   int FBoxHeight = 0;

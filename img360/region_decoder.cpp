@@ -1,9 +1,46 @@
 #include "region_decoder.h"
 
 #include <cmath>
+#include <optional>
 
 #include "exceptions.h"
+#include "restart_entry.h"
 #include "scope_guard.h"
+
+namespace {
+
+// How the MCUs of a datastream of one scan lie, from its header: their count
+// in a row and the image rows of one row of them.
+struct TMCUGrid {
+  std::int64_t PerRow = 0;
+  int RowHeight = 0;
+};
+
+// Only a sequential Huffman datastream of one scan with a restart interval
+// can be entered part way; one whose single component is subsampled is left
+// alone too, as its MCU rows are not the library's rows of blocks.
+std::optional<TMCUGrid> RestartGrid(const jpeg_decompress_struct& info) {
+  if (info.progressive_mode || info.arith_code || info.restart_interval == 0 ||
+      info.comps_in_scan < info.num_components)
+    return std::nullopt;
+  if (info.comps_in_scan == 1) {
+    if (info.max_h_samp_factor != 1 || info.max_v_samp_factor != 1) return std::nullopt;
+    return TMCUGrid{(std::int64_t(info.image_width) + DCTSIZE - 1) / DCTSIZE, DCTSIZE};
+  }
+  const std::int64_t mcuWidth = std::int64_t(info.max_h_samp_factor) * DCTSIZE;
+  return TMCUGrid{(std::int64_t(info.image_width) + mcuWidth - 1) / mcuWidth, info.max_v_samp_factor * DCTSIZE};
+}
+
+}  // namespace
+
+void TRegionDecoder::ScaleTo(int eighths) {
+  jpeg_decompress_struct& info = Info();
+  ResettingOnFailure([&] {
+    info.scale_num = unsigned(eighths);
+    info.scale_denom = 8;
+    LibraryCall([&] { jpeg_calc_output_dimensions(&info); });
+  });
+}
 
 TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_t> datastream, int eighths,
                                                      TRegion region, TBitmap& target) {
@@ -11,17 +48,44 @@ TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_
   SetFitBox(0, 0);
   BeginBytes(datastream);
   auto end = OnScopeExit([this] { EndBytes(); });
-  jpeg_decompress_struct& info = Info();
-  ResettingOnFailure([&] {
-    info.scale_num = unsigned(eighths);
-    info.scale_denom = 8;
-    LibraryCall([&] { jpeg_calc_output_dimensions(&info); });
-  });
-  return DecompressRegionToRows(region, [&](int width, int height, TPixelFormat format,
-                                            const std::vector<TRGBQuad>& palette) {
+  ScaleTo(eighths);
+  // Entered at a restart marker above the region, the datastream's rows
+  // above that marker are not even entropy-decoded.
+  int rowsLeftOut = 0;
+  const std::optional<TRestartEntry> entry = FEnterAtRestarts ? EntryAbove(datastream, region, rowsLeftOut)
+                                                              : std::nullopt;
+  if (entry) {
+    BeginBytes(entry->Header, entry->Data);
+    ScaleTo(eighths);
+    region.Top -= rowsLeftOut;
+  }
+  TRegion decoded = DecompressRegionToRows(region, [&](int width, int height, TPixelFormat format,
+                                                       const std::vector<TRGBQuad>& palette) {
     target.NewImageForWriting(width, height, format, palette);
     return target.Bits();
   });
+  decoded.Top += rowsLeftOut;
+  return decoded;
+}
+
+std::optional<TRestartEntry> TRegionDecoder::EntryAbove(std::span<const std::uint8_t> datastream,
+                                                        const TRegion& region, int& rowsLeftOut) {
+  const jpeg_decompress_struct& info = Info();
+  const std::optional<TMCUGrid> grid = RestartGrid(info);
+  if (!grid || region.Width <= 0 || region.Height <= 0 || region.Top >= int(info.output_height)) return std::nullopt;
+  // Where the library's header reading ended is where the scan's data begins:
+  // the two readings of the header agree, or nothing is entered.
+  const std::optional<TScanPlace> place = FindScanPlace(datastream);
+  if (!place || Source().next_input_byte != datastream.data() + place->ScanData) return std::nullopt;
+  // A row of blocks above the region is decoded for its upsampling, as a
+  // decode from the top does.
+  const int outputRowsPerMCURow = grid->RowHeight / DCTSIZE * info.min_DCT_scaled_size;
+  const int row = RestartEntryRow(region.Top / outputRowsPerMCURow - 1, grid->PerRow, int(info.restart_interval));
+  if (row <= 0) return std::nullopt;
+  std::optional<TRestartEntry> entry =
+      EnterAtRestart(datastream, *place, row, grid->RowHeight, grid->PerRow, int(info.restart_interval));
+  if (entry) rowsLeftOut = row * outputRowsPerMCURow;
+  return entry;
 }
 
 int RegionScaleEighths(double zoom) {

@@ -2,13 +2,16 @@
 // scales: what a view zoomed in past the size a frame is held at shows. Only
 // the rows down to the region's bottom are read, and only its columns leave
 // the library, so a small region of a camera frame costs a fraction of the
-// whole frame.
+// whole frame. A datastream with restart markers is entered at the marker
+// nearest above the region, so the rows above that are not read either.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "frame_decoder.h"
+#include "restart_entry.h"
 
 class TRegionDecoder : public TFrameDecoder {
  public:
@@ -21,6 +24,21 @@ class TRegionDecoder : public TFrameDecoder {
   // scale. Returns the region the target holds: the one asked, clipped to the
   // image. Warnings go to OnWarning; failures are the decompressor's.
   TRegion DecodeRegion(std::span<const std::uint8_t> datastream, int eighths, TRegion region, TBitmap& target);
+
+  // Whether a datastream with restart markers is entered at the marker above
+  // the region (the default); the pixels are the same either way.
+  bool EnterAtRestarts() const { return FEnterAtRestarts; }
+  void SetEnterAtRestarts(bool value) { FEnterAtRestarts = value; }
+
+ private:
+  void ScaleTo(int eighths);
+  // The datastream whose header has been read, entered at the restart marker
+  // nearest above the region, and the output rows it leaves out; nullopt when
+  // it has none there or is not of a kind that can be entered.
+  std::optional<TRestartEntry> EntryAbove(std::span<const std::uint8_t> datastream, const TRegion& region,
+                                          int& rowsLeftOut);
+
+  bool FEnterAtRestarts = true;
 };
 
 // The smallest scale M / 8 whose output shows the image at least `zoom`

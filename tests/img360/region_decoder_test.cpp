@@ -1,31 +1,35 @@
 // Regions of a frame decoded at a DCT scale against djpeg's whole decode of
 // the same frame at that scale: every pixel of the region decoded must be
 // djpeg's, for baseline and progressive streams, with and without restart
-// markers, in colour and gray.
+// markers, in colour and gray. A datastream with restart markers is entered
+// at the marker above the region: the same pixels, and nothing above read.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "bitmap.h"
+#include "bitmap_samples.h"
 #include "exceptions.h"
 #include "jpeg_maker.h"
 #include "pnm_image.h"
 #include "region_decoder.h"
+#include "restart_entry.h"
 #include "test_files.h"
 
 namespace {
 
 using TRegion = TRegionDecoder::TRegion;
 
+constexpr int kWidth = 200, kHeight = 152;
+
 struct RegionCase {
   const char* name;
   const char* cjpeg;
   int eighths;
   TRegion region;  // asked for, in pixels at the scale
+  int width = kWidth, height = kHeight;
 };
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
-
-constexpr int kWidth = 200, kHeight = 152;
 
 const RegionCase kCases[] = {
     {"baselineCentre", "", 8, {60, 50, 80, 40}},
@@ -42,6 +46,19 @@ const RegionCase kCases[] = {
     {"restartBlocksProgressive", "-restart 2B -progressive", 8, {9, 90, 120, 40}},
     {"grayscale", "-grayscale", 8, {60, 50, 80, 40}},
     {"grayscaleHalfScale", "-grayscale", 4, {3, 3, 40, 30}},
+    // Entered at a restart marker above the region: an interval a row of
+    // MCUs enters every eighth row, one an MCU (16 a row) any row.
+    {"enteredIntervalARow", "-restart 1", 8, {40, 400, 120, 60}, 256, 600},
+    {"enteredIntervalAnMCU", "-restart 1B", 8, {13, 203, 100, 50}, 256, 600},
+    {"enteredHalfScale", "-restart 1B", 4, {13, 101, 60, 40}, 256, 600},
+    {"enteredThreeEighths", "-restart 2B", 3, {10, 120, 50, 60}, 250, 600},
+    {"enteredOneEighth", "-restart 1B", 1, {3, 40, 20, 20}, 256, 600},
+    {"entered444", "-sample 1x1 -restart 3B", 8, {41, 300, 70, 50}, 256, 600},
+    {"entered422", "-sample 2x1 -restart 1", 8, {30, 450, 90, 40}, 256, 600},
+    {"enteredGray", "-grayscale -restart 1B", 8, {60, 333, 80, 40}, 256, 600},
+    {"enteredToTheBottomEdge", "-restart 1B", 8, {200, 560, 100, 100}, 256, 600},
+    {"enteredPartialMCUs", "-restart 1B", 8, {7, 401, 90, 77}, 203, 599},
+    {"notEnteredNearTheTop", "-restart 1B", 8, {10, 20, 50, 30}, 256, 600},
 };
 
 class RegionDecode : public ::testing::TestWithParam<RegionCase> {};
@@ -49,7 +66,7 @@ class RegionDecode : public ::testing::TestWithParam<RegionCase> {};
 TEST_P(RegionDecode, EveryPixelIsDjpegsAtTheSameScale) {
   const RegionCase& c = GetParam();
   TempDir dir;
-  const std::filesystem::path jpeg = MakeJPEG(dir, c.name, kWidth, kHeight, c.cjpeg);
+  const std::filesystem::path jpeg = MakeJPEG(dir, c.name, c.width, c.height, c.cjpeg);
   const std::filesystem::path pnm = dir / "reference.pnm";
   ASSERT_EQ(RunCommand("djpeg -scale " + std::to_string(c.eighths) + "/8 -pnm -outfile " +
                        ShellQuote(pnm.string()) + " " + ShellQuote(jpeg.string())),
@@ -88,6 +105,46 @@ TEST_P(RegionDecode, EveryPixelIsDjpegsAtTheSameScale) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, RegionDecode, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Scan data made bad from just after its start to `end`, markers and stuffed
+// bytes left as they are.
+TBytes Damaged(TBytes jpeg, std::size_t end) {
+  const std::size_t scanData = FindScanPlace(jpeg)->ScanData;
+  std::uint32_t noise = 12345;
+  for (std::size_t i = scanData + 1; i < end; ++i) {
+    if (jpeg[i] == 0xFF || jpeg[i - 1] == 0xFF) continue;
+    noise = noise * 1103515245u + 12345u;
+    jpeg[i] = std::uint8_t(noise >> 16) % 0xFF;
+  }
+  return jpeg;
+}
+
+TEST(RegionDecode, TheRowsAboveTheRestartMarkerEnteredAreNotRead) {
+  TempDir dir;
+  const std::filesystem::path jpeg = MakeJPEG(dir, "restarts", 256, 600, "-restart 1B");
+  const TBytes clean = ReadFileBytes(jpeg);
+  // Entered at MCU row 25 (image row 400), the region at image row 420.
+  const TRegion asked{0, 420, 256, 100};
+  TRegionDecoder decoder(nullptr);
+  int warnings = 0;
+  decoder.OnWarning = [&](const std::string&) { ++warnings; };
+  TBitmap wanted;
+  decoder.DecodeRegion(clean, 8, asked, wanted);
+  ASSERT_EQ(warnings, 0);
+
+  // Bad data in the first half of the rows above the entry.
+  const std::size_t entry = *FindRestartMarker(clean, FindScanPlace(clean)->ScanData, 25 * 16);
+  const TBytes damaged = Damaged(clean, FindScanPlace(clean)->ScanData + (entry - FindScanPlace(clean)->ScanData) / 2);
+  TBitmap got;
+  EXPECT_EQ(decoder.DecodeRegion(damaged, 8, asked, got), asked);
+  EXPECT_EQ(warnings, 0);
+  EXPECT_TRUE(SameImage(wanted, got));
+
+  // Read from the top, the same bad data is seen.
+  decoder.SetEnterAtRestarts(false);
+  decoder.DecodeRegion(damaged, 8, asked, got);
+  EXPECT_GT(warnings, 0);
+}
 
 TEST(RegionDecode, AnEmptyOrOutsideRegionDecodesNothingAndTheDecoderGoesOn) {
   TRegionDecoder decoder(nullptr);
