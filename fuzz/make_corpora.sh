@@ -15,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 djpeg -scale 1/4 -ppm "$root/tests/data/jpeg/ljt_testorig.jpg" >"$work/colour.ppm"
 djpeg -scale 1/4 -pnm "$root/tests/data/jpeg/ljt_testimggray.jpg" >"$work/gray.pgm"
 djpeg -scale 1/8 -ppm "$root/tests/data/jpeg/moz_jpg-size-17x17.jpg" >"$work/tiny.ppm"
+djpeg -scale 1/2 -ppm "$root/tests/data/jpeg/ljt_testorig.jpg" >"$work/half.ppm"
 
 # JPEG datastreams of every kind the decoder meets.
 j="$out/jpeg"
@@ -38,10 +39,13 @@ jt() { jpegtran "$@" "$base" >"$j/jpegtran_$n.jpg"; n=$((n + 1)); }
 jt -progressive
 jt -arithmetic
 jt -restart 2
+jt -restart 1B
 jt -crop 16x16+8+8
 jt -rotate 90
 jt -grayscale
 jt -copy none -optimize
+# Tall enough, with a marker after each MCU, to be entered below its top.
+cj -restart 1B "$work/half.ppm"
 wrjpgcom -comment "Kelvaro 360" "$base" >"$j/comment.jpg"
 head -c 600 "$j/cjpeg_1.jpg" >"$j/cut_progressive.jpg"
 head -c 400 "$base" >"$j/cut_baseline.jpg"
