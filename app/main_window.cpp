@@ -399,7 +399,8 @@ bool TfrmMain::KeyStage(TKey) {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
   // A spin opened goes on turning in the stage as here, and back; the
   // bundled file's stops, as it always has.
-  const TfrmStage::TTurning turning{FSpinOpened && Image360->Mode() == vmAuto, FSpinOpened ? FSecondsPerTurn : 0};
+  const TfrmStage::TTurning turning{FSpinOpened && Image360->Mode() == vmAuto, FSpinOpened ? FSecondsPerTurn : 0,
+                                    FSpinOpened ? FStartRequest.Spin.ResumeSeconds : std::nullopt};
   if (Image360->Mode() == vmAuto) btManual->Click();
   if (!FSource && !FOpenPaths.empty()) {
     // The bundled file: its frames read again only for sharp regions, and

@@ -159,6 +159,7 @@ void TfrmStage::ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared
   FView->SetSpin(&store, &position, FSource);  // on the frame the other window shows
   FTurnTimer->SetEnabled(false);
   FResume->Cancel();
+  FResume->SetSeconds(turning.ResumeSeconds.value_or(kResumeSeconds));
   if (turning.SecondsPerTurn > 0) FSecondsPerTurn = turning.SecondsPerTurn;
   SetTurnSpeedForSpin();
   if (turning.ByItself) StartTurning();

@@ -41,11 +41,13 @@ class TfrmStage : public TForm {
   // for one not yet). A failure says why in the error box and leaves the
   // stage empty; closing it stops the load.
   void Open(const TStageRequest& request);
-  // How another window turns the spin it hands over: by itself or not, and
-  // how fast.
+  // How another window turns the spin it hands over: by itself or not, how
+  // fast, and after how long without input turning stopped by it comes back
+  // (none: the stage's own wait).
   struct TTurning {
     bool ByItself = false;
     double SecondsPerTurn = 0;
+    std::optional<double> ResumeSeconds;
   };
   // Full screen on the spin another window shows, from its current frame:
   // the same store, nothing copied, turning as that window did. Escape hides

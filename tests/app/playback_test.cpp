@@ -117,6 +117,38 @@ TEST_F(Resume, OnceComeToItsEndDoesNotComeBack) {
   EXPECT_EQ(frmMain->Readout()->Text(), "4/4  row 1/3");
 }
 
+// The stage opened by F11 waits as the skinned window was asked to, or its
+// own while before turning again.
+struct StageResumeCase {
+  const char* Name;
+  std::optional<double> Resume;
+  bool Pending;
+};
+void PrintTo(const StageResumeCase& c, std::ostream* os) { *os << c.Name; }
+
+class StageFromTheSkinnedWindow : public Resume, public ::testing::WithParamInterface<StageResumeCase> {};
+
+TEST_P(StageFromTheSkinnedWindow, WaitsAsResumeAsksBeforeTurningAgain) {
+  const StageResumeCase& c = GetParam();
+  Start({WriteRowFolders(FDir.Path()).string()}, false, Playing(TPlayMode::Loop, c.Resume));
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  ASSERT_TRUE(stage->Turning());
+  Dispatch([&] { stage->HandleKeyDown(vkRight, 0); });
+  EXPECT_FALSE(stage->Turning());
+  EXPECT_EQ(stage->ResumePending(), c.Pending);
+  if (c.Resume.value_or(0) > 0) {
+    EXPECT_TRUE(ProcessUntil([&] { return stage->Turning(); }, 10000)) << "back after the seconds asked";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resuming, StageFromTheSkinnedWindow,
+                         ::testing::Values(StageResumeCase{"stagesOwn", std::nullopt, true},
+                                           StageResumeCase{"never", 0.0, false},
+                                           StageResumeCase{"asked", 0.05, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 class StagePlayback : public AppTest {
  protected:
   void OpenStage(const TSpinOptions& spin) {
