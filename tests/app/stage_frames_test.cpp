@@ -1,0 +1,243 @@
+// The stage on frames as their files give them: frames of different sizes,
+// each whole when fitted and its own pixels when zoomed in; a frame's file
+// gone or changed while zoomed, which leaves the frame showing as held; a
+// storm of Ctrl+wheel events and resizes while regions decode; a frame whose
+// header declares more than a frame may have. What shows at 100 % is
+// compared with djpeg's whole decode of the file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "application.h"
+#include "bitmap360.h"
+#include "fit_size.h"
+#include "jpeg_maker.h"
+#include "pnm_image.h"
+#include "stage_view.h"
+#include "stage_window.h"
+#include "test_files.h"
+#include "ui_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FrameSize {
+  int Width, Height;
+};
+
+class StageFrames : public AppTest {
+ protected:
+  // f0.jpg, f1.jpg ... of these sizes in a folder of their own, with fine
+  // detail; djpeg's decodes of them in FReferences.
+  fs::path WriteFrames(std::initializer_list<FrameSize> sizes) {
+    const fs::path folder = FDir / "spin";
+    fs::create_directories(folder);
+    int i = 0;
+    for (const FrameSize& size : sizes) {
+      TempDir scratch;
+      const fs::path jpeg =
+          MakeJPEG(scratch, "frame", size.Width, size.Height, "-quality " + std::to_string(90 - 5 * i));
+      fs::copy_file(jpeg, FrameFile(folder, i));
+      const fs::path pnm = scratch / "frame.pnm";
+      if (RunCommand("djpeg -pnm -outfile " + ShellQuote(pnm.string()) + " " + ShellQuote(jpeg.string())) != 0)
+        throw std::runtime_error("djpeg failed");
+      FReferences.push_back(ReadPNM(pnm));
+      ++i;
+    }
+    return folder;
+  }
+  static fs::path FrameFile(const fs::path& folder, int index) {
+    return folder / ("f" + std::to_string(index) + ".jpg");
+  }
+
+  void Open(const fs::path& folder, bool fullScreen = true) {
+    StartApplication();
+    Application->CreateForm(FStage);
+    TStageRequest request;
+    request.Paths = {folder.string()};
+    request.FullScreen = fullScreen;
+    Dispatch([&] { FStage->Open(request); });
+  }
+  TStageView& View() { return FStage->View(); }
+  TPoint Middle() { return {View().Width() / 2, View().Height() / 2}; }
+  QImage Grab() { return FStage->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  void Key(TKey key) {
+    Dispatch([&] { FStage->HandleKeyDown(key, 0); });
+  }
+
+  // Until the region wanted is decoded and drawn.
+  bool WaitSharp() {
+    return ProcessUntil(
+        [&] {
+          View().Refresh();
+          return View().ShowsSharp();
+        },
+        20000);
+  }
+
+  // The mean difference, in levels, of the 200 x 200 pixels at the view's
+  // middle from the frame's reference at the places the view shows there.
+  double DifferenceAtMiddle(int frame) {
+    const QImage shown = Grab();
+    const TPNMImage& reference = FReferences.at(std::size_t(frame));
+    const TPoint middle = Middle();
+    long difference = 0, compared = 0;
+    for (int y = middle.Y - 100; y < middle.Y + 100; ++y)
+      for (int x = middle.X - 100; x < middle.X + 100; ++x) {
+        const TViewPoint at = View().Geometry().ToFrame({x + 0.5, y + 0.5});
+        const int fx = int(std::floor(at.X)), fy = int(std::floor(at.Y));
+        if (fx < 0 || fy < 0 || fx >= reference.Width || fy >= reference.Height) continue;
+        const QRgb ours = shown.pixel(x, y);
+        difference += std::abs(qRed(ours) - reference.Red(fx, fy)) + std::abs(qGreen(ours) - reference.Green(fx, fy)) +
+                      std::abs(qBlue(ours) - reference.Blue(fx, fy));
+        compared += 3;
+      }
+    EXPECT_GT(compared, 3 * 100 * 100) << "the frame covers the middle";
+    return compared ? double(difference) / double(compared) : 1e9;
+  }
+
+  TempDir FDir;
+  std::vector<TPNMImage> FReferences;
+  TfrmStage* FStage = nullptr;
+};
+
+TEST_F(StageFrames, OfDifferentSizesEachShowWholeFittedAndTheirOwnPixelsAt100Percent) {
+  // A wide frame and a tall one, both larger than the screen: held fitted,
+  // their regions decoded from the files when zoomed in.
+  Open(WriteFrames({{1600, 1200}, {600, 1400}}));
+  ASSERT_EQ(View().FrameCount(), 2);
+  const int width = View().Width(), height = View().Height();
+  const QRgb backdrop = qRgb(RedOf(kViewerBackdrop), GreenOf(kViewerBackdrop), BlueOf(kViewerBackdrop));
+
+  // Fitted: the wide frame reaches the sides of the view, the tall one
+  // stands in its middle with the backdrop at both sides.
+  const double tallWidth = 600.0 * std::min(double(width) / 600, double(height) / 1400);
+  const int beside = int((width - tallWidth) / 4);
+  ASSERT_GT(beside, 2);
+  QImage shown = Grab();
+  EXPECT_NE(shown.pixel(beside, height / 2), backdrop);
+  Key(vkRight);
+  shown = Grab();
+  EXPECT_EQ(shown.pixel(beside, height / 2), backdrop);
+  EXPECT_EQ(shown.pixel(width - 1 - beside, height / 2), backdrop);
+  EXPECT_NE(shown.pixel(width / 2, height / 2), backdrop);
+
+  // At 100 % about the middle, the place kept in proportion from one frame
+  // to the next: each shows its own pixels.
+  Dispatch([&] { View().ZoomAbout(1.0, Middle()); });
+  for (int frame : {0, 1, 0}) {
+    SCOPED_TRACE(frame);
+    Dispatch([&] { View().ShowFrame(frame); });
+    ASSERT_TRUE(WaitSharp());
+    EXPECT_LT(DifferenceAtMiddle(frame), 1.0);
+  }
+}
+
+struct FileFault {
+  const char* Name;
+  std::function<void(const fs::path&)> Do;
+};
+void PrintTo(const FileFault& c, std::ostream* os) { *os << c.Name; }
+
+class StageFileFault : public StageFrames, public ::testing::WithParamInterface<FileFault> {};
+
+TEST_P(StageFileFault, LeavesTheFrameShowingAsHeldWithoutABoxOrARepaintLoop) {
+  const fs::path folder = WriteFrames({{1600, 1200}, {1600, 1200}});
+  Open(folder);
+  ASSERT_EQ(View().FrameCount(), 2);
+  // The second frame's file goes wrong after the load: its region, asked
+  // for ahead or when shown, cannot be decoded.
+  GetParam().Do(FrameFile(folder, 1));
+  Dispatch([&] { View().ZoomAbout(1.0, Middle()); });
+  ASSERT_TRUE(WaitSharp());
+  EXPECT_LT(DifferenceAtMiddle(0), 1.0);
+
+  Key(vkRight);
+  ProcessUntil([] { return false; }, 300);
+  EXPECT_FALSE(View().ShowsSharp());
+  {
+    TPaintCounter paints(FStage->Widget());
+    ProcessUntil([] { return false; }, 300);
+    EXPECT_EQ(paints.count, 0) << "asked once, failed once: no paint asks again";
+  }
+  // The frame as held, scaled up: the picture, only softer.
+  EXPECT_LT(DifferenceAtMiddle(1), 12.0);
+  EXPECT_TRUE(Shown().empty());
+
+  Key(vkLeft);
+  ASSERT_TRUE(WaitSharp());
+  EXPECT_LT(DifferenceAtMiddle(0), 1.0) << "the other frames stay sharp";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StageFileFault,
+    ::testing::Values(FileFault{"deleted", [](const fs::path& file) { fs::remove(file); }},
+                      FileFault{"cutShort",
+                                [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 3); }},
+                      FileFault{"replacedByAnotherSize",
+                                [](const fs::path& file) { WriteFileBytes(file, CjpegFrame(64, 48)); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(StageFrames, AStormOfCtrlWheelEventsAndResizesWhileRegionsDecodeEndsSharp) {
+  Open(WriteFrames({{1600, 1200}, {1600, 1200}}), false);
+  ASSERT_EQ(View().FrameCount(), 2);
+  // The zoom, whenever it changes, stays between fitted and 800 %.
+  int outside = 0, changes = 0;
+  const auto overlay = View().OnChange;
+  View().OnChange = [&](TObject* sender) {
+    overlay(sender);
+    ++changes;
+    outside += View().Zoom() < View().Geometry().FittedZoom() - 1e-9 || View().Zoom() > 8 + 1e-9;
+  };
+  // As the window system delivers them, faster than anything is drawn: in
+  // by the hundred about points all over the window, out by the dozen, and
+  // full screen on and off in between.
+  QWidget* window = FStage->Widget();
+  for (int i = 0; i < 400; ++i) {
+    const QPointF at(40 + (i * 37) % 560, 30 + (i * 53) % 400);
+    const int angle = i % 5 == 4 ? -120 : 120;
+    QApplication::postEvent(window, new QWheelEvent(at, window->mapToGlobal(at), QPoint(), QPoint(0, angle),
+                                                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false));
+    if (i % 100 == 50) QApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier));
+  }
+  ProcessUntil([] { return false; }, 500);
+  EXPECT_GE(changes, 300);
+  EXPECT_EQ(outside, 0);
+
+  // Fitted again, then 100 % at the frame's middle, on both frames.
+  Key('0');
+  Dispatch([&] { View().ZoomAbout(1.0, Middle()); });
+  for (int frame : {0, 1}) {
+    SCOPED_TRACE(frame);
+    Dispatch([&] { View().ShowFrame(frame); });
+    ASSERT_TRUE(WaitSharp());
+    EXPECT_LT(DifferenceAtMiddle(frame), 1.0);
+  }
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(StageFrames, AFrameDeclaringMoreThanAFrameMayHaveIsSaidOnceAndTheStageStaysEmpty) {
+  const fs::path folder = WriteFrames({{64, 48}});
+  WriteFileBytes(FrameFile(folder, 1), WithDeclaredSize(CjpegFrame(16, 16), 60000, 60000));
+  Open(folder);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].Text.find("f1.jpg: the image is too large"), std::string::npos) << Shown()[0].Text;
+  EXPECT_FALSE(View().HasSpin());
+}
+
+}  // namespace
