@@ -1,7 +1,7 @@
 // The stage under a 1920 x 1080 Xvfb: a spin opened full screen at 100 % on
 // frame 5 shows the centre of that frame as djpeg decodes it whole, turning
-// keeps the place, 0 shows the frame fitted and centred, Escape leaves full
-// screen.
+// keeps the place (frame 6, with restart markers, entered at one), 0 shows
+// the frame fitted and centred, Escape leaves full screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,7 +64,9 @@ class Stage : public ::testing::Test {
     std::vector<TBytes> frames;
     for (int i = 0; i < kFrames; ++i) {
       WriteFileBytes(FDir / "frame.ppm", FramePPM(i));
-      frames.push_back(Cjpeg(FDir / "frame.ppm", "-quality 92"));
+      // Every other frame (6 among them) with a restart marker after each row
+      // of MCUs, where a region's decode starts.
+      frames.push_back(Cjpeg(FDir / "frame.ppm", i % 2 == 0 ? "-quality 92 -restart 1" : "-quality 92"));
       WriteFileBytes(FDir / ("frame" + std::to_string(i) + ".jpg"), frames.back());
     }
     WriteContainerFile(FDir / "spin.360", frames);
