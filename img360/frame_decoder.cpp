@@ -40,7 +40,11 @@ void TFrameDecoder::ReadHeader() {
   jpeg_decompress_struct& info = Info();
   FTarget = FittedSize(int(info.image_width), int(info.image_height), FBoxWidth, FBoxHeight);
   int eighths = DCTScaleEighths(int(info.image_width), int(info.image_height), FTarget);
-  if (eighths == 8) return;
+  if (eighths != 8) ScaleOutput(eighths);
+}
+
+void TFrameDecoder::ScaleOutput(int eighths) {
+  jpeg_decompress_struct& info = Info();
   ResettingOnFailure([&] {
     info.scale_num = unsigned(eighths);
     info.scale_denom = 8;

@@ -59,6 +59,8 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   bool FillInputBuffer() override;
   void SkipInputData(long count) override;
 
+  // The output of the header read scaled to eighths / 8 (1 to 8).
+  void ScaleOutput(int eighths);
   // The header of the datastream in memory read; EndBytes forgets it. A
   // datastream in two pieces is read as the first followed by the second.
   void BeginBytes(std::span<const std::uint8_t> datastream, std::span<const std::uint8_t> continuation = {});

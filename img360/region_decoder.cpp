@@ -33,22 +33,13 @@ std::optional<TMCUGrid> RestartGrid(const jpeg_decompress_struct& info) {
 
 }  // namespace
 
-void TRegionDecoder::ScaleTo(int eighths) {
-  jpeg_decompress_struct& info = Info();
-  ResettingOnFailure([&] {
-    info.scale_num = unsigned(eighths);
-    info.scale_denom = 8;
-    LibraryCall([&] { jpeg_calc_output_dimensions(&info); });
-  });
-}
-
 TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_t> datastream, int eighths,
                                                      TRegion region, TBitmap& target) {
   if (eighths < 1 || eighths > 8) throw ERangeError();
   SetFitBox(0, 0);
   BeginBytes(datastream);
   auto end = OnScopeExit([this] { EndBytes(); });
-  ScaleTo(eighths);
+  ScaleOutput(eighths);
   // Entered at a restart marker above the region, the datastream's rows
   // above that marker are not even entropy-decoded.
   int rowsLeftOut = 0;
@@ -56,7 +47,7 @@ TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_
                                                               : std::nullopt;
   if (entry) {
     BeginBytes(entry->Header, entry->Data);
-    ScaleTo(eighths);
+    ScaleOutput(eighths);
     region.Top -= rowsLeftOut;
   }
   TRegion decoded = DecompressRegionToRows(region, [&](int width, int height, TPixelFormat format,

@@ -31,7 +31,6 @@ class TRegionDecoder : public TFrameDecoder {
   void SetEnterAtRestarts(bool value) { FEnterAtRestarts = value; }
 
  private:
-  void ScaleTo(int eighths);
   // The datastream whose header has been read, entered at the restart marker
   // nearest above the region, and the output rows it leaves out; nullopt when
   // it has none there or is not of a kind that can be entered.
