@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "jpeg_markers.h"
 #include "scope_guard.h"
 #include "streams.h"
 
@@ -14,8 +15,7 @@ std::int64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
   std::int64_t pixels = 0;
   for (std::size_t i = 0; i + 9 <= size; ++i) {
     if (data[i] != 0xFF) continue;
-    std::uint8_t marker = data[i + 1];
-    if (marker < 0xC0 || marker > 0xCF || marker == 0xC4 || marker == 0xC8 || marker == 0xCC) continue;
+    if (!IsFrameHeader(data[i + 1])) continue;
     std::int64_t height = data[i + 5] << 8 | data[i + 6];
     std::int64_t width = data[i + 7] << 8 | data[i + 8];
     pixels += width * height;

@@ -3,47 +3,31 @@
 #include <cstring>
 #include <numeric>
 
+#include "jpeg_markers.h"
+
 namespace {
 
 constexpr std::uint8_t kMarker = 0xFF;
-constexpr std::uint8_t kSOF0 = 0xC0, kSOF1 = 0xC1, kDHT = 0xC4, kJPG = 0xC8, kDAC = 0xCC;
-constexpr std::uint8_t kRST0 = 0xD0, kRST7 = 0xD7, kSOS = 0xDA;
-
-bool IsFrameHeader(std::uint8_t marker) {
-  return marker >= 0xC0 && marker <= 0xCF && marker != kDHT && marker != kJPG && marker != kDAC;
-}
+constexpr int kSOF0 = 0xC0, kSOF1 = 0xC1;
+constexpr std::uint8_t kRST0 = 0xD0, kRST7 = 0xD7;
 
 }  // namespace
 
 std::optional<TScanPlace> FindScanPlace(std::span<const std::uint8_t> datastream) {
-  const std::uint8_t* bytes = datastream.data();
-  const std::size_t size = datastream.size();
-  if (size < 2 || bytes[0] != kMarker || bytes[1] != 0xD8) return std::nullopt;
   std::optional<std::size_t> heightField;
-  std::size_t at = 2;
-  while (at + 4 <= size && bytes[at] == kMarker) {
-    // Fill bytes may stand before a marker.
-    if (bytes[at + 1] == kMarker) {
-      ++at;
-      continue;
+  std::optional<TScanPlace> place;
+  WalkMarkerSegments(datastream, [&](const TMarkerSegment& segment) {
+    if (IsFrameHeader(segment.Marker)) {
+      // One frame header, of the sequential Huffman kinds, with its height
+      // after the length and the sample precision.
+      if (heightField || (segment.Marker != kSOF0 && segment.Marker != kSOF1) || segment.Length < 8) return false;
+      heightField = segment.At + 3;
+    } else if (segment.Marker == kMarkerSOS && heightField) {
+      place = TScanPlace{*heightField, segment.End()};
     }
-    const std::uint8_t marker = bytes[at + 1];
-    // Markers without a segment (restarts, TEM, EOI) have no place in a header.
-    if ((marker >= kRST0 && marker <= 0xD9) || marker == 0x01 || marker == 0x00) return std::nullopt;
-    const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
-    const std::size_t end = at + 2 + length;
-    if (length < 2 || end > size) return std::nullopt;
-    if (IsFrameHeader(marker)) {
-      // One frame header, of the sequential Huffman kinds, with its height.
-      if (heightField || (marker != kSOF0 && marker != kSOF1) || length < 8) return std::nullopt;
-      heightField = at + 5;
-    } else if (marker == kSOS) {
-      if (!heightField) return std::nullopt;
-      return TScanPlace{*heightField, end};
-    }
-    at = end;
-  }
-  return std::nullopt;
+    return true;
+  });
+  return place;
 }
 
 std::optional<std::size_t> FindRestartMarker(std::span<const std::uint8_t> datastream, std::size_t scanData,

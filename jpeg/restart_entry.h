@@ -21,7 +21,7 @@ struct TScanPlace {
 // The places in a datastream whose frame is sequential with Huffman coding
 // (SOF0 or SOF1); nullopt for any other kind (progressive, arithmetic,
 // lossless, hierarchical) and for a header that is cut short, malformed or
-// has bytes between its segments.
+// has bytes between its segments (WalkMarkerSegments).
 std::optional<TScanPlace> FindScanPlace(std::span<const std::uint8_t> datastream);
 
 // The offset just after the count-th restart marker (count >= 1) of the scan
