@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "types.h"
+#include "platform/core/types.h"
 
 class TForm;
 class TCoolForm;

@@ -1,4 +1,4 @@
-#include "bundled_sample.h"
+#include "app/bundled_sample.h"
 
 // The data folder as seen from the program's folder, set by the build from
 // the install layout ("../share/kelvaro360").

@@ -1,10 +1,10 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <array>
 #include <string_view>
 
-#include "key_commands.h"
-#include "turn_speed.h"
+#include "app/key_commands.h"
+#include "app/turn_speed.h"
 
 namespace {
 

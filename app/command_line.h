@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "spin_options.h"
+#include "app/spin_options.h"
 
 struct TCommandLine {
   enum class TAction { Run, Help, Version, Usage };

@@ -1,9 +1,9 @@
-#include "credits_window.h"
+#include "app/credits_window.h"
 
-#include "app_assets.h"
-#include "asset_names.h"
-#include "cool_button.h"
-#include "cool_form.h"
+#include "app/app_assets.h"
+#include "resources/asset_names.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
 
 TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner) {
   // The window as it is stored: its placement is replaced before every showing.

@@ -2,7 +2,7 @@
 // credits, with a small and a wide button that close it.
 #pragma once
 
-#include "forms.h"
+#include "platform/ui/forms.h"
 
 class TCoolForm;
 class TCoolButton;

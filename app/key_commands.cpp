@@ -1,9 +1,9 @@
-#include "key_commands.h"
+#include "app/key_commands.h"
 
 #include <algorithm>
 #include <array>
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 namespace {
 

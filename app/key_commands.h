@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "keyboard.h"
+#include "platform/ui/keyboard.h"
 
 class TfrmMain;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "forms.h"
-#include "progress_strip.h"
-#include "spin_options.h"
+#include "platform/ui/forms.h"
+#include "app/progress_strip.h"
+#include "app/spin_options.h"
 
 class TCoolForm;
 class TCoolButton;

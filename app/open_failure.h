@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exceptions.h"
+#include "platform/core/exceptions.h"
 
 class TBitmap360;
 class TFrameSource;

@@ -1,8 +1,8 @@
-#include "progress_strip.h"
+#include "app/progress_strip.h"
 
-#include "canvas.h"
-#include "forms.h"
-#include "image.h"
+#include "platform/core/canvas.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/image.h"
 
 namespace {
 constexpr int kLitRise = 100;  // an unlit cell waits this far below its lit row, outside the window

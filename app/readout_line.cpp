@@ -1,10 +1,10 @@
-#include "readout_line.h"
+#include "app/readout_line.h"
 
 #include <QPainter>
 
-#include "forms.h"
-#include "readout_text.h"
-#include "timer.h"
+#include "platform/ui/forms.h"
+#include "app/readout_text.h"
+#include "platform/ui/timer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "controls.h"
+#include "platform/ui/controls.h"
 
 class TForm;
 class TSpinPosition;

@@ -1,10 +1,10 @@
-#include "readout_text.h"
+#include "app/readout_text.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "spin_position.h"
-#include "translations.h"
+#include "img360/spin_position.h"
+#include "app/translations.h"
 
 std::string PlaceReadout(const TSpinPosition& position) {
   std::string text = std::to_string(position.Frame() + 1) + "/" + std::to_string(position.FramesPerRow());

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "spin_position.h"
+#include "img360/spin_position.h"
 
 struct TSpinOptions {
   // --reverse: the other way than the spin would turn.

@@ -1,4 +1,4 @@
-#include "spin_title.h"
+#include "app/spin_title.h"
 
 #include <filesystem>
 

@@ -1,23 +1,23 @@
-#include "stage_window.h"
+#include "app/stage_window.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-#include "app_assets.h"
-#include "application.h"
-#include "bitmap360.h"
-#include "fit_size.h"
-#include "frame_source.h"
-#include "open_failure.h"
-#include "readout_text.h"
-#include "scope_guard.h"
-#include "screen.h"
-#include "spin_title.h"
-#include "stage_view.h"
-#include "timer.h"
-#include "turn_speed.h"
-#include "turning_resume.h"
+#include "app/app_assets.h"
+#include "platform/ui/application.h"
+#include "img360/bitmap360.h"
+#include "img360/fit_size.h"
+#include "img360/frame_source.h"
+#include "app/open_failure.h"
+#include "app/readout_text.h"
+#include "platform/core/scope_guard.h"
+#include "platform/ui/screen.h"
+#include "app/spin_title.h"
+#include "img360/stage_view.h"
+#include "platform/ui/timer.h"
+#include "app/turn_speed.h"
+#include "app/turning_resume.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "forms.h"
-#include "spin_options.h"
-#include "spin_position.h"
+#include "platform/ui/forms.h"
+#include "app/spin_options.h"
+#include "img360/spin_position.h"
 
 class TBitmap360;
 class TFrameSource;

@@ -1,4 +1,4 @@
-#include "translations.h"
+#include "app/translations.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "resources.h"
+#include "platform/core/resources.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "turn_speed.h"
+#include "app/turn_speed.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "turning_resume.h"
+#include "app/turning_resume.h"
 
 #include <cmath>
 
-#include "timer.h"
+#include "platform/ui/timer.h"
 
 TTurningResume::TTurningResume(std::function<void()> resume) : FResume(std::move(resume)) {
   FTimer = std::make_unique<TTimer>(nullptr);

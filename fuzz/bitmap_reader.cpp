@@ -1,9 +1,9 @@
 #include <vector>
 
-#include "bitmap.h"
-#include "exceptions.h"
-#include "fuzz_check.h"
-#include "readers.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/readers.h"
 
 void ExerciseBitmapReader(const std::uint8_t* data, std::size_t size) {
   TMemoryStream stream;

@@ -1,7 +1,7 @@
-#include "cursor_file.h"
-#include "exceptions.h"
-#include "fuzz_check.h"
-#include "readers.h"
+#include "platform/core/cursor_file.h"
+#include "platform/core/exceptions.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/readers.h"
 
 void ExerciseCursorReader(const std::uint8_t* data, std::size_t size) {
   TCursorImage image;

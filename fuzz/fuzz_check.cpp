@@ -1,4 +1,4 @@
-#include "fuzz_check.h"
+#include "fuzz/fuzz_check.h"
 
 void FillFuzzStream(TMemoryStream& stream, const std::uint8_t* data, std::size_t size) {
   stream.Clear();

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "streams.h"
+#include "platform/core/streams.h"
 
 // Stops the fuzzer (abort) or fails the replaying test (throws); each of the
 // two programs defines it.

@@ -1,15 +1,15 @@
-#include "jpeg_inputs.h"
+#include "fuzz/jpeg_inputs.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
-#include "jpeg_markers.h"
-#include "scope_guard.h"
-#include "streams.h"
+#include "jpeg/jpeg_markers.h"
+#include "platform/core/scope_guard.h"
+#include "platform/core/streams.h"
 
-#include "jpeg_maker.h"
+#include "tests/support/jpeg_maker.h"
 
 std::int64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
   std::int64_t pixels = 0;

@@ -1,8 +1,8 @@
-#include "exceptions.h"
-#include "fuzz_check.h"
-#include "jpeg_bitmap.h"
-#include "jpeg_inputs.h"
-#include "readers.h"
+#include "platform/core/exceptions.h"
+#include "fuzz/fuzz_check.h"
+#include "jpeg/jpeg_bitmap.h"
+#include "fuzz/jpeg_inputs.h"
+#include "fuzz/readers.h"
 
 void ExerciseJPEGPicture(const std::uint8_t* data, std::size_t size) {
   if (DeclaredPixels(data, size) > kFuzzPixelLimit) return;

@@ -1,9 +1,9 @@
-#include "bitmap.h"
-#include "exceptions.h"
-#include "fuzz_check.h"
-#include "jpeg_inputs.h"
-#include "png_file.h"
-#include "readers.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/jpeg_inputs.h"
+#include "tools/k360/png_file.h"
+#include "fuzz/readers.h"
 
 namespace {
 

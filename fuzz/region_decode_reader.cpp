@@ -1,11 +1,11 @@
 #include <cstring>
 
-#include "bitmap.h"
-#include "exceptions.h"
-#include "fuzz_check.h"
-#include "jpeg_inputs.h"
-#include "readers.h"
-#include "region_decoder.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/jpeg_inputs.h"
+#include "fuzz/readers.h"
+#include "img360/region_decoder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "exceptions.h"
-#include "fuzz_check.h"
-#include "readers.h"
-#include "shape_record.h"
+#include "platform/core/exceptions.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/readers.h"
+#include "platform/core/shape_record.h"
 
 void ExerciseShapeReader(const std::uint8_t* data, std::size_t size) {
   TWindowShape shape;

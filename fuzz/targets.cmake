@@ -35,12 +35,10 @@ foreach(_row IN LISTS _rows)
   set(KELVARO_FUZZ_${_target}_EXERCISE ${_exercise})
   string(REPLACE "," ";" _sources "${_sources}")
   set(KELVARO_FUZZ_${_target}_SOURCES)
-  set(KELVARO_FUZZ_${_target}_INCLUDES ${_fuzz})
+  set(KELVARO_FUZZ_${_target}_INCLUDES ${PROJECT_SOURCE_DIR})
   foreach(_source IN LISTS _sources)
     cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY ${_fuzz} NORMALIZE)
-    cmake_path(GET _source PARENT_PATH _folder)
     list(APPEND KELVARO_FUZZ_${_target}_SOURCES ${_source})
-    list(APPEND KELVARO_FUZZ_${_target}_INCLUDES ${_folder})
   endforeach()
   list(REMOVE_DUPLICATES KELVARO_FUZZ_${_target}_INCLUDES)
   string(REPLACE "," ";" KELVARO_FUZZ_${_target}_LIBS "${_libs}")
@@ -69,7 +67,7 @@ function(kelvaro_fuzz_exercise_table file)
   endforeach()
   file(CONFIGURE OUTPUT ${file} CONTENT
 "// Made by CMake from fuzz/targets.txt.
-#include \"readers.h\"
+#include \"fuzz/readers.h\"
 
 ${declarations}
 const std::vector<TReaderExercise>& ReaderExercises() {

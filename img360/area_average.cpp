@@ -1,4 +1,4 @@
-#include "area_average.h"
+#include "img360/area_average.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "bitmap360.h"
+#include "img360/bitmap360.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,16 +7,16 @@
 #include <optional>
 #include <thread>
 
-#include "bitmap.h"
-#include "dialogs.h"
-#include "exceptions.h"
-#include "fit_size.h"
-#include "frame_decoder.h"
-#include "frame_plan.h"
-#include "frame_source.h"
-#include "frame_workers.h"
-#include "gdi.h"
-#include "out_of_memory.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/exceptions.h"
+#include "img360/fit_size.h"
+#include "img360/frame_decoder.h"
+#include "img360/frame_plan.h"
+#include "img360/frame_source.h"
+#include "img360/frame_workers.h"
+#include "platform/core/gdi.h"
+#include "platform/core/out_of_memory.h"
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();

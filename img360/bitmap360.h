@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp_file.h"
-#include "input_limits.h"
-#include "stream360.h"
+#include "platform/core/bmp_file.h"
+#include "platform/core/input_limits.h"
+#include "img360/stream360.h"
 
 class TFrameSource;
 

@@ -1,9 +1,9 @@
-#include "container360.h"
+#include "img360/container360.h"
 
 #include <limits>
 
-#include "exceptions.h"
-#include "little_endian.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/little_endian.h"
 
 std::int32_t ReadFrameCount(TStream& image) {
   std::int32_t count = ReadI32LE(image);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "streams.h"
+#include "platform/core/streams.h"
 
 // The byte width of the count and of every frame length.
 constexpr int kContainerIntSize = 4;

@@ -1,9 +1,9 @@
-#include "container_file.h"
+#include "img360/container_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "exceptions.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

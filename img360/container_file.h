@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "container360.h"
-#include "streams.h"
+#include "img360/container360.h"
+#include "platform/core/streams.h"
 
 class TContainerFile {
  public:

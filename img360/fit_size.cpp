@@ -1,4 +1,4 @@
-#include "fit_size.h"
+#include "img360/fit_size.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "types.h"
+#include "platform/core/types.h"
 
 struct TFrameSize {
   int Width = 0;

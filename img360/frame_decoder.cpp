@@ -1,12 +1,12 @@
-#include "frame_decoder.h"
+#include "img360/frame_decoder.h"
 
 #include <algorithm>
 
 #include <jerror.h>
 
-#include "area_average.h"
-#include "bmp_file.h"
-#include "scope_guard.h"
+#include "img360/area_average.h"
+#include "platform/core/bmp_file.h"
+#include "platform/core/scope_guard.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <span>
 
-#include "bitmap.h"
-#include "fit_size.h"
-#include "jpeg_decompressor.h"
+#include "platform/core/bitmap.h"
+#include "img360/fit_size.h"
+#include "jpeg/jpeg_decompressor.h"
 
 // A frame as its header describes it: its natural size, the size it is held
 // at (fitted to the box, or natural), and whether it decodes to gray.

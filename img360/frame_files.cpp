@@ -1,9 +1,9 @@
-#include "frame_files.h"
+#include "img360/frame_files.h"
 
 #include <algorithm>
 
-#include "file_names.h"
-#include "natural_order.h"
+#include "platform/core/file_names.h"
+#include "img360/natural_order.h"
 
 namespace fs = std::filesystem;
 

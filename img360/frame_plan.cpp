@@ -1,9 +1,9 @@
-#include "frame_plan.h"
+#include "img360/frame_plan.h"
 
 #include <algorithm>
 
-#include "exceptions.h"
-#include "frame_source.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_source.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "exceptions.h"
-#include "fit_size.h"
-#include "frame_decoder.h"
-#include "input_limits.h"
+#include "platform/core/exceptions.h"
+#include "img360/fit_size.h"
+#include "img360/frame_decoder.h"
+#include "platform/core/input_limits.h"
 
 class TFrameSource;
 

@@ -1,13 +1,13 @@
-#include "frame_rows.h"
+#include "img360/frame_rows.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
 
-#include "exceptions.h"
-#include "frame_files.h"
-#include "natural_order.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_files.h"
+#include "img360/natural_order.h"
 
 namespace {
 

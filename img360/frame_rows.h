@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exceptions.h"
-#include "spin_trailer.h"
+#include "platform/core/exceptions.h"
+#include "img360/spin_trailer.h"
 
 // Rows of unequal length: the row named (its number or its folder), its
 // frames and the first row's.

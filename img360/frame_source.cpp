@@ -1,4 +1,4 @@
-#include "frame_source.h"
+#include "img360/frame_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "container360.h"
-#include "dialogs.h"
-#include "file_names.h"
-#include "frame_files.h"
-#include "frame_rows.h"
-#include "natural_order.h"
+#include "img360/container360.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/file_names.h"
+#include "img360/frame_files.h"
+#include "img360/frame_rows.h"
+#include "img360/natural_order.h"
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "container_file.h"
-#include "exceptions.h"
-#include "spin_trailer.h"
+#include "img360/container_file.h"
+#include "platform/core/exceptions.h"
+#include "img360/spin_trailer.h"
 
 // A path the user gave that cannot be opened: missing, unreadable, or not a
 // regular file. A load says so in the store's one message (RaiseLoadFailure).

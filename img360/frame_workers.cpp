@@ -1,11 +1,11 @@
-#include "frame_workers.h"
+#include "img360/frame_workers.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "exceptions.h"
-#include "frame_decoder.h"
-#include "frame_source.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_decoder.h"
+#include "img360/frame_source.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include <thread>
 #include <vector>
 
-#include "block_heap.h"
-#include "fit_size.h"
-#include "frame_plan.h"
-#include "input_limits.h"
-#include "streams.h"
+#include "platform/core/block_heap.h"
+#include "img360/fit_size.h"
+#include "img360/frame_plan.h"
+#include "platform/core/input_limits.h"
+#include "platform/core/streams.h"
 
 class TFrameDecoder;
 class TFrameSource;

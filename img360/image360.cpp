@@ -1,9 +1,9 @@
-#include "image360.h"
+#include "img360/image360.h"
 
 #include <QPainter>
 
-#include "canvas.h"
-#include "screen.h"
+#include "platform/core/canvas.h"
+#include "platform/ui/screen.h"
 
 TImage360::TImage360(TComponent* owner)
     : TImage(owner) {

@@ -1,4 +1,4 @@
-#include "load_failure.h"
+#include "img360/load_failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "exceptions.h"
-#include "frame_plan.h"
-#include "frame_rows.h"
-#include "frame_source.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_plan.h"
+#include "img360/frame_rows.h"
+#include "img360/frame_source.h"
 
 namespace {
 

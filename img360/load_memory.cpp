@@ -1,11 +1,11 @@
-#include "load_memory.h"
+#include "img360/load_memory.h"
 
 #include <algorithm>
 
-#include "exceptions.h"
-#include "frame_decoder.h"
-#include "frame_plan.h"
-#include "frame_source.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_decoder.h"
+#include "img360/frame_plan.h"
+#include "img360/frame_source.h"
 
 TLoadMemory MeasureFrames(TFrameSource& source, TFrameSize box) {
   try {

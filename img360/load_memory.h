@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fit_size.h"
+#include "img360/fit_size.h"
 
 class TFrameSource;
 

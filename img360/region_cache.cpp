@@ -1,8 +1,8 @@
-#include "region_cache.h"
+#include "img360/region_cache.h"
 
 #include <algorithm>
 
-#include "exceptions.h"
+#include "platform/core/exceptions.h"
 
 std::int64_t RegionBytes(const TBitmap& region) {
   return DIBStride(region.Width(), BitsPerPixel(region.PixelFormat())) * region.Height();

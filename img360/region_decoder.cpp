@@ -1,11 +1,11 @@
-#include "region_decoder.h"
+#include "img360/region_decoder.h"
 
 #include <cmath>
 #include <optional>
 
-#include "exceptions.h"
-#include "restart_entry.h"
-#include "scope_guard.h"
+#include "platform/core/exceptions.h"
+#include "jpeg/restart_entry.h"
+#include "platform/core/scope_guard.h"
 
 namespace {
 

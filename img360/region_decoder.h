@@ -10,8 +10,8 @@
 #include <optional>
 #include <span>
 
-#include "frame_decoder.h"
-#include "restart_entry.h"
+#include "img360/frame_decoder.h"
+#include "jpeg/restart_entry.h"
 
 class TRegionDecoder : public TFrameDecoder {
  public:

@@ -1,9 +1,9 @@
-#include "region_loader.h"
+#include "img360/region_loader.h"
 
 #include <vector>
 
-#include "exceptions.h"
-#include "frame_source.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_source.h"
 
 TRegionLoader::TRegionLoader(std::shared_ptr<const TFrameSource> source, std::int64_t cacheBudget, TReady ready)
     : FSource(std::move(source)), FReady(std::move(ready)), FCache(cacheBudget),

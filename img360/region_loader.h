@@ -16,7 +16,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "region_cache.h"
+#include "img360/region_cache.h"
 
 class TFrameSource;
 

@@ -1,4 +1,4 @@
-#include "spin_position.h"
+#include "img360/spin_position.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "spin_trailer.h"
+#include "img360/spin_trailer.h"
 
 // How automatic turning goes on at the end of a turn: round again (Loop),
 // stop on the last frame before the one it started from (Once), or turn back

@@ -1,9 +1,9 @@
-#include "spin_trailer.h"
+#include "img360/spin_trailer.h"
 
 #include <array>
 #include <cstring>
 
-#include "little_endian.h"
+#include "platform/core/little_endian.h"
 
 namespace {
 

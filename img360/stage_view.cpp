@@ -1,15 +1,15 @@
-#include "stage_view.h"
+#include "img360/stage_view.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
-#include "application.h"
-#include "frame_plan.h"
-#include "frame_source.h"
-#include "qt_bitmap.h"
-#include "region_decoder.h"
+#include "platform/ui/application.h"
+#include "img360/frame_plan.h"
+#include "img360/frame_source.h"
+#include "platform/ui/qt_bitmap.h"
+#include "img360/region_decoder.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 
 #include <QImage>
 
-#include "bitmap360.h"
-#include "controls.h"
-#include "drag_axis.h"
-#include "region_loader.h"
-#include "spin_position.h"
-#include "zoom_view.h"
+#include "img360/bitmap360.h"
+#include "platform/ui/controls.h"
+#include "img360/drag_axis.h"
+#include "img360/region_loader.h"
+#include "img360/spin_position.h"
+#include "img360/zoom_view.h"
 
 class TFrameSource;
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "block_heap.h"
-#include "graphics.h"
-#include "object.h"
-#include "streams.h"
-#include "types.h"
+#include "platform/core/block_heap.h"
+#include "platform/core/graphics.h"
+#include "platform/core/object.h"
+#include "platform/core/streams.h"
+#include "platform/core/types.h"
 
 class TFrameDecoder;
 class TJPEGFileCompressor;

@@ -1,4 +1,4 @@
-#include "zoom_view.h"
+#include "img360/zoom_view.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // object.
 #pragma once
 
-#include "fit_size.h"
+#include "img360/fit_size.h"
 
 // A point or an offset in pixels, of the view or of the frame.
 struct TViewPoint {

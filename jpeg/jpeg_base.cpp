@@ -1,14 +1,14 @@
-#include "jpeg_base.h"
+#include "jpeg/jpeg_base.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include <jerror.h>
 
-#include "dialogs.h"
-#include "exceptions.h"
-#include "out_of_memory.h"
-#include "jpeg_bitmap.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/out_of_memory.h"
+#include "jpeg/jpeg_bitmap.h"
 
 std::vector<std::uint8_t> NewTransferBuffer(int size) {
   if (size < 1) throw ERangeError();

@@ -21,8 +21,8 @@
 
 #include <jpeglib.h>
 
-#include "object.h"
-#include "scope_guard.h"
+#include "platform/core/object.h"
+#include "platform/core/scope_guard.h"
 
 using TWarningEvent = std::function<void(const std::string& warning_message)>;
 

@@ -1,7 +1,7 @@
-#include "jpeg_bitmap.h"
+#include "jpeg/jpeg_bitmap.h"
 
-#include "file_names.h"
-#include "scope_guard.h"
+#include "platform/core/file_names.h"
+#include "platform/core/scope_guard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "jpeg_compressor.h"
+#include "jpeg/jpeg_compressor.h"
 
-#include "exceptions.h"
-#include "scope_guard.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/scope_guard.h"
 
 TJPEGStreamCompressor* DefaultCompressorInstance = nullptr;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "bitmap.h"
-#include "gdi.h"
-#include "jpeg_base.h"
-#include "streams.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/gdi.h"
+#include "jpeg/jpeg_base.h"
+#include "platform/core/streams.h"
 
 class TJPEGCompressor : public TJPEGBase {
  public:

@@ -1,4 +1,4 @@
-#include "jpeg_decompressor.h"
+#include "jpeg/jpeg_decompressor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 
 #include <jerror.h>
 
-#include "exceptions.h"
-#include "out_of_memory.h"
-#include "scope_guard.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/out_of_memory.h"
+#include "platform/core/scope_guard.h"
 
 const std::array<std::uint8_t, 64> GrayPalette = [] {
   std::array<std::uint8_t, 64> levels{};

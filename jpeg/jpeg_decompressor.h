@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "bitmap.h"
-#include "graphics.h"
-#include "input_limits.h"
-#include "jpeg_base.h"
-#include "streams.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/graphics.h"
+#include "platform/core/input_limits.h"
+#include "jpeg/jpeg_base.h"
+#include "platform/core/streams.h"
 
 class TJPEGDecompressor;
 

@@ -1,4 +1,4 @@
-#include "jpeg_markers.h"
+#include "jpeg/jpeg_markers.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "restart_entry.h"
+#include "jpeg/restart_entry.h"
 
 #include <cstring>
 #include <numeric>
 
-#include "jpeg_markers.h"
+#include "jpeg/jpeg_markers.h"
 
 namespace {
 

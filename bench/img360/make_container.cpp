@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "synthetic_frames.h"
+#include "bench/img360/synthetic_frames.h"
 
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "plain_decoder.h"
+#include "bench/support/plain_decoder.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "bitmap.h"
-#include "plain_decoder.h"
-#include "ratio.h"
-#include "region_decoder.h"
-#include "synthetic_frames.h"
+#include "platform/core/bitmap.h"
+#include "bench/support/plain_decoder.h"
+#include "bench/support/ratio.h"
+#include "img360/region_decoder.h"
+#include "bench/img360/synthetic_frames.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "bitmap360.h"
-#include "fit_size.h"
-#include "frame_decoder.h"
-#include "plain_decoder.h"
-#include "ratio.h"
-#include "spin_trailers.h"
-#include "synthetic_frames.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "img360/fit_size.h"
+#include "img360/frame_decoder.h"
+#include "bench/support/plain_decoder.h"
+#include "bench/support/ratio.h"
+#include "tests/support/spin_trailers.h"
+#include "bench/img360/synthetic_frames.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "synthetic_frames.h"
+#include "bench/img360/synthetic_frames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "jpeg_maker.h"
-#include "test_files.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

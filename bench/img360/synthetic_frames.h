@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "containers.h"  // WriteContainerFile
+#include "tests/support/bytes.h"
+#include "tests/support/containers.h"  // WriteContainerFile
 
 // count frames of width x height at the cjpeg quality, with cjpeg's other
 // options (such as -progressive); throws std::runtime_error when cjpeg fails.

@@ -1,4 +1,4 @@
-#include "plain_decoder.h"
+#include "bench/support/plain_decoder.h"
 
 TPlainDecoder::TPlainDecoder() {
   FInfo.err = jpeg_std_error(&FError);

@@ -1,4 +1,4 @@
-#include "ratio.h"
+#include "bench/support/ratio.h"
 
 #include <benchmark/benchmark.h>
 

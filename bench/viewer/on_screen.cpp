@@ -1,4 +1,4 @@
-#include "on_screen.h"
+#include "bench/viewer/on_screen.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "application.h"
-#include "heap_policy.h"
+#include "platform/ui/application.h"
+#include "app/heap_policy.h"
 
 QtStarted::QtStarted() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

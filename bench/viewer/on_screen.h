@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "forms.h"
+#include "platform/ui/forms.h"
 
 // Started before anything of Qt is made (a base of the scenes).
 struct QtStarted {

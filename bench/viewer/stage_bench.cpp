@@ -14,16 +14,16 @@
 #include <memory>
 #include <thread>
 
-#include "application.h"
-#include "bitmap360.h"
-#include "forms.h"
-#include "frame_source.h"
-#include "on_screen.h"
-#include "ratio.h"
-#include "spin_position.h"
-#include "stage_view.h"
-#include "synthetic_frames.h"
-#include "test_files.h"
+#include "platform/ui/application.h"
+#include "img360/bitmap360.h"
+#include "platform/ui/forms.h"
+#include "img360/frame_source.h"
+#include "bench/viewer/on_screen.h"
+#include "bench/support/ratio.h"
+#include "img360/spin_position.h"
+#include "img360/stage_view.h"
+#include "bench/img360/synthetic_frames.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "application.h"
-#include "bitmap.h"
-#include "forms.h"
-#include "heap_policy.h"
-#include "image360.h"
-#include "on_screen.h"
-#include "ratio.h"
-#include "streams.h"
+#include "platform/ui/application.h"
+#include "platform/core/bitmap.h"
+#include "platform/ui/forms.h"
+#include "app/heap_policy.h"
+#include "img360/image360.h"
+#include "bench/viewer/on_screen.h"
+#include "bench/support/ratio.h"
+#include "platform/core/streams.h"
 
 namespace {
 

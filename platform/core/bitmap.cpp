@@ -1,17 +1,17 @@
-#include "bitmap.h"
+#include "platform/core/bitmap.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
 
-#include "bitmap_image.h"
-#include "bmp_file.h"
-#include "canvas.h"
-#include "exceptions.h"
-#include "out_of_memory.h"
-#include "palette.h"
-#include "pixels.h"
+#include "platform/core/bitmap_image.h"
+#include "platform/core/bmp_file.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/out_of_memory.h"
+#include "platform/core/palette.h"
+#include "platform/core/pixels.h"
 
 // ---- image helpers -------------------------------------------------------------
 

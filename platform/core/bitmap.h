@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics.h"
+#include "platform/core/graphics.h"
 
 enum class TPixelFormat { pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit };
 

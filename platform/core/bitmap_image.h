@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "bitmap.h"
-#include "out_of_memory.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/out_of_memory.h"
 
 // Leaves new elements as they are in memory unless a value is given, so that
 // a pixel block about to be written in full is not cleared first.

@@ -1,4 +1,4 @@
-#include "block_heap.h"
+#include "platform/core/block_heap.h"
 
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>

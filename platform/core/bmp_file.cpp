@@ -1,4 +1,4 @@
-#include "bmp_file.h"
+#include "platform/core/bmp_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "exceptions.h"
-#include "little_endian.h"
-#include "out_of_memory.h"
-#include "scope_guard.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/little_endian.h"
+#include "platform/core/out_of_memory.h"
+#include "platform/core/scope_guard.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "bitmap_image.h"
-#include "streams.h"
+#include "platform/core/bitmap_image.h"
+#include "platform/core/streams.h"
 
 // Reads one BMP file image from the stream's position and leaves the stream
 // right after it. nullptr when the stream has nothing left. Anything the

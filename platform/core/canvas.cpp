@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "canvas.h"
-#include "bitmap_image.h"
-#include "exceptions.h"
-#include "pixels.h"
+#include "platform/core/canvas.h"
+#include "platform/core/bitmap_image.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/pixels.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The canvas: drawing onto a bitmap.
 #pragma once
 
-#include "bitmap.h"
-#include "object.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/object.h"
 
 class TCanvas : public TObject {
  public:

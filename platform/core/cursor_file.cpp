@@ -1,9 +1,9 @@
-#include "cursor_file.h"
+#include "platform/core/cursor_file.h"
 
 #include <string>
 
-#include "exceptions.h"
-#include "little_endian.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/little_endian.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "platform/core/dialogs.h"
 
 #include <cstdio>
 

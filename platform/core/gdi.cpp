@@ -1,13 +1,13 @@
-#include "gdi.h"
+#include "platform/core/gdi.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "bitmap_image.h"
-#include "exceptions.h"
-#include "out_of_memory.h"
-#include "pixels.h"
+#include "platform/core/bitmap_image.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/out_of_memory.h"
+#include "platform/core/pixels.h"
 
 namespace {
 

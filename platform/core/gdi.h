@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "bitmap.h"
+#include "platform/core/bitmap.h"
 
 // Bitmaps made compatible with the screen take the display's format.
 constexpr TPixelFormat kDisplayPixelFormat = TPixelFormat::pf32bit;

@@ -1,8 +1,8 @@
-#include "graphics.h"
+#include "platform/core/graphics.h"
 
-#include "bitmap.h"
-#include "exceptions.h"
-#include "file_names.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/file_names.h"
 
 // ---- TGraphic ------------------------------------------------------------------
 

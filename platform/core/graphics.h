@@ -11,8 +11,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "object.h"
-#include "streams.h"
+#include "platform/core/object.h"
+#include "platform/core/streams.h"
 
 class TBitmap;
 

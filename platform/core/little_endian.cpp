@@ -1,7 +1,7 @@
-#include "little_endian.h"
+#include "platform/core/little_endian.h"
 
-#include "exceptions.h"
-#include "streams.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
 
 std::int32_t ReadI32LE(TStream& stream) {
   std::uint8_t b[4];

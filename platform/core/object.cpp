@@ -1,4 +1,4 @@
-#include "object.h"
+#include "platform/core/object.h"
 
 #include <algorithm>
 

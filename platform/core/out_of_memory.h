@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "exceptions.h"
+#include "platform/core/exceptions.h"
 
 // Runs allocate and returns what it returns. A std::bad_alloc from it, or a
 // null pointer returned by it, raises EOutOfMemory instead. Given a request in

@@ -1,4 +1,4 @@
-#include "palette.h"
+#include "platform/core/palette.h"
 
 std::vector<TRGBQuad> DefaultPalette(TPixelFormat format) {
   auto rgb = [](int r, int g, int b) { return TRGBQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}; };

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap.h"
+#include "platform/core/bitmap.h"
 
 // The table an indexed bitmap gets when it has none of its own: black and
 // white for 1 bit; the 16 standard window-system colours for 4 bits; for 8

@@ -1,4 +1,4 @@
-#include "pixels.h"
+#include "platform/core/pixels.h"
 
 namespace {
 

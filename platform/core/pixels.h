@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap.h"
-#include "palette.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/palette.h"
 
 // Colours of `count` pixels of a row, from pixel x on. Indexed pixels take
 // their palette entry; an index the palette does not reach reads as black.

@@ -1,4 +1,4 @@
-#include "resources.h"
+#include "platform/core/resources.h"
 
 #include <map>
 #include <string>

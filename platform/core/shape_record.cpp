@@ -1,10 +1,10 @@
-#include "shape_record.h"
+#include "platform/core/shape_record.h"
 
 #include <algorithm>
 #include <string>
 
-#include "exceptions.h"
-#include "little_endian.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/little_endian.h"
 
 namespace {
 

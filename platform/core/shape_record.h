@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-#include "types.h"
+#include "platform/core/types.h"
 
 struct TWindowShape {
   TRect Bounds;

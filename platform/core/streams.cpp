@@ -1,4 +1,4 @@
-#include "streams.h"
+#include "platform/core/streams.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,8 +13,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "exceptions.h"
-#include "out_of_memory.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/out_of_memory.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "block_heap.h"
-#include "object.h"
+#include "platform/core/block_heap.h"
+#include "platform/core/object.h"
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 

@@ -1,8 +1,8 @@
-#include "cool_button.h"
+#include "platform/skin/cool_button.h"
 
 #include <QPainter>
 
-#include "qt_bitmap.h"
+#include "platform/ui/qt_bitmap.h"
 
 TCoolButton::TCoolButton(TComponent* owner) : TControl(owner), FGlyph(std::make_unique<TBitmap>()) {
   SetBounds(0, 0, 23, 22);

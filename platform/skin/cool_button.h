@@ -6,8 +6,8 @@
 #include <QImage>
 #include <memory>
 
-#include "bitmap.h"
-#include "controls.h"
+#include "platform/core/bitmap.h"
+#include "platform/ui/controls.h"
 
 enum class TCoolButtonState { Normal = 0, Disabled = 1, Pressed = 2, Over = 3 };
 

@@ -1,4 +1,4 @@
-#include "cool_form.h"
+#include "platform/skin/cool_form.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "forms.h"
+#include "platform/ui/forms.h"
 
 TCoolForm::TCoolForm(TComponent* owner) : TImage(owner) {
   if (auto* form = dynamic_cast<TForm*>(owner)) SetParent(form);

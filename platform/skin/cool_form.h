@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "image.h"
-#include "shape_record.h"
+#include "platform/ui/image.h"
+#include "platform/core/shape_record.h"
 
 class TCoolForm : public TImage {
  public:

@@ -1,13 +1,13 @@
-#include "skin_resources.h"
+#include "platform/skin/skin_resources.h"
 
 #include <string>
 
-#include "bitmap.h"
-#include "cool_button.h"
-#include "cool_form.h"
-#include "exceptions.h"
-#include "resources.h"
-#include "streams.h"
+#include "platform/core/bitmap.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/resources.h"
+#include "platform/core/streams.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "application.h"
+#include "platform/ui/application.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "dialogs.h"
-#include "exceptions.h"
-#include "message_boxes.h"
-#include "screen.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/message_boxes.h"
+#include "platform/ui/screen.h"
 
 namespace {
 

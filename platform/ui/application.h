@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "forms.h"
-#include "object.h"
+#include "platform/ui/forms.h"
+#include "platform/core/object.h"
 
 class QApplication;
 class QEventLoop;

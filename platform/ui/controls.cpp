@@ -1,8 +1,8 @@
-#include "controls.h"
+#include "platform/ui/controls.h"
 
 #include <algorithm>
 
-#include "forms.h"
+#include "platform/ui/forms.h"
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 

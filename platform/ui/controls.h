@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "object.h"
-#include "types.h"
+#include "platform/core/object.h"
+#include "platform/core/types.h"
 
 class QPainter;
 class TForm;

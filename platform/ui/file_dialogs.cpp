@@ -1,9 +1,9 @@
-#include "file_dialogs.h"
+#include "platform/ui/file_dialogs.h"
 
 #include <QFile>
 #include <QFileDialog>
 
-#include "forms.h"
+#include "platform/ui/forms.h"
 
 // Qt's own dialogs: the same on every desktop, and ones a test can drive.
 

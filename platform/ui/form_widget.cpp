@@ -1,4 +1,4 @@
-#include "form_widget.h"
+#include "platform/ui/form_widget.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
-#include "forms.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
 
 namespace {
 

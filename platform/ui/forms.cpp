@@ -1,4 +1,4 @@
-#include "forms.h"
+#include "platform/ui/forms.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "application.h"
-#include "exceptions.h"
-#include "form_widget.h"
-#include "scope_guard.h"
-#include "screen.h"
+#include "platform/ui/application.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/form_widget.h"
+#include "platform/core/scope_guard.h"
+#include "platform/ui/screen.h"
 
 TForm::TForm(TComponent* owner) : TComponent(owner), FWidget(std::make_unique<TFormWidget>(*this)) {}
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
-#include "keyboard.h"
-#include "object.h"
-#include "types.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/keyboard.h"
+#include "platform/core/object.h"
+#include "platform/core/types.h"
 
 class QWidget;
 class QPainter;

@@ -1,10 +1,10 @@
-#include "image.h"
+#include "platform/ui/image.h"
 
 #include <QPainter>
 
-#include "canvas.h"
-#include "exceptions.h"
-#include "qt_bitmap.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/qt_bitmap.h"
 
 TImage::TImage(TComponent* owner) : TControl(owner), FPicture(std::make_unique<TPicture>()) {
   SetBounds(0, 0, 105, 105);

@@ -5,9 +5,9 @@
 
 #include <QImage>
 
-#include "bitmap.h"
-#include "controls.h"
-#include "graphics.h"
+#include "platform/core/bitmap.h"
+#include "platform/ui/controls.h"
+#include "platform/core/graphics.h"
 
 class TImage : public TControl {
  public:

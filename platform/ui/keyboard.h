@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include "platform/ui/controls.h"
 
 // Key codes: the platform's virtual-key numbers. Letters and digits are their
 // upper-case character codes ('A', '0').

@@ -1,7 +1,7 @@
 // The dialog sink that shows Qt message boxes.
 #pragma once
 
-#include "dialogs.h"
+#include "platform/core/dialogs.h"
 
 // Plain: no icon, one OK button, centred on the screen. Warning: warning
 // icon, "OK". Error: error icon. The caption is the request's.

@@ -1,4 +1,4 @@
-#include "platform_choice.h"
+#include "platform/ui/platform_choice.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "qt_bitmap.h"
+#include "platform/ui/qt_bitmap.h"
 
 #include <QPaintEngine>
 #include <QPainter>

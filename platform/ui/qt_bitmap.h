@@ -5,7 +5,7 @@
 
 class QPainter;
 
-#include "bitmap.h"
+#include "platform/core/bitmap.h"
 
 // A part of a bitmap (clipped to it) as a top-down 32-bit image
 // (QImage::Format_RGB32), whatever the bitmap's pixel format. The second form

@@ -1,13 +1,13 @@
-#include "screen.h"
+#include "platform/ui/screen.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 
-#include "cursor_file.h"
-#include "exceptions.h"
-#include "resources.h"
+#include "platform/core/cursor_file.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/resources.h"
 
 namespace {
 

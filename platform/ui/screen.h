@@ -7,7 +7,7 @@
 
 #include <QCursor>
 
-#include "controls.h"
+#include "platform/ui/controls.h"
 
 // A loaded cursor; empty is the null handle.
 using TCursorHandle = std::shared_ptr<const QCursor>;

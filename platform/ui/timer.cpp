@@ -1,12 +1,12 @@
-#include "timer.h"
+#include "platform/ui/timer.h"
 
 #include <QObject>
 #include <QTimerEvent>
 
 #include <algorithm>
 
-#include "application.h"
-#include "exceptions.h"
+#include "platform/ui/application.h"
+#include "platform/core/exceptions.h"
 
 // The Qt side of a timer: its ticks come in through the event boundary.
 class TTimerObject : public QObject {

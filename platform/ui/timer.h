@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "object.h"
-#include "types.h"
+#include "platform/core/object.h"
+#include "platform/core/types.h"
 
 class TTimerObject;
 

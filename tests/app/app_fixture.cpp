@@ -1,4 +1,4 @@
-#include "app_fixture.h"
+#include "tests/app/app_fixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,13 +7,13 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "application.h"
-#include "controls.h"
-#include "cool_button.h"
-#include "credits_window.h"
-#include "main_window.h"
-#include "jpeg_maker.h"
-#include "test_files.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/skin/cool_button.h"
+#include "app/credits_window.h"
+#include "app/main_window.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/test_files.h"
 
 void AppTest::StartApplication(const std::string& platform) {
   ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);

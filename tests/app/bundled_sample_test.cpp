@@ -2,8 +2,8 @@
 // first, then the installed sample.
 #include <gtest/gtest.h>
 
-#include "bundled_sample.h"
-#include "test_files.h"
+#include "app/bundled_sample.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

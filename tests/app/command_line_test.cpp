@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "command_line.h"
+#include "app/command_line.h"
 
 namespace {
 

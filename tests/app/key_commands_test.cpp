@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "command_line.h"
-#include "key_commands.h"
+#include "app/command_line.h"
+#include "app/key_commands.h"
 
 namespace {
 

@@ -10,20 +10,20 @@
 
 #include <algorithm>
 
-#include "app_fixture.h"
-#include "asset_names.h"
-#include "application.h"
-#include "bitmap.h"
-#include "cool_button.h"
-#include "cool_form.h"
-#include "credits_window.h"
-#include "image.h"
-#include "image360.h"
-#include "main_window.h"
-#include "resources.h"
-#include "shape_record.h"
-#include "containers.h"
-#include "test_files.h"
+#include "tests/app/app_fixture.h"
+#include "resources/asset_names.h"
+#include "platform/ui/application.h"
+#include "platform/core/bitmap.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
+#include "app/credits_window.h"
+#include "platform/ui/image.h"
+#include "img360/image360.h"
+#include "app/main_window.h"
+#include "platform/core/resources.h"
+#include "platform/core/shape_record.h"
+#include "tests/support/containers.h"
+#include "tests/support/test_files.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -13,22 +13,22 @@
 
 #include <filesystem>
 
-#include "app_fixture.h"
-#include "skin_resources.h"
-#include "asset_names.h"
-#include "application.h"
-#include "bitmap.h"
-#include "bitmap360.h"
-#include "containers.h"
-#include "cool_button.h"
-#include "cool_form.h"
-#include "exceptions.h"
-#include "fit_size.h"
-#include "frame_source.h"
-#include "image360.h"
-#include "jpeg_maker.h"
-#include "main_window.h"
-#include "test_files.h"
+#include "tests/app/app_fixture.h"
+#include "platform/skin/skin_resources.h"
+#include "resources/asset_names.h"
+#include "platform/ui/application.h"
+#include "platform/core/bitmap.h"
+#include "img360/bitmap360.h"
+#include "tests/support/containers.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
+#include "platform/core/exceptions.h"
+#include "img360/fit_size.h"
+#include "img360/frame_source.h"
+#include "img360/image360.h"
+#include "tests/support/jpeg_maker.h"
+#include "app/main_window.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
-#include "application.h"
-#include "cool_button.h"
-#include "image360.h"
-#include "main_window.h"
-#include "readout_line.h"
-#include "stage_view.h"
-#include "stage_window.h"
-#include "test_files.h"
-#include "ui_support.h"
+#include "tests/app/app_fixture.h"
+#include "platform/ui/application.h"
+#include "platform/skin/cool_button.h"
+#include "img360/image360.h"
+#include "app/main_window.h"
+#include "app/readout_line.h"
+#include "img360/stage_view.h"
+#include "app/stage_window.h"
+#include "tests/support/test_files.h"
+#include "tests/support/ui_support.h"
 
 namespace {
 

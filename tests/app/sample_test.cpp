@@ -1,9 +1,9 @@
 // The bundled sample, read by djpeg: 36 frames of 640 x 480 that all differ.
 #include <gtest/gtest.h>
 
-#include "containers.h"
-#include "pnm_image.h"
-#include "test_files.h"
+#include "tests/support/containers.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/test_files.h"
 
 TEST(BundledSample, Holds36DistinctFramesOf640x480ThatDjpegReads) {
   const auto& frames = SampleFrames();

@@ -17,20 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
-#include "application.h"
-#include "containers.h"
-#include "cool_button.h"
-#include "cool_form.h"
-#include "image360.h"
-#include "jpeg_maker.h"
-#include "main_window.h"
-#include "readout_line.h"
-#include "spin_trailer.h"
-#include "stage_view.h"
-#include "stage_window.h"
-#include "test_files.h"
-#include "ui_support.h"
+#include "tests/app/app_fixture.h"
+#include "platform/ui/application.h"
+#include "tests/support/containers.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
+#include "img360/image360.h"
+#include "tests/support/jpeg_maker.h"
+#include "app/main_window.h"
+#include "app/readout_line.h"
+#include "img360/spin_trailer.h"
+#include "img360/stage_view.h"
+#include "app/stage_window.h"
+#include "tests/support/test_files.h"
+#include "tests/support/ui_support.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // The window's title for a spin the user opened.
 #include <gtest/gtest.h>
 
-#include "spin_title.h"
+#include "app/spin_title.h"
 
 namespace {
 

@@ -21,16 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
-#include "application.h"
-#include "bitmap360.h"
-#include "fit_size.h"
-#include "jpeg_maker.h"
-#include "pnm_image.h"
-#include "stage_view.h"
-#include "stage_window.h"
-#include "test_files.h"
-#include "ui_support.h"
+#include "tests/app/app_fixture.h"
+#include "platform/ui/application.h"
+#include "img360/bitmap360.h"
+#include "img360/fit_size.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/pnm_image.h"
+#include "img360/stage_view.h"
+#include "app/stage_window.h"
+#include "tests/support/test_files.h"
+#include "tests/support/ui_support.h"
 
 namespace fs = std::filesystem;
 

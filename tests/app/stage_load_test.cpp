@@ -11,12 +11,12 @@
 
 #include <filesystem>
 
-#include "app_fixture.h"
-#include "application.h"
-#include "bitmap360.h"
-#include "stage_view.h"
-#include "stage_window.h"
-#include "test_files.h"
+#include "tests/app/app_fixture.h"
+#include "platform/ui/application.h"
+#include "img360/bitmap360.h"
+#include "img360/stage_view.h"
+#include "app/stage_window.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "app_fixture.h"
-#include "application.h"
-#include "cool_button.h"
-#include "exceptions.h"
-#include "frame_source.h"
-#include "load_failure.h"
-#include "main_window.h"
-#include "translations.h"
+#include "tests/app/app_fixture.h"
+#include "platform/ui/application.h"
+#include "platform/skin/cool_button.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_source.h"
+#include "img360/load_failure.h"
+#include "app/main_window.h"
+#include "app/translations.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "bitmap.h"
+#include "platform/core/bitmap.h"
 
 #include <gtest/gtest.h>
 
-#include "bitmap_samples.h"
-#include "canvas.h"
-#include "exceptions.h"
+#include "tests/support/bitmap_samples.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

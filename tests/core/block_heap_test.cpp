@@ -1,4 +1,4 @@
-#include "block_heap.h"
+#include "platform/core/block_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "exceptions.h"
-#include "streams.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <optional>
 
-#include "bitmap.h"
-#include "bmp_file.h"
-#include "bitmap_samples.h"
-#include "canvas.h"
-#include "exceptions.h"
-#include "little_endian.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/bmp_file.h"
+#include "tests/support/bitmap_samples.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/little_endian.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "bitmap.h"
-#include "bitmap_samples.h"
-#include "pnm_image.h"
-#include "test_files.h"
+#include "platform/core/bitmap.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

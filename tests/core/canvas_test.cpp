@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "bitmap.h"
-#include "bitmap_samples.h"
-#include "canvas.h"
-#include "exceptions.h"
+#include "platform/core/bitmap.h"
+#include "tests/support/bitmap_samples.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

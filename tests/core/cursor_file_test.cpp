@@ -1,9 +1,9 @@
 // The cursor file reader on its own: made-up files and broken ones.
 #include <gtest/gtest.h>
 
-#include "cursor_file.h"
-#include "cursor_files.h"
-#include "exceptions.h"
+#include "platform/core/cursor_file.h"
+#include "tests/support/cursor_files.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

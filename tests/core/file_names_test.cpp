@@ -1,7 +1,7 @@
 // The one extension test that the picture class, the JPEG picture and k360 use.
 #include <gtest/gtest.h>
 
-#include "file_names.h"
+#include "platform/core/file_names.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "canvas.h"
-#include "gdi.h"
+#include "platform/core/canvas.h"
+#include "platform/core/gdi.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
-#include "bitmap_samples.h"
-#include "exceptions.h"
+#include "tests/support/bitmap_samples.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "object.h"
+#include "platform/core/object.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "bitmap.h"
-#include "bitmap_samples.h"
-#include "canvas.h"
-#include "exceptions.h"
-#include "test_files.h"
+#include "platform/core/bitmap.h"
+#include "tests/support/bitmap_samples.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The scope guard and the out-of-memory helper.
-#include "scope_guard.h"
+#include "platform/core/scope_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "out_of_memory.h"
+#include "platform/core/out_of_memory.h"
 
 namespace {
 

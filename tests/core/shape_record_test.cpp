@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "bytes.h"
-#include "exceptions.h"
-#include "little_endian.h"
-#include "shape_record.h"
+#include "tests/support/bytes.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/little_endian.h"
+#include "platform/core/shape_record.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "exceptions.h"
-#include "streams.h"
-#include "test_files.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

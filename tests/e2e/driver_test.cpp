@@ -1,8 +1,8 @@
 // The X driver against a plain Qt window whose shape, colour and position are known.
 #include <gtest/gtest.h>
 
-#include "child_process.h"
-#include "x_driver.h"
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/x_driver.h"
 
 TEST(XDriver, FindsShapesCapturesAndClicksARealWindow) {
   XDriver x;

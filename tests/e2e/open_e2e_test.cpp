@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "bitmap.h"
-#include "bitmap360.h"
-#include "fit_size.h"
-#include "frame_source.h"
-#include "graphics.h"
-#include "pnm_image.h"
-#include "test_files.h"
-#include "viewer_session.h"
+#include "platform/core/bitmap.h"
+#include "img360/bitmap360.h"
+#include "img360/fit_size.h"
+#include "img360/frame_source.h"
+#include "platform/core/graphics.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/test_files.h"
+#include "tests/e2e/viewer_session.h"
 
 namespace fs = std::filesystem;
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "containers.h"
-#include "jpeg_maker.h"
-#include "pnm_image.h"
-#include "spin_trailer.h"
-#include "test_files.h"
-#include "viewer_session.h"
+#include "tests/support/containers.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/pnm_image.h"
+#include "img360/spin_trailer.h"
+#include "tests/support/test_files.h"
+#include "tests/e2e/viewer_session.h"
 
 namespace fs = std::filesystem;
 

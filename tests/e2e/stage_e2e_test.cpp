@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "bitmap360.h"
-#include "containers.h"
-#include "fit_size.h"
-#include "jpeg_maker.h"
-#include "pnm_image.h"
-#include "test_files.h"
-#include "viewer_session.h"
+#include "img360/bitmap360.h"
+#include "tests/support/containers.h"
+#include "img360/fit_size.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/test_files.h"
+#include "tests/e2e/viewer_session.h"
 
 namespace fs = std::filesystem;
 

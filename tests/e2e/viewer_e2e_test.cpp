@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "asset_names.h"
-#include "containers.h"
-#include "viewer_session.h"
+#include "resources/asset_names.h"
+#include "tests/support/containers.h"
+#include "tests/e2e/viewer_session.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "bitmap360.h"
-#include "viewer_session.h"
+#include "img360/bitmap360.h"
+#include "tests/e2e/viewer_session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "bitmap.h"
-#include "graphics.h"
-#include "resources.h"
-#include "shape_record.h"
-#include "skin_resources.h"
-#include "test_files.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/graphics.h"
+#include "platform/core/resources.h"
+#include "platform/core/shape_record.h"
+#include "platform/skin/skin_resources.h"
+#include "tests/support/test_files.h"
 
 namespace {
 TScreenImage ToScreenImage(const TBitmap& bitmap) {

@@ -1,4 +1,4 @@
-#include "x_driver.h"
+#include "tests/e2e/x_driver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

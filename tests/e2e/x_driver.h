@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "types.h"
+#include "platform/core/types.h"
 
 using XWindowId = unsigned long;
 

@@ -1,4 +1,4 @@
-#include "child_run.h"
+#include "tests/fuzz/child_run.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

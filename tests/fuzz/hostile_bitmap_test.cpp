@@ -1,8 +1,8 @@
 // Hostile BMP file images (see hostile_table.h).
-#include "bitmap.h"
-#include "exceptions.h"
-#include "hostile_table.h"
-#include "streams.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
+#include "tests/fuzz/hostile_table.h"
+#include "platform/core/streams.h"
 
 namespace {
 

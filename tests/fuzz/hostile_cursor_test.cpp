@@ -1,7 +1,7 @@
 // Hostile cursor files (see hostile_table.h).
-#include "cursor_file.h"
-#include "exceptions.h"
-#include "hostile_table.h"
+#include "platform/core/cursor_file.h"
+#include "platform/core/exceptions.h"
+#include "tests/fuzz/hostile_table.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include <functional>
 #include <string>
 
-#include "bitmap360.h"
-#include "child_run.h"
-#include "containers.h"
-#include "exceptions.h"
-#include "first_frame.h"
-#include "hostile_table.h"
-#include "input_limits.h"
-#include "jpeg_maker.h"
-#include "load_memory.h"
-#include "recording_dialogs.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/fuzz/child_run.h"
+#include "tests/support/containers.h"
+#include "platform/core/exceptions.h"
+#include "tools/k360/first_frame.h"
+#include "tests/fuzz/hostile_table.h"
+#include "platform/core/input_limits.h"
+#include "tests/support/jpeg_maker.h"
+#include "img360/load_memory.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/test_files.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define HOSTILE_SANITIZED 1

@@ -1,7 +1,7 @@
 // Hostile window shape records (see hostile_table.h).
-#include "exceptions.h"
-#include "hostile_table.h"
-#include "shape_record.h"
+#include "platform/core/exceptions.h"
+#include "tests/fuzz/hostile_table.h"
+#include "platform/core/shape_record.h"
 
 namespace {
 

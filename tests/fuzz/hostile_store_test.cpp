@@ -1,10 +1,10 @@
 // Hostile .360 containers (see hostile_table.h).
-#include "bitmap360.h"
-#include "exceptions.h"
-#include "hostile_table.h"
-#include "jpeg_maker.h"
-#include "recording_dialogs.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "platform/core/exceptions.h"
+#include "tests/fuzz/hostile_table.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "fuzz_check.h"
-#include "readers.h"
-#include "recording_dialogs.h"
-#include "test_files.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/readers.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/test_files.h"
 
 // Here a failed check fails the test case instead of stopping the program.
 void FuzzFailure(const char* file, int line, const char* what) {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "area_average.h"
+#include "img360/area_average.h"
 
 namespace {
 

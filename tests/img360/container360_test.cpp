@@ -1,12 +1,12 @@
 // The container's fields read and written without any decoding.
-#include "container360.h"
+#include "img360/container360.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "containers.h"
-#include "exceptions.h"
+#include "tests/support/containers.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

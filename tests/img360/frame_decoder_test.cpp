@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "container_file.h"
-#include "containers.h"
-#include "exceptions.h"
-#include "frame_decoder.h"
-#include "frame_plan.h"
-#include "frame_source.h"
-#include "jpeg_decompressor.h"
-#include "jpeg_maker.h"
-#include "test_files.h"
+#include "tests/support/bytes.h"
+#include "img360/container_file.h"
+#include "tests/support/containers.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_decoder.h"
+#include "img360/frame_plan.h"
+#include "img360/frame_source.h"
+#include "jpeg/jpeg_decompressor.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

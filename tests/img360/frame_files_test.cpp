@@ -1,11 +1,11 @@
 // A folder's JPEG files as the frames of one turn.
-#include "frame_files.h"
+#include "img360/frame_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "exceptions.h"
-#include "frame_rows.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_rows.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "exceptions.h"
-#include "recording_dialogs.h"
-#include "frame_source.h"
-#include "test_files.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/recording_dialogs.h"
+#include "img360/frame_source.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

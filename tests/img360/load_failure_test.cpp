@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "bytes.h"
-#include "containers.h"
-#include "exceptions.h"
-#include "frame_plan.h"
-#include "frame_rows.h"
-#include "frame_source.h"
-#include "jpeg_maker.h"
-#include "load_failure.h"
-#include "test_files.h"
+#include "tests/support/bytes.h"
+#include "tests/support/containers.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_plan.h"
+#include "img360/frame_rows.h"
+#include "img360/frame_source.h"
+#include "tests/support/jpeg_maker.h"
+#include "img360/load_failure.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "natural_order.h"
+#include "img360/natural_order.h"
 
 #include <gtest/gtest.h>
 

@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "bitmap.h"
-#include "bitmap_samples.h"
-#include "exceptions.h"
-#include "jpeg_maker.h"
-#include "pnm_image.h"
-#include "region_decoder.h"
-#include "restart_entry.h"
-#include "test_files.h"
+#include "platform/core/bitmap.h"
+#include "tests/support/bitmap_samples.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/pnm_image.h"
+#include "img360/region_decoder.h"
+#include "jpeg/restart_entry.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <set>
 #include <vector>
 
-#include "containers.h"
-#include "frame_source.h"
-#include "jpeg_maker.h"
-#include "region_loader.h"
-#include "test_files.h"
+#include "tests/support/containers.h"
+#include "img360/frame_source.h"
+#include "tests/support/jpeg_maker.h"
+#include "img360/region_loader.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "spin_position.h"
+#include "img360/spin_position.h"
 
 namespace {
 

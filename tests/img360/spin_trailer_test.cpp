@@ -6,13 +6,13 @@
 #include <cstring>
 #include <functional>
 
-#include "bitmap360.h"
-#include "containers.h"
-#include "frame_source.h"
-#include "jpeg_maker.h"
-#include "spin_trailer.h"
-#include "spin_trailers.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/support/containers.h"
+#include "img360/frame_source.h"
+#include "tests/support/jpeg_maker.h"
+#include "img360/spin_trailer.h"
+#include "tests/support/spin_trailers.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // what a missing or broken file does.
 #include <gtest/gtest.h>
 
-#include "bitmap360.h"
-#include "containers.h"
-#include "exceptions.h"
-#include "frame_source.h"
-#include "jpeg_maker.h"
-#include "recording_dialogs.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/support/containers.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_source.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

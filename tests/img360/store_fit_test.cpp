@@ -3,15 +3,15 @@
 
 #include <cmath>
 
-#include "bitmap360.h"
-#include "bitmap_samples.h"
-#include "containers.h"
-#include "exceptions.h"
-#include "fit_size.h"
-#include "frame_decoder.h"
-#include "jpeg_maker.h"
-#include "pnm_image.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/containers.h"
+#include "platform/core/exceptions.h"
+#include "img360/fit_size.h"
+#include "img360/frame_decoder.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include <functional>
 
-#include "bitmap360.h"
-#include "bitmap_samples.h"
-#include "containers.h"
-#include "exceptions.h"
-#include "jpeg_decompressor.h"
-#include "jpeg_maker.h"
-#include "pnm_image.h"
-#include "recording_dialogs.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/containers.h"
+#include "platform/core/exceptions.h"
+#include "jpeg/jpeg_decompressor.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "bitmap360.h"
-#include "containers.h"
-#include "dialogs.h"
-#include "exceptions.h"
-#include "frame_source.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/support/containers.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_source.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

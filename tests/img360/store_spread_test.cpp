@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <numeric>
 
-#include "bitmap360.h"
-#include "containers.h"
-#include "exceptions.h"
-#include "frame_source.h"
-#include "recording_dialogs.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/support/containers.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_source.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

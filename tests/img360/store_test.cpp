@@ -5,15 +5,15 @@
 #include <functional>
 #include <utility>
 
-#include "bitmap360.h"
-#include "bitmap_samples.h"
-#include "canvas.h"
-#include "containers.h"
-#include "exceptions.h"
-#include "jpeg_maker.h"
-#include "little_endian.h"
-#include "recording_dialogs.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/support/bitmap_samples.h"
+#include "platform/core/canvas.h"
+#include "tests/support/containers.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/jpeg_maker.h"
+#include "platform/core/little_endian.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zoom_view.h"
+#include "img360/zoom_view.h"
 
 namespace {
 

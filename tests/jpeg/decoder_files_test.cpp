@@ -5,9 +5,9 @@
 
 #include <sstream>
 
-#include "exceptions.h"
-#include "jpeg_decompressor.h"
-#include "jpeg_fixtures.h"
+#include "platform/core/exceptions.h"
+#include "jpeg/jpeg_decompressor.h"
+#include "tests/jpeg/jpeg_fixtures.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // decoded by us and by djpeg: the pixels must agree byte for byte.
 #include <gtest/gtest.h>
 
-#include "jpeg_decompressor.h"
-#include "jpeg_fixtures.h"
+#include "jpeg/jpeg_decompressor.h"
+#include "tests/jpeg/jpeg_fixtures.h"
 
 namespace {
 

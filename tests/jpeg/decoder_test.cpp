@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "bytes.h"
-#include "exceptions.h"
-#include "jpeg_decompressor.h"
-#include "jpeg_fixtures.h"
-#include "little_endian.h"
-#include "recording_dialogs.h"
+#include "tests/support/bytes.h"
+#include "platform/core/exceptions.h"
+#include "jpeg/jpeg_decompressor.h"
+#include "tests/jpeg/jpeg_fixtures.h"
+#include "platform/core/little_endian.h"
+#include "tests/support/recording_dialogs.h"
 
 namespace {
 

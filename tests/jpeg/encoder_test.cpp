@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bytes.h"
-#include "canvas.h"
-#include "exceptions.h"
-#include "jpeg_compressor.h"
-#include "jpeg_decompressor.h"
-#include "jpeg_fixtures.h"
+#include "tests/support/bytes.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
+#include "jpeg/jpeg_compressor.h"
+#include "jpeg/jpeg_decompressor.h"
+#include "tests/jpeg/jpeg_fixtures.h"
 
 namespace {
 

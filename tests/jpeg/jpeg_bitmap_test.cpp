@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "exceptions.h"
-#include "jpeg_bitmap.h"
-#include "jpeg_fixtures.h"
+#include "platform/core/exceptions.h"
+#include "jpeg/jpeg_bitmap.h"
+#include "tests/jpeg/jpeg_fixtures.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "jpeg_fixtures.h"
+#include "tests/jpeg/jpeg_fixtures.h"
 
-#include "exceptions.h"
-#include "jpeg_decompressor.h"
-#include "pnm_image.h"
+#include "platform/core/exceptions.h"
+#include "jpeg/jpeg_decompressor.h"
+#include "tests/support/pnm_image.h"
 
 void Shell(const std::string& command) {
   std::string output;

@@ -10,10 +10,10 @@
 #include <vector>
 #include <string>
 
-#include "bitmap.h"
-#include "jpeg_maker.h"
-#include "streams.h"
-#include "test_files.h"
+#include "platform/core/bitmap.h"
+#include "tests/support/jpeg_maker.h"
+#include "platform/core/streams.h"
+#include "tests/support/test_files.h"
 
 // Runs a shell command that must succeed.
 void Shell(const std::string& command);

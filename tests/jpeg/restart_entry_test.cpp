@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "jpeg_maker.h"
-#include "restart_entry.h"
+#include "tests/support/jpeg_maker.h"
+#include "jpeg/restart_entry.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "bitmap360.h"
-#include "bitmap_samples.h"
-#include "containers.h"
-#include "frame_images.h"
-#include "jpeg_maker.h"
-#include "png_file.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/containers.h"
+#include "tools/k360/frame_images.h"
+#include "tests/support/jpeg_maker.h"
+#include "tools/k360/png_file.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

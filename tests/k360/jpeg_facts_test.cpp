@@ -1,9 +1,9 @@
-#include "jpeg_facts.h"
+#include "tools/k360/jpeg_facts.h"
 
 #include <gtest/gtest.h>
 
-#include "jpeg_maker.h"
-#include "test_files.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

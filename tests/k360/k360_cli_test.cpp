@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "bitmap_samples.h"
-#include "containers.h"
-#include "jpeg_maker.h"
-#include "k360_run.h"
-#include "pnm_image.h"
-#include "spin_trailers.h"
-#include "test_files.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/containers.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/k360/k360_run.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/spin_trailers.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

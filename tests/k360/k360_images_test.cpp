@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "bitmap.h"
-#include "bitmap_samples.h"
-#include "containers.h"
-#include "frame_images.h"
-#include "jpeg_facts.h"
-#include "jpeg_maker.h"
-#include "k360_run.h"
-#include "png_files.h"
-#include "pnm_image.h"
-#include "test_files.h"
+#include "platform/core/bitmap.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/containers.h"
+#include "tools/k360/frame_images.h"
+#include "tools/k360/jpeg_facts.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/k360/k360_run.h"
+#include "tests/k360/png_files.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <sstream>
 
-#include "bitmap360.h"
-#include "containers.h"
-#include "k360_run.h"
-#include "spin_trailers.h"
-#include "test_files.h"
+#include "img360/bitmap360.h"
+#include "tests/support/containers.h"
+#include "tests/k360/k360_run.h"
+#include "tests/support/spin_trailers.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

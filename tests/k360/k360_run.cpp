@@ -1,7 +1,7 @@
-#include "k360_run.h"
+#include "tests/k360/k360_run.h"
 
-#include "containers.h"
-#include "test_files.h"
+#include "tests/support/containers.h"
+#include "tests/support/test_files.h"
 
 TRun K360(const std::string& args, const std::string& folder) {
   TempDir dir;

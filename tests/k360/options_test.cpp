@@ -2,7 +2,7 @@
 // option with its value out of the arguments.
 #include <gtest/gtest.h>
 
-#include "options.h"
+#include "tools/k360/options.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "png_files.h"
+#include "tests/k360/png_files.h"
 
 #include <png.h>
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "bytes.h"
-#include "replacing_file.h"
-#include "test_files.h"
+#include "tests/support/bytes.h"
+#include "tools/k360/replacing_file.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "installed_tree.h"
-#include "pnm_image.h"
-#include "test_files.h"
+#include "tests/package/installed_tree.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "installed_tree.h"
+#include "tests/package/installed_tree.h"
 
 #include <algorithm>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 class TInstalledTree {
  public:

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "installed_tree.h"
+#include "tests/package/installed_tree.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <string>
 
-#include "asset_names.h"
-#include "bitmap.h"
-#include "cursor_file.h"
-#include "exceptions.h"
-#include "little_endian.h"
-#include "resources.h"
-#include "shape_record.h"
-#include "skin_resources.h"
+#include "resources/asset_names.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/cursor_file.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/little_endian.h"
+#include "platform/core/resources.h"
+#include "platform/core/shape_record.h"
+#include "platform/skin/skin_resources.h"
 
 namespace {
 

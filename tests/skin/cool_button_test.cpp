@@ -4,11 +4,11 @@
 #include <QWidget>
 #include <memory>
 
-#include "bitmap.h"
-#include "canvas.h"
-#include "cool_button.h"
-#include "forms.h"
-#include "ui_support.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/canvas.h"
+#include "platform/skin/cool_button.h"
+#include "platform/ui/forms.h"
+#include "tests/support/ui_support.h"
 
 namespace {
 

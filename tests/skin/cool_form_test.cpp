@@ -5,16 +5,16 @@
 #include <QWidget>
 #include <memory>
 
-#include "asset_names.h"
-#include "canvas.h"
-#include "cool_button.h"
-#include "cool_form.h"
-#include "exceptions.h"
-#include "forms.h"
-#include "resources.h"
-#include "shape_record.h"
-#include "skin_resources.h"
-#include "ui_support.h"
+#include "resources/asset_names.h"
+#include "platform/core/canvas.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/forms.h"
+#include "platform/core/resources.h"
+#include "platform/core/shape_record.h"
+#include "platform/skin/skin_resources.h"
+#include "tests/support/ui_support.h"
 
 namespace {
 

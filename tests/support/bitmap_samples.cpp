@@ -1,5 +1,5 @@
-#include "bitmap_samples.h"
-#include "canvas.h"
+#include "tests/support/bitmap_samples.h"
+#include "platform/core/canvas.h"
 
 std::unique_ptr<TBitmap> PatternBitmap(TPixelFormat format, int width, int height) {
   auto bitmap = std::make_unique<TBitmap>();

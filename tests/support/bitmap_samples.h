@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bitmap.h"
-#include "exceptions.h"
-#include "streams.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
 
 // A graphic that is not a bitmap: one character of text, 7 x 2 "pixels".
 class TNote : public TGraphic {

@@ -1,6 +1,6 @@
-#include "bytes.h"
+#include "tests/support/bytes.h"
 
-#include "little_endian.h"
+#include "platform/core/little_endian.h"
 
 TBytes Concat(TBytes a, const TBytes& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -1,9 +1,9 @@
-#include "containers.h"
+#include "tests/support/containers.h"
 
 #include <stdexcept>
 
-#include "little_endian.h"
-#include "test_files.h"
+#include "platform/core/little_endian.h"
+#include "tests/support/test_files.h"
 
 TBytes ContainerBytes(std::int32_t count, const std::vector<TBytes>& frames) {
   TBytes bytes = Int32Bytes(count);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "bytes.h"
+#include "tests/support/bytes.h"
 
 // The count, then a length and the bytes of each frame. The count is written
 // as given, so that it may disagree with the frames.

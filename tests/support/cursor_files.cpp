@@ -1,6 +1,6 @@
-#include "cursor_files.h"
+#include "tests/support/cursor_files.h"
 
-#include "little_endian.h"
+#include "platform/core/little_endian.h"
 
 namespace {
 

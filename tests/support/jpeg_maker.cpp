@@ -1,4 +1,4 @@
-#include "jpeg_maker.h"
+#include "tests/support/jpeg_maker.h"
 
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>

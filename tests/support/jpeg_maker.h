@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "bytes.h"
-#include "test_files.h"
+#include "tests/support/bytes.h"
+#include "tests/support/test_files.h"
 
 // Test pictures as binary PPM files. A smooth coloured gradient:
 TBytes GradientPPM(int width, int height);

@@ -1,10 +1,10 @@
-#include "pnm_image.h"
+#include "tests/support/pnm_image.h"
 
 #include <cctype>
 #include <stdexcept>
 #include <string>
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recording_dialogs.h"
+#include "tests/support/recording_dialogs.h"
 
 RecordingDialogs::RecordingDialogs()
     : FPrevious(SetDialogSink([this](const TDialogRequest& request) { Shown.push_back(request); })) {}

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "dialogs.h"
+#include "platform/core/dialogs.h"
 
 class RecordingDialogs {
  public:

@@ -3,7 +3,7 @@
 // (kelvaro_add_test ... QT without OWN_APPLICATION).
 #include <gtest/gtest.h>
 
-#include "application.h"
+#include "platform/ui/application.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui_support.h"
+#include "tests/support/ui_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "application.h"
+#include "platform/ui/application.h"
 
 namespace {
 

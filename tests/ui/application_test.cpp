@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "application.h"
-#include "exceptions.h"
-#include "message_boxes.h"
-#include "recording_dialogs.h"
-#include "ui_support.h"
+#include "platform/ui/application.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/message_boxes.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/ui_support.h"
 
 namespace {
 

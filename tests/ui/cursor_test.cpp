@@ -3,10 +3,10 @@
 #include <QBitmap>
 #include <QImage>
 
-#include "application.h"
-#include "cursor_files.h"
-#include "resources.h"
-#include "screen.h"
+#include "platform/ui/application.h"
+#include "tests/support/cursor_files.h"
+#include "platform/core/resources.h"
+#include "platform/ui/screen.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
-#include "exceptions.h"
-#include "forms.h"
-#include "recording_dialogs.h"
-#include "screen.h"
-#include "ui_support.h"
+#include "platform/ui/application.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/forms.h"
+#include "tests/support/recording_dialogs.h"
+#include "platform/ui/screen.h"
+#include "tests/support/ui_support.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <QPainter>
 
-#include "application.h"
-#include "bitmap.h"
-#include "canvas.h"
-#include "exceptions.h"
-#include "forms.h"
-#include "image.h"
-#include "qt_bitmap.h"
-#include "ui_support.h"
+#include "platform/ui/application.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/image.h"
+#include "platform/ui/qt_bitmap.h"
+#include "tests/support/ui_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform_choice.h"
+#include "platform/ui/platform_choice.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <thread>
 
-#include "application.h"
-#include "exceptions.h"
-#include "forms.h"
-#include "recording_dialogs.h"
-#include "timer.h"
-#include "ui_support.h"
+#include "platform/ui/application.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/forms.h"
+#include "tests/support/recording_dialogs.h"
+#include "platform/ui/timer.h"
+#include "tests/support/ui_support.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <thread>
 #include <vector>
 
-#include "application.h"
-#include "bitmap.h"
-#include "canvas.h"
-#include "containers.h"
-#include "cursor_file.h"
-#include "exceptions.h"
-#include "forms.h"
-#include "image360.h"
-#include "recording_dialogs.h"
-#include "resources.h"
-#include "screen.h"
-#include "test_files.h"
-#include "ui_support.h"
+#include "platform/ui/application.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/canvas.h"
+#include "tests/support/containers.h"
+#include "platform/core/cursor_file.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/forms.h"
+#include "img360/image360.h"
+#include "tests/support/recording_dialogs.h"
+#include "platform/core/resources.h"
+#include "platform/ui/screen.h"
+#include "tests/support/test_files.h"
+#include "tests/support/ui_support.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "cursors.h"
+#include "tools/assetgen/cursors.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include "bitmap.h"
-#include "little_endian.h"
-#include "raster.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/little_endian.h"
+#include "tools/assetgen/raster.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "desktop_icons.h"
+#include "tools/assetgen/desktop_icons.h"
 
 #include <QImageReader>
 #include <map>
 #include <stdexcept>
 
-#include "cursors.h"
+#include "tools/assetgen/cursors.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "glyphs.h"
+#include "tools/assetgen/glyphs.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <functional>
 
-#include "style.h"
+#include "tools/assetgen/style.h"
 
 namespace {
 

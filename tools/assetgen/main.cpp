@@ -10,16 +10,16 @@
 #include <filesystem>
 #include <string>
 
-#include "cursors.h"
-#include "desktop_icons.h"
-#include "exceptions.h"
-#include "glyphs.h"
-#include "raster.h"
-#include "shape_record.h"
-#include "shapes.h"
-#include "streams.h"
-#include "skins.h"
-#include "style.h"
+#include "tools/assetgen/cursors.h"
+#include "tools/assetgen/desktop_icons.h"
+#include "platform/core/exceptions.h"
+#include "tools/assetgen/glyphs.h"
+#include "tools/assetgen/raster.h"
+#include "platform/core/shape_record.h"
+#include "tools/assetgen/shapes.h"
+#include "platform/core/streams.h"
+#include "tools/assetgen/skins.h"
+#include "tools/assetgen/style.h"
 
 namespace fs = std::filesystem;
 

@@ -1,12 +1,12 @@
-#include "raster.h"
+#include "tools/assetgen/raster.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <stdexcept>
 
-#include "palette.h"
-#include "streams.h"
+#include "platform/core/palette.h"
+#include "platform/core/streams.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "bitmap.h"
+#include "platform/core/bitmap.h"
 
 std::unique_ptr<TBitmap> ToBitmap24(const QImage& image);
 

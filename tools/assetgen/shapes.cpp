@@ -1,10 +1,10 @@
-#include "shapes.h"
+#include "tools/assetgen/shapes.h"
 
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 
-#include "shape_record.h"
+#include "platform/core/shape_record.h"
 
 namespace {
 

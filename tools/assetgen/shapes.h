@@ -4,7 +4,7 @@
 #include <QRegion>
 #include <vector>
 
-#include "types.h"
+#include "platform/core/types.h"
 
 struct TOutline {
   int Width = 0;   // the picture it is drawn on

@@ -1,11 +1,11 @@
-#include "skins.h"
+#include "tools/assetgen/skins.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "style.h"
+#include "tools/assetgen/style.h"
 
 namespace {
 

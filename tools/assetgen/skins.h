@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "shapes.h"
+#include "tools/assetgen/shapes.h"
 
 // Where the main window's controls sit; the skin leaves wells for them.
 namespace layout {

@@ -1,4 +1,4 @@
-#include "style.h"
+#include "tools/assetgen/style.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

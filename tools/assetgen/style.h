@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QRgb>
 
-#include "shapes.h"
+#include "tools/assetgen/shapes.h"
 
 namespace style {
 

@@ -1,11 +1,11 @@
-#include "first_frame.h"
+#include "tools/k360/first_frame.h"
 
 #include <limits>
 
-#include "exceptions.h"
-#include "frame_plan.h"
-#include "frame_source.h"
-#include "load_failure.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_plan.h"
+#include "img360/frame_source.h"
+#include "img360/load_failure.h"
 
 std::unique_ptr<TContainerSource> OpenCountedContainer(const std::string& fileName, std::int32_t& count) {
   try {

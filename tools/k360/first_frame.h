@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "fit_size.h"
-#include "input_limits.h"
-#include "streams.h"
+#include "img360/fit_size.h"
+#include "platform/core/input_limits.h"
+#include "platform/core/streams.h"
 
 class TContainerSource;
 

@@ -1,13 +1,13 @@
-#include "frame_images.h"
+#include "tools/k360/frame_images.h"
 
 #include <cstring>
 
-#include "area_average.h"
-#include "exceptions.h"
-#include "fit_size.h"
-#include "jpeg_compressor.h"
-#include "png_file.h"
-#include "tool_dialogs.h"
+#include "img360/area_average.h"
+#include "platform/core/exceptions.h"
+#include "img360/fit_size.h"
+#include "jpeg/jpeg_compressor.h"
+#include "tools/k360/png_file.h"
+#include "tools/k360/tool_dialogs.h"
 
 TImageKind SniffImageKind(TMemoryStream& bytes) {
   const std::uint8_t* data = bytes.Memory();

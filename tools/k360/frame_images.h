@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "bitmap.h"
-#include "bitmap360.h"
-#include "fit_size.h"
-#include "streams.h"
+#include "platform/core/bitmap.h"
+#include "img360/bitmap360.h"
+#include "img360/fit_size.h"
+#include "platform/core/streams.h"
 
 enum class TImageKind { JPEG, PNG, BMP };
 

@@ -1,14 +1,14 @@
 // k360 info: what a container holds and what the viewer will hold of it.
 #include <cstdio>
 
-#include "commands.h"
-#include "exceptions.h"
-#include "input_limits.h"
-#include "jpeg_facts.h"
-#include "load_memory.h"
-#include "options.h"
-#include "spin_rows.h"
-#include "store_load.h"
+#include "tools/k360/commands.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/input_limits.h"
+#include "tools/k360/jpeg_facts.h"
+#include "img360/load_memory.h"
+#include "tools/k360/options.h"
+#include "tools/k360/spin_rows.h"
+#include "tools/k360/store_load.h"
 
 namespace {
 

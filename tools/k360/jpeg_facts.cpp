@@ -1,6 +1,6 @@
-#include "jpeg_facts.h"
+#include "tools/k360/jpeg_facts.h"
 
-#include "jpeg_markers.h"
+#include "jpeg/jpeg_markers.h"
 
 TJPEGFacts ReadJPEGFacts(const std::uint8_t* data, std::size_t size) {
   TJPEGFacts facts;

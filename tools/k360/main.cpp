@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "commands.h"
-#include "dialogs.h"
-#include "exceptions.h"
-#include "tool_dialogs.h"
+#include "tools/k360/commands.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/exceptions.h"
+#include "tools/k360/tool_dialogs.h"
 
 namespace {
 

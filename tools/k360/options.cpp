@@ -1,4 +1,4 @@
-#include "options.h"
+#include "tools/k360/options.h"
 
 #include <algorithm>
 #include <charconv>

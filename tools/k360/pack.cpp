@@ -4,18 +4,18 @@
 #include <filesystem>
 #include <limits>
 
-#include "bitmap.h"
-#include "bitmap360.h"
-#include "commands.h"
-#include "container360.h"
-#include "exceptions.h"
-#include "frame_files.h"
-#include "frame_images.h"
-#include "frame_rows.h"
-#include "input_limits.h"
-#include "options.h"
-#include "replacing_file.h"
-#include "spin_rows.h"
+#include "platform/core/bitmap.h"
+#include "img360/bitmap360.h"
+#include "tools/k360/commands.h"
+#include "img360/container360.h"
+#include "platform/core/exceptions.h"
+#include "img360/frame_files.h"
+#include "tools/k360/frame_images.h"
+#include "img360/frame_rows.h"
+#include "platform/core/input_limits.h"
+#include "tools/k360/options.h"
+#include "tools/k360/replacing_file.h"
+#include "tools/k360/spin_rows.h"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,14 @@
-#include "png_file.h"
+#include "tools/k360/png_file.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "bitmap_image.h"
-#include "exceptions.h"
-#include "fit_size.h"
-#include "input_limits.h"
-#include "options.h"
+#include "platform/core/bitmap_image.h"
+#include "platform/core/exceptions.h"
+#include "img360/fit_size.h"
+#include "platform/core/input_limits.h"
+#include "tools/k360/options.h"
 
 namespace {
 

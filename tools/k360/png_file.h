@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap.h"
+#include "platform/core/bitmap.h"
 
 // Decodes a PNG datastream into a 24-bit bitmap. Every kind of PNG is taken:
 // grey and palette images are expanded to colour, 16-bit samples reduced to

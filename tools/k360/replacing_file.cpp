@@ -1,4 +1,4 @@
-#include "replacing_file.h"
+#include "tools/k360/replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "exceptions.h"
-#include "scope_guard.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/scope_guard.h"
 
 namespace {
 

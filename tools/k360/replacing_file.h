@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "streams.h"
+#include "platform/core/streams.h"
 
 class TReplacingFile {
  public:

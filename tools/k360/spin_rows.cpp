@@ -1,10 +1,10 @@
-#include "spin_rows.h"
+#include "tools/k360/spin_rows.h"
 
 #include <cstdio>
 
-#include "container360.h"
-#include "exceptions.h"
-#include "options.h"
+#include "img360/container360.h"
+#include "platform/core/exceptions.h"
+#include "tools/k360/options.h"
 
 TRowOptions TakeRowOptions(TArgs& args) {
   TRowOptions options;

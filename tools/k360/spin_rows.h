@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "commands.h"
-#include "frame_source.h"
-#include "spin_trailer.h"
+#include "tools/k360/commands.h"
+#include "img360/frame_source.h"
+#include "img360/spin_trailer.h"
 
 struct TRowOptions {
   int Rows = 0;       // --rows; 0 when not given

@@ -1,11 +1,11 @@
-#include "store_load.h"
+#include "tools/k360/store_load.h"
 
 #include <cstdio>
 
-#include "commands.h"
-#include "exceptions.h"
-#include "load_memory.h"
-#include "tool_dialogs.h"
+#include "tools/k360/commands.h"
+#include "platform/core/exceptions.h"
+#include "img360/load_memory.h"
+#include "tools/k360/tool_dialogs.h"
 
 std::string FrameName(int index) { return "frame " + std::to_string(index); }
 

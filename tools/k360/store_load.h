@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "bitmap360.h"
-#include "fit_size.h"
-#include "frame_source.h"
-#include "load_failure.h"
+#include "img360/bitmap360.h"
+#include "img360/fit_size.h"
+#include "img360/frame_source.h"
+#include "img360/load_failure.h"
 
 struct TStoreLoad {
   std::unique_ptr<TFrameSource> Source;             // what was opened; null when nothing could be

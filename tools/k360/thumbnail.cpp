@@ -4,15 +4,15 @@
 
 #include <cstdio>
 
-#include "commands.h"
-#include "exceptions.h"
-#include "first_frame.h"
-#include "frame_images.h"
-#include "input_limits.h"
-#include "load_failure.h"
-#include "options.h"
-#include "png_file.h"
-#include "replacing_file.h"
+#include "tools/k360/commands.h"
+#include "platform/core/exceptions.h"
+#include "tools/k360/first_frame.h"
+#include "tools/k360/frame_images.h"
+#include "platform/core/input_limits.h"
+#include "img360/load_failure.h"
+#include "tools/k360/options.h"
+#include "tools/k360/png_file.h"
+#include "tools/k360/replacing_file.h"
 
 // The sanitizers reserve terabytes of address space for their shadow memory.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

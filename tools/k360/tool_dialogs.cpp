@@ -1,4 +1,4 @@
-#include "tool_dialogs.h"
+#include "tools/k360/tool_dialogs.h"
 
 #include <algorithm>
 #include <cstdio>

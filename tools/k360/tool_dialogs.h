@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.h"
+#include "platform/core/dialogs.h"
 
 // Writes every box as "k360: text" on standard error; the carriage returns
 // that break a box's lines become line feeds.

@@ -10,14 +10,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "commands.h"
-#include "exceptions.h"
-#include "first_frame.h"
-#include "load_failure.h"
-#include "options.h"
-#include "scope_guard.h"
-#include "spin_rows.h"
-#include "store_load.h"
+#include "tools/k360/commands.h"
+#include "platform/core/exceptions.h"
+#include "tools/k360/first_frame.h"
+#include "img360/load_failure.h"
+#include "tools/k360/options.h"
+#include "platform/core/scope_guard.h"
+#include "tools/k360/spin_rows.h"
+#include "tools/k360/store_load.h"
 
 namespace fs = std::filesystem;
 

@@ -2,10 +2,10 @@
 // viewer loads it, every frame without a warning.
 #include <cstdio>
 
-#include "commands.h"
-#include "options.h"
-#include "spin_rows.h"
-#include "store_load.h"
+#include "tools/k360/commands.h"
+#include "tools/k360/options.h"
+#include "tools/k360/spin_rows.h"
+#include "tools/k360/store_load.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <exception>
 #include <string>
 
-#include "bitmap.h"
-#include "container360.h"
-#include "exceptions.h"
-#include "jpeg_compressor.h"
-#include "streams.h"
-#include "turntable.h"
+#include "platform/core/bitmap.h"
+#include "img360/container360.h"
+#include "platform/core/exceptions.h"
+#include "jpeg/jpeg_compressor.h"
+#include "platform/core/streams.h"
+#include "tools/samplegen/turntable.h"
 
 namespace {
 

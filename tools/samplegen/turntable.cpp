@@ -1,4 +1,4 @@
-#include "turntable.h"
+#include "tools/samplegen/turntable.h"
 
 #include <algorithm>
 #include <array>
