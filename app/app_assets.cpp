@@ -7,12 +7,12 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "resources/asset_names.h"
+#include "platform/core/resources.h"
 #include "platform/skin/cool_button.h"
 #include "platform/skin/cool_form.h"
-#include "platform/ui/forms.h"
-#include "platform/core/resources.h"
 #include "platform/skin/skin_resources.h"
+#include "platform/ui/forms.h"
+#include "resources/asset_names.h"
 
 TCoolForm* MakeSkin(TForm& form, std::string_view name, std::string_view skin, std::string_view shape) {
   auto* cool = new TCoolForm(&form);

@@ -1,9 +1,9 @@
 #include "app/credits_window.h"
 
 #include "app/app_assets.h"
-#include "resources/asset_names.h"
 #include "platform/skin/cool_button.h"
 #include "platform/skin/cool_form.h"
+#include "resources/asset_names.h"
 
 TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner) {
   // The window as it is stored: its placement is replaced before every showing.

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/application.h"
 #include "app/bundled_sample.h"
 #include "app/command_line.h"
 #include "app/heap_policy.h"
 #include "app/main_window.h"
-#include "platform/ui/platform_choice.h"
 #include "app/stage_window.h"
 #include "app/translations.h"
+#include "platform/ui/application.h"
+#include "platform/ui/platform_choice.h"
 
 int main(int argc, char** argv) {
   const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

@@ -3,31 +3,31 @@
 #include <filesystem>
 
 #include "app/app_assets.h"
-#include "platform/ui/application.h"
-#include "resources/asset_names.h"
 #include "app/bundled_sample.h"
-#include "platform/core/canvas.h"
-#include "platform/skin/cool_button.h"
-#include "platform/skin/cool_form.h"
 #include "app/credits_window.h"
-#include "platform/core/exceptions.h"
-#include "platform/ui/file_dialogs.h"
-#include "img360/fit_size.h"
-#include "img360/frame_source.h"
-#include "platform/ui/image.h"
-#include "img360/image360.h"
 #include "app/key_commands.h"
-#include "img360/load_memory.h"
 #include "app/open_failure.h"
 #include "app/readout_line.h"
-#include "platform/core/scope_guard.h"
-#include "platform/ui/screen.h"
-#include "platform/skin/skin_resources.h"
 #include "app/spin_title.h"
 #include "app/stage_window.h"
 #include "app/translations.h"
 #include "app/turn_speed.h"
 #include "app/turning_resume.h"
+#include "img360/fit_size.h"
+#include "img360/frame_source.h"
+#include "img360/image360.h"
+#include "img360/load_memory.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/scope_guard.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
+#include "platform/skin/skin_resources.h"
+#include "platform/ui/application.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
+#include "resources/asset_names.h"
 
 TfrmMain* frmMain = nullptr;
 TfrmAbout* AboutWindow = nullptr;
@@ -324,9 +324,8 @@ std::string TfrmMain::BrowseFolder() const {
 }
 
 void TfrmMain::PromptOpen() {
-  std::vector<std::string> files =
-      PromptForFiles(this, Tr("Open"), Tr("360 spins and JPEG images (*.360 *.jpg *.jpeg *.JPG *.JPEG)"),
-                     BrowseFolder());
+  std::vector<std::string> files = PromptForFiles(
+      this, Tr("Open"), Tr("360 spins and JPEG images (*.360 *.jpg *.jpeg *.JPG *.JPEG)"), BrowseFolder());
   if (!files.empty()) OpenSpin(files, FFitted);
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/forms.h"
 #include "app/progress_strip.h"
 #include "app/spin_options.h"
+#include "platform/ui/forms.h"
 
 class TCoolForm;
 class TCoolButton;
@@ -131,14 +131,14 @@ class TfrmMain : public TForm {
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
   bool FFitted = true;
   bool FLoading = false;
-  int FWheelAngle = 0;  // eighths of a degree turned and not yet a whole notch
+  int FWheelAngle = 0;       // eighths of a degree turned and not yet a whole notch
   bool FSpinOpened = false;  // the spin shown is one the user opened, not the bundled file
   double FSecondsPerTurn;    // automatic turning of a spin opened
   std::vector<std::string> FOpenPaths;
   std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
   // What the spin shown was read from: the stage decodes sharp regions from it.
   std::shared_ptr<TFrameSource> FSource;
-  TfrmStage* FStage = nullptr;  // made on the first F11, owned by the window
+  TfrmStage* FStage = nullptr;       // made on the first F11, owned by the window
   TReadoutLine* FReadout = nullptr;  // made when a spin is first opened, owned by the window
   std::unique_ptr<TTurningResume> FResume;
 };

@@ -1,10 +1,10 @@
 #include "app/open_failure.h"
 
+#include "app/translations.h"
 #include "img360/bitmap360.h"
 #include "img360/frame_source.h"
 #include "img360/load_failure.h"
 #include "platform/core/scope_guard.h"
-#include "app/translations.h"
 
 std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<std::string>& paths,
                                            const TSourceOpened& opened) {

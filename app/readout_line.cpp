@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "platform/ui/forms.h"
 #include "app/readout_text.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/timer.h"
 
 namespace {

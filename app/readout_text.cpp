@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "img360/spin_position.h"
 #include "app/translations.h"
+#include "img360/spin_position.h"
 
 std::string PlaceReadout(const TSpinPosition& position) {
   std::string text = std::to_string(position.Frame() + 1) + "/" + std::to_string(position.FramesPerRow());

@@ -5,26 +5,26 @@
 #include <filesystem>
 
 #include "app/app_assets.h"
-#include "platform/ui/application.h"
+#include "app/open_failure.h"
+#include "app/readout_text.h"
+#include "app/spin_title.h"
+#include "app/turn_speed.h"
+#include "app/turning_resume.h"
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
 #include "img360/frame_source.h"
-#include "app/open_failure.h"
-#include "app/readout_text.h"
-#include "platform/core/scope_guard.h"
-#include "platform/ui/screen.h"
-#include "app/spin_title.h"
 #include "img360/stage_view.h"
+#include "platform/core/scope_guard.h"
+#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/timer.h"
-#include "app/turn_speed.h"
-#include "app/turning_resume.h"
 
 namespace {
 
-constexpr int kWheelNotch = 120;              // eighths of a degree per notch
-constexpr unsigned kOverlayMs = 2000;         // how long the overlay stays after a change
-constexpr double kLargestShare = 0.8;         // of the screen, for a window sized to the frames
-constexpr double kResumeSeconds = 3;          // automatic turning back after input, unless asked otherwise
+constexpr int kWheelNotch = 120;       // eighths of a degree per notch
+constexpr unsigned kOverlayMs = 2000;  // how long the overlay stays after a change
+constexpr double kLargestShare = 0.8;  // of the screen, for a window sized to the frames
+constexpr double kResumeSeconds = 3;   // automatic turning back after input, unless asked otherwise
 
 }  // namespace
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/forms.h"
 #include "app/spin_options.h"
 #include "img360/spin_position.h"
+#include "platform/ui/forms.h"
 
 class TBitmap360;
 class TFrameSource;
@@ -25,7 +25,7 @@ struct TStageRequest {
   std::vector<std::string> Paths;
   bool FullScreen = false;
   std::optional<double> Zoom;  // about the centre; none: fitted
-  int Frame = 0;  // of the row the spin opens on
+  int Frame = 0;               // of the row the spin opens on
   TSpinOptions Spin;
 };
 

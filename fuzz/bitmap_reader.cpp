@@ -1,9 +1,9 @@
 #include <vector>
 
-#include "platform/core/bitmap.h"
-#include "platform/core/exceptions.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/readers.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
 
 void ExerciseBitmapReader(const std::uint8_t* data, std::size_t size) {
   TMemoryStream stream;
@@ -36,5 +36,6 @@ void ExerciseBitmapReader(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(again.Width() == bitmap.Width() && again.Height() == bitmap.Height());
   FUZZ_CHECK(again.PixelFormat() == bitmap.PixelFormat());
   for (int y = 0; y < bitmap.Height(); ++y)
-    for (int x = 0; x < bitmap.Width(); x += 1 + bitmap.Width() / 16) FUZZ_CHECK(again.Pixel(x, y) == bitmap.Pixel(x, y));
+    for (int x = 0; x < bitmap.Width(); x += 1 + bitmap.Width() / 16)
+      FUZZ_CHECK(again.Pixel(x, y) == bitmap.Pixel(x, y));
 }

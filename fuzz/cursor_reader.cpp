@@ -1,7 +1,7 @@
-#include "platform/core/cursor_file.h"
-#include "platform/core/exceptions.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/readers.h"
+#include "platform/core/cursor_file.h"
+#include "platform/core/exceptions.h"
 
 void ExerciseCursorReader(const std::uint8_t* data, std::size_t size) {
   TCursorImage image;

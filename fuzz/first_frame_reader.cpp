@@ -1,9 +1,9 @@
-#include "img360/bitmap360.h"
-#include "platform/core/exceptions.h"
-#include "tools/k360/first_frame.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/jpeg_inputs.h"
 #include "fuzz/readers.h"
+#include "img360/bitmap360.h"
+#include "platform/core/exceptions.h"
+#include "tools/k360/first_frame.h"
 
 // k360 thumbnail's reading of frame 0 and its decode fitted to the
 // thumbnail's square, under the thumbnailer's limits.

@@ -1,9 +1,9 @@
-#include "platform/core/bitmap.h"
-#include "platform/core/exceptions.h"
-#include "img360/frame_decoder.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/jpeg_inputs.h"
 #include "fuzz/readers.h"
+#include "img360/frame_decoder.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

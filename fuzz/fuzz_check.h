@@ -11,8 +11,7 @@
 // two programs defines it.
 [[noreturn]] void FuzzFailure(const char* file, int line, const char* what);
 
-#define FUZZ_CHECK(condition) \
-  ((condition) ? (void)0 : FuzzFailure(__FILE__, __LINE__, #condition))
+#define FUZZ_CHECK(condition) ((condition) ? (void)0 : FuzzFailure(__FILE__, __LINE__, #condition))
 
 // A memory stream holding the bytes, at position 0.
 void FillFuzzStream(TMemoryStream& stream, const std::uint8_t* data, std::size_t size);

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/dialogs.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/core/dialogs.h"
 
 void KELVARO_FUZZ_EXERCISE(const std::uint8_t* data, std::size_t size);
 

@@ -1,9 +1,9 @@
-#include "platform/core/bitmap.h"
-#include "platform/core/exceptions.h"
 #include "fuzz/fuzz_check.h"
-#include "jpeg/jpeg_decompressor.h"
 #include "fuzz/jpeg_inputs.h"
 #include "fuzz/readers.h"
+#include "jpeg/jpeg_decompressor.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

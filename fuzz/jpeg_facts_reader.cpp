@@ -1,6 +1,6 @@
 #include "fuzz/fuzz_check.h"
-#include "tools/k360/jpeg_facts.h"
 #include "fuzz/readers.h"
+#include "tools/k360/jpeg_facts.h"
 
 // k360 info's reading of a frame header: it must stop quietly at anything it
 // cannot follow and never read past the bytes it was given (ASan).

@@ -1,8 +1,8 @@
-#include "platform/core/exceptions.h"
 #include "fuzz/fuzz_check.h"
-#include "jpeg/jpeg_bitmap.h"
 #include "fuzz/jpeg_inputs.h"
 #include "fuzz/readers.h"
+#include "jpeg/jpeg_bitmap.h"
+#include "platform/core/exceptions.h"
 
 void ExerciseJPEGPicture(const std::uint8_t* data, std::size_t size) {
   if (DeclaredPixels(data, size) > kFuzzPixelLimit) return;

@@ -1,9 +1,9 @@
-#include "platform/core/exceptions.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/core/input_limits.h"
 #include "fuzz/jpeg_inputs.h"
-#include "img360/load_memory.h"
 #include "fuzz/readers.h"
+#include "img360/load_memory.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/input_limits.h"
 
 // What a container would take, from its frames' headers only: any input is
 // taken, since nothing is decoded.

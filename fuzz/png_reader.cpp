@@ -1,9 +1,9 @@
-#include "platform/core/bitmap.h"
-#include "platform/core/exceptions.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/jpeg_inputs.h"
-#include "tools/k360/png_file.h"
 #include "fuzz/readers.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
+#include "tools/k360/png_file.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 using TExerciseFunction = void (*)(const std::uint8_t* data, std::size_t size);
 
 struct TReaderExercise {
-  std::string Target;     // the fuzz target, fuzz_<reader>
+  std::string Target;  // the fuzz target, fuzz_<reader>
   TExerciseFunction Run;
   std::string RealFiles;  // a folder of real files of the kind under tests/data/, or ""
 };

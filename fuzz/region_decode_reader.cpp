@@ -1,11 +1,11 @@
 #include <cstring>
 
-#include "platform/core/bitmap.h"
-#include "platform/core/exceptions.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/jpeg_inputs.h"
 #include "fuzz/readers.h"
 #include "img360/region_decoder.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 
@@ -25,11 +25,10 @@ void DecodeLowerHalf(TRegionDecoder& decoder, const std::uint8_t* data, std::siz
   try {
     decoded.Region = decoder.DecodeRegion({data, size}, 8, lower, decoded.Pixels);
     decoded.Done = true;
-    FUZZ_CHECK(decoded.Region.Width == 0 || (decoded.Pixels.Width() == decoded.Region.Width &&
-                                             decoded.Pixels.Height() == decoded.Region.Height));
+    FUZZ_CHECK(decoded.Region.Width == 0 ||
+               (decoded.Pixels.Width() == decoded.Region.Width && decoded.Pixels.Height() == decoded.Region.Height));
     if (decoded.Region.Width > 0)
-      TouchBytes(decoded.Pixels.Bits(),
-                 std::size_t(decoded.Pixels.Stride()) * std::size_t(decoded.Pixels.Height()));
+      TouchBytes(decoded.Pixels.Bits(), std::size_t(decoded.Pixels.Stride()) * std::size_t(decoded.Pixels.Height()));
   } catch (const Exception&) {
   }
 }

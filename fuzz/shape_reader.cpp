@@ -1,6 +1,6 @@
-#include "platform/core/exceptions.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/readers.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/shape_record.h"
 
 void ExerciseShapeReader(const std::uint8_t* data, std::size_t size) {

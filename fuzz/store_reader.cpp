@@ -1,10 +1,10 @@
 #include <string>
 
-#include "img360/bitmap360.h"
-#include "platform/core/exceptions.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/jpeg_inputs.h"
 #include "fuzz/readers.h"
+#include "img360/bitmap360.h"
+#include "platform/core/exceptions.h"
 
 void ExerciseStoreReader(const std::uint8_t* data, std::size_t size) {
   if (DeclaredPixels(data, size) > kFuzzPixelLimit) return;

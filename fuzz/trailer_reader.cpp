@@ -1,7 +1,7 @@
 #include "fuzz/fuzz_check.h"
-#include "platform/core/little_endian.h"
 #include "fuzz/readers.h"
 #include "img360/spin_trailer.h"
+#include "platform/core/little_endian.h"
 
 // The input: a frame count (4 bytes), then the tail of a file that holds
 // that many frames.

@@ -17,8 +17,8 @@ constexpr int kDownShift = kWeightBits - 8;
 // target pixel i of `count` covers [i * size / count, (i + 1) * size / count)
 // of the source's `size` pixels.
 struct TSpans {
-  std::vector<int> First;             // per target pixel
-  std::vector<int> Start;             // where its weights begin in Weights
+  std::vector<int> First;  // per target pixel
+  std::vector<int> Start;  // where its weights begin in Weights
   std::vector<std::uint16_t> Weights;
 };
 
@@ -64,8 +64,8 @@ void AverageAcross(const std::uint16_t* down, const TSpans& columns, int targetW
 
 }  // namespace
 
-void AreaAverage(const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                 std::uint8_t* target, int targetWidth, int targetHeight, int targetStride, int channels) {
+void AreaAverage(const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride, std::uint8_t* target,
+                 int targetWidth, int targetHeight, int targetStride, int channels) {
   if (targetWidth <= 0 || targetHeight <= 0) return;
   const TSpans columns = Spans(sourceWidth, targetWidth);
   const TSpans rows = Spans(sourceHeight, targetHeight);
@@ -77,8 +77,7 @@ void AreaAverage(const std::uint8_t* source, int sourceWidth, int sourceHeight, 
     const int first = rows.First[std::size_t(y)];
     for (int k = rows.Start[std::size_t(y)]; k < rows.Start[std::size_t(y) + 1]; ++k) {
       const std::uint32_t weight = rows.Weights[std::size_t(k)];
-      const std::uint8_t* in =
-          source + std::size_t(first + k - rows.Start[std::size_t(y)]) * std::size_t(sourceStride);
+      const std::uint8_t* in = source + std::size_t(first + k - rows.Start[std::size_t(y)]) * std::size_t(sourceStride);
       if (k == rows.Start[std::size_t(y)])
         for (std::size_t i = 0; i < rowLength; ++i) sums[i] = weight * in[i];
       else

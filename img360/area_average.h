@@ -12,5 +12,5 @@
 // Rows are addressed through their strides in the same order for source and
 // target (bottom-up both, or top-down both); target padding is set to 0.
 // The target must not be larger than the source on either side.
-void AreaAverage(const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                 std::uint8_t* target, int targetWidth, int targetHeight, int targetStride, int channels);
+void AreaAverage(const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride, std::uint8_t* target,
+                 int targetWidth, int targetHeight, int targetStride, int channels);

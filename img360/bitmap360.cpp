@@ -7,14 +7,14 @@
 #include <optional>
 #include <thread>
 
-#include "platform/core/bitmap.h"
-#include "platform/core/dialogs.h"
-#include "platform/core/exceptions.h"
 #include "img360/fit_size.h"
 #include "img360/frame_decoder.h"
 #include "img360/frame_plan.h"
 #include "img360/frame_source.h"
 #include "img360/frame_workers.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/gdi.h"
 #include "platform/core/out_of_memory.h"
 
@@ -233,8 +233,8 @@ void TBitmap360::SetFitBox(int width, int height) {
   FDecompressor->SetFitBox(width, height);
 }
 
-std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,
-                                           int left, int top, int right, int bottom) {
+std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height, int left, int top, int right,
+                                           int bottom) {
   return HalftoneStretch(source, width, height, TRect{left, top, right, bottom});
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "img360/stream360.h"
 #include "platform/core/bmp_file.h"
 #include "platform/core/input_limits.h"
-#include "img360/stream360.h"
 
 class TFrameSource;
 
@@ -140,6 +140,6 @@ std::vector<int> SpreadOrder(int count);
 // A new bitmap of width x height holding the source rectangle (left, top,
 // right, bottom) of the source, stretched with halftone; it takes the source's
 // palette. StretchBitmap stretches the whole source.
-std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height,
-                                           int left, int top, int right, int bottom);
+std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height, int left, int top, int right,
+                                           int bottom);
 std::unique_ptr<TBitmap> StretchBitmap(const TBitmap& source, int width, int height);

@@ -52,8 +52,7 @@ void TFrameDecoder::ScaleOutput(int eighths) {
   });
 }
 
-void TFrameDecoder::BeginBytes(std::span<const std::uint8_t> datastream,
-                               std::span<const std::uint8_t> continuation) {
+void TFrameDecoder::BeginBytes(std::span<const std::uint8_t> datastream, std::span<const std::uint8_t> continuation) {
   FBytes = datastream;
   FContinuation = continuation;
   FReadingBytes = true;
@@ -117,8 +116,7 @@ TFrameShape TFrameDecoder::ReadShape(std::span<const std::uint8_t> datastream) {
   jpeg_decompress_struct& info = Info();
   // The header read stays until the next one, which drops it first.
   const bool gray = GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE;
-  return {{int(info.image_width), int(info.image_height)}, FTarget, gray,
-          DecodeBytes() - std::int64_t(FBytes.size())};
+  return {{int(info.image_width), int(info.image_height)}, FTarget, gray, DecodeBytes() - std::int64_t(FBytes.size())};
 }
 
 std::int64_t TFrameDecoder::DecodeBytes() {
@@ -147,7 +145,8 @@ void TFrameDecoder::DecodeHeaderRead(TMemoryStream& frame) {
     DecompressToRows([&](int width, int height, TPixelFormat format, const std::vector<TRGBQuad>& palette) {
       const int stride = int(DIBStride(width, BitsPerPixel(format)));
       const std::vector<std::uint8_t> headers = BMPHeaders(width, height, stride, format, palette);
-      frame.SetCapacity(std::max(frame.Capacity(), start + std::int64_t(headers.size()) + std::int64_t(stride) * height));
+      frame.SetCapacity(
+          std::max(frame.Capacity(), start + std::int64_t(headers.size()) + std::int64_t(stride) * height));
       frame.WriteBuffer(headers.data(), std::int64_t(headers.size()));
       return frame.WriteInPlace(std::int64_t(stride) * height);
     });

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/core/bitmap.h"
 #include "img360/fit_size.h"
 #include "jpeg/jpeg_decompressor.h"
+#include "platform/core/bitmap.h"
 
 // A frame as its header describes it: its natural size, the size it is held
 // at (fitted to the box, or natural), and whether it decodes to gray.
@@ -78,7 +78,7 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   int FBoxWidth = 0;
   int FBoxHeight = 0;
   TFrameSize FTarget;  // the fitted size of the image whose header was read last
-  TBitmap FDecoded;  // kept between fitted frames: one of the same size reuses its pixels
+  TBitmap FDecoded;    // kept between fitted frames: one of the same size reuses its pixels
   TBitmap FFitted;
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/file_names.h"
 #include "img360/natural_order.h"
+#include "platform/core/file_names.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/exceptions.h"
 #include "img360/frame_source.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 
@@ -39,8 +39,7 @@ TFrameShape TFrameShapeReader::Read(std::size_t index) {
   return FHeaders->ReadShape(FSource.Read(index, FBuffer, FLastRead));
 }
 
-TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
-                      const TInputLimits& limits) {
+TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget, const TInputLimits& limits) {
   TFrameShapeReader shapes(source, box, limits);
   TFramePlan plan;
   std::vector<TFrameJob>& jobs = plan.Jobs;

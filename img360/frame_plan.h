@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/exceptions.h"
 #include "img360/fit_size.h"
 #include "img360/frame_decoder.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
 
 class TFrameSource;

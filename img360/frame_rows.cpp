@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/core/exceptions.h"
 #include "img360/frame_files.h"
 #include "img360/natural_order.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/exceptions.h"
 #include "img360/spin_trailer.h"
+#include "platform/core/exceptions.h"
 
 // Rows of unequal length: the row named (its number or its folder), its
 // frames and the first row's.
@@ -19,7 +19,9 @@ class EUnequalRows : public Exception {
   EUnequalRows(std::string row, std::size_t frames, std::size_t first)
       : Exception("Row " + row + " has " + std::to_string(frames) + " frames and the first row has " +
                   std::to_string(first) + ": the rows of a spin must all have as many frames"),
-        FRow(std::move(row)), FFrames(frames), FFirst(first) {}
+        FRow(std::move(row)),
+        FFrames(frames),
+        FFirst(first) {}
   const std::string& Row() const { return FRow; }
   std::size_t Frames() const { return FFrames; }
   std::size_t FirstRowFrames() const { return FFirst; }
@@ -61,5 +63,4 @@ TRowedFiles RowsGiven(const std::vector<std::vector<std::string>>& rows, const s
 // order of the folders' names, folders without such files skipped; checked as
 // RowsGiven checks them. No files at all: an empty list. A folder that cannot
 // be read raises std::filesystem::filesystem_error.
-TRowedFiles RowFolders(const std::string& folder,
-                       std::initializer_list<std::string_view> extensions = {"jpg", "jpeg"});
+TRowedFiles RowFolders(const std::string& folder, std::initializer_list<std::string_view> extensions = {"jpg", "jpeg"});

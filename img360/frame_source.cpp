@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "img360/container360.h"
-#include "platform/core/dialogs.h"
-#include "platform/core/file_names.h"
 #include "img360/frame_files.h"
 #include "img360/frame_rows.h"
 #include "img360/natural_order.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/file_names.h"
 
 namespace fs = std::filesystem;
 
@@ -30,9 +30,7 @@ bool StartsLikeJPEG(const std::string& path) {
   return head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
-[[noreturn]] void NoJPEGFilesIn(const std::string& folder) {
-  throw ERefusedPath(kRefusalNoJPEGInFolder, folder);
-}
+[[noreturn]] void NoJPEGFilesIn(const std::string& folder) { throw ERefusedPath(kRefusalNoJPEGInFolder, folder); }
 
 // The frames of one folder: its JPEG files, in rows when their names say so;
 // without any, its folders that hold them, a row each in natural order of
@@ -173,7 +171,7 @@ std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& pa
     if (paths.size() == 1 && HasFileExtension(paths.front(), {"360"}) && !fs::is_directory(paths.front(), error))
       return std::make_unique<TContainerSource>(paths.front());
     TRowedFiles rowed = paths.size() == 1 && fs::is_directory(paths.front(), error) ? FolderFrames(paths.front())
-                                                                                   : RowsByName(FrameFiles(paths));
+                                                                                    : RowsByName(FrameFiles(paths));
     std::optional<TSpinLayout> layout;
     if (rowed.Layout.Rows > 1) layout = rowed.Layout;
     return std::make_unique<TFileListSource>(std::move(rowed.Files), layout);

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "img360/container_file.h"
-#include "platform/core/exceptions.h"
 #include "img360/spin_trailer.h"
+#include "platform/core/exceptions.h"
 
 // A path the user gave that cannot be opened: missing, unreadable, or not a
 // regular file. A load says so in the store's one message (RaiseLoadFailure).
@@ -146,7 +146,8 @@ class ERefusedPath : public Exception {
  public:
   ERefusedPath(const char* reason, std::string path)
       : Exception(path.empty() ? std::string(reason) : std::string(reason) + ": \r\r" + path),
-        FReason(reason), FPath(std::move(path)) {}
+        FReason(reason),
+        FPath(std::move(path)) {}
   const char* Reason() const { return FReason; }
   const std::string& Path() const { return FPath; }
 

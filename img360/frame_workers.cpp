@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/core/exceptions.h"
 #include "img360/frame_decoder.h"
 #include "img360/frame_source.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 
@@ -31,8 +31,11 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameSource& source, cons
 TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
                              std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits)
     : FSource(source),
-      FJobs(std::move(jobs)), FHeap(std::move(heap)), FQueueBytes(queueBytes),
-      FScratchBytes(limits.DecodeBytes), FSlots(FJobs.size()) {
+      FJobs(std::move(jobs)),
+      FHeap(std::move(heap)),
+      FQueueBytes(queueBytes),
+      FScratchBytes(limits.DecodeBytes),
+      FSlots(FJobs.size()) {
   // The decoders are made here, on the loading thread, like every component.
   for (int i = 0; i < std::max(1, threads); ++i) {
     auto decoding = std::make_unique<TDecoding>();

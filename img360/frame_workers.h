@@ -26,9 +26,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/block_heap.h"
 #include "img360/fit_size.h"
 #include "img360/frame_plan.h"
+#include "platform/core/block_heap.h"
 #include "platform/core/input_limits.h"
 #include "platform/core/streams.h"
 
@@ -49,8 +49,7 @@ class TFrameWorkers {
   // the box and refusing what passes the limits. The source outlives the
   // workers.
   TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
-                std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes,
-                const TInputLimits& limits = kInputLimits);
+                std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits = kInputLimits);
   // Stops the workers after the frames they are decoding and waits for them;
   // frames not taken are freed.
   ~TFrameWorkers();
@@ -98,12 +97,12 @@ class TFrameWorkers {
   std::mutex FLock;
   std::condition_variable_any FChanged;
   std::vector<TSlot> FSlots;
-  std::size_t FNextJob = 0;    // the next frame a thread takes up
-  std::size_t FNextTaken = 0;  // the next frame Take hands over
-  std::int64_t FQueued = 0;    // bytes of frames under way or waiting to be taken
-  std::int64_t FScratch = 0;   // bytes the decodes under way need beyond their images
+  std::size_t FNextJob = 0;              // the next frame a thread takes up
+  std::size_t FNextTaken = 0;            // the next frame Take hands over
+  std::int64_t FQueued = 0;              // bytes of frames under way or waiting to be taken
+  std::int64_t FScratch = 0;             // bytes the decodes under way need beyond their images
   std::size_t FFirstFailure = SIZE_MAX;  // the first frame whose decode failed
 
   std::vector<std::unique_ptr<TDecoding>> FDecodings;  // the taker's first
-  std::vector<std::jthread> FThreads;  // last: stopped and joined before the rest goes
+  std::vector<std::jthread> FThreads;                  // last: stopped and joined before the rest goes
 };

@@ -5,8 +5,7 @@
 #include "platform/core/canvas.h"
 #include "platform/ui/screen.h"
 
-TImage360::TImage360(TComponent* owner)
-    : TImage(owner) {
+TImage360::TImage360(TComponent* owner) : TImage(owner) {
   FStore = std::make_unique<TBitmap360>(owner);
   FMode = vmIdle;
   FTimer = std::make_unique<TTimer>(owner);

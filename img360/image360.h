@@ -8,8 +8,8 @@
 
 #include "img360/bitmap360.h"
 #include "img360/drag_axis.h"
-#include "platform/ui/image.h"
 #include "img360/spin_position.h"
+#include "platform/ui/image.h"
 #include "platform/ui/timer.h"
 
 enum TViewMode : std::uint8_t { vmAuto = 0, vmManual = 1, vmIdle = 2 };

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/core/exceptions.h"
 #include "img360/frame_plan.h"
 #include "img360/frame_rows.h"
 #include "img360/frame_source.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 
@@ -48,11 +48,32 @@ constexpr const char* kUnequalRows =
     "row %1 has %2 frames and the first row has %3: the rows of a spin must all have as many frames";
 
 constexpr const char* kTexts[] = {
-    kNoSuchFile,    kPermissionDenied, kCannotBeReadBecause, kFolderNotContainer, kNotRegular,
-    kCannotBeRead,  kEmpty,            kOneByteCount,        kBytesCount,         kNoCount,
-    kCountTooLarge, kCutShort,         kEndsInsideFrame,     kImageTooLarge,      kFrameTooLarge,      kFramesTooLarge,
-    kNotJPEG,       kFrameNotJPEG,     kStartsWith,          kDamagedImage,       kFrameDamaged,
-    kFolderWithoutJPEG, kNeitherKind,  kContainerAlone,      kNothingToOpen,      kUnequalRows,
+    kNoSuchFile,
+    kPermissionDenied,
+    kCannotBeReadBecause,
+    kFolderNotContainer,
+    kNotRegular,
+    kCannotBeRead,
+    kEmpty,
+    kOneByteCount,
+    kBytesCount,
+    kNoCount,
+    kCountTooLarge,
+    kCutShort,
+    kEndsInsideFrame,
+    kImageTooLarge,
+    kFrameTooLarge,
+    kFramesTooLarge,
+    kNotJPEG,
+    kFrameNotJPEG,
+    kStartsWith,
+    kDamagedImage,
+    kFrameDamaged,
+    kFolderWithoutJPEG,
+    kNeitherKind,
+    kContainerAlone,
+    kNothingToOpen,
+    kUnequalRows,
 };
 
 // The text in the caller's words, "%1" to "%3" filled in (in one pass, so
@@ -152,9 +173,8 @@ std::string BadCount(const std::string& fileName, TKind kind, const TWords& say)
   if (size == 1) return say(kOneByteCount);
   if (size > 0 && size < 4) return say(kBytesCount, std::to_string(size));
   if (kind == TKind::Range || got != 4) return say(kNoCount);
-  const std::int32_t count =
-      std::int32_t(std::uint32_t(head[0]) | std::uint32_t(head[1]) << 8 | std::uint32_t(head[2]) << 16 |
-                   std::uint32_t(head[3]) << 24);
+  const std::int32_t count = std::int32_t(std::uint32_t(head[0]) | std::uint32_t(head[1]) << 8 |
+                                          std::uint32_t(head[2]) << 16 | std::uint32_t(head[3]) << 24);
   return say(kCountTooLarge, std::to_string(count), std::to_string(size));
 }
 

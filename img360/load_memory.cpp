@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/core/exceptions.h"
 #include "img360/frame_decoder.h"
 #include "img360/frame_plan.h"
 #include "img360/frame_source.h"
+#include "platform/core/exceptions.h"
 
 TLoadMemory MeasureFrames(TFrameSource& source, TFrameSize box) {
   try {

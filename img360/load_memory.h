@@ -10,9 +10,9 @@
 class TFrameSource;
 
 struct TLoadMemory {
-  int Frames = 0;             // frames whose header could be read
-  std::int64_t Natural = 0;   // bytes of their BMP images at natural size
-  std::int64_t Fitted = 0;    // the same fitted to the box
+  int Frames = 0;            // frames whose header could be read
+  std::int64_t Natural = 0;  // bytes of their BMP images at natural size
+  std::int64_t Fitted = 0;   // the same fitted to the box
 };
 
 // Reads the source's frames (as many as a spin may have); a source whose

@@ -8,8 +8,8 @@
 #include <list>
 #include <memory>
 
-#include "platform/core/bitmap.h"
 #include "img360/region_decoder.h"
+#include "platform/core/bitmap.h"
 
 // Which region of which frame at which scale.
 struct TRegionKey {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/core/exceptions.h"
 #include "jpeg/restart_entry.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
 
 namespace {
@@ -43,24 +43,24 @@ TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_
   // Entered at a restart marker above the region, the datastream's rows
   // above that marker are not even entropy-decoded.
   int rowsLeftOut = 0;
-  const std::optional<TRestartEntry> entry = FEnterAtRestarts ? EntryAbove(datastream, region, rowsLeftOut)
-                                                              : std::nullopt;
+  const std::optional<TRestartEntry> entry =
+      FEnterAtRestarts ? EntryAbove(datastream, region, rowsLeftOut) : std::nullopt;
   if (entry) {
     BeginBytes(entry->Header, entry->Data);
     ScaleOutput(eighths);
     region.Top -= rowsLeftOut;
   }
-  TRegion decoded = DecompressRegionToRows(region, [&](int width, int height, TPixelFormat format,
-                                                       const std::vector<TRGBQuad>& palette) {
-    target.NewImageForWriting(width, height, format, palette);
-    return target.Bits();
-  });
+  TRegion decoded = DecompressRegionToRows(
+      region, [&](int width, int height, TPixelFormat format, const std::vector<TRGBQuad>& palette) {
+        target.NewImageForWriting(width, height, format, palette);
+        return target.Bits();
+      });
   decoded.Top += rowsLeftOut;
   return decoded;
 }
 
-std::optional<TRestartEntry> TRegionDecoder::EntryAbove(std::span<const std::uint8_t> datastream,
-                                                        const TRegion& region, int& rowsLeftOut) {
+std::optional<TRestartEntry> TRegionDecoder::EntryAbove(std::span<const std::uint8_t> datastream, const TRegion& region,
+                                                        int& rowsLeftOut) {
   const jpeg_decompress_struct& info = Info();
   const std::optional<TMCUGrid> grid = RestartGrid(info);
   if (!grid || region.Width <= 0 || region.Height <= 0 || region.Top >= int(info.output_height)) return std::nullopt;

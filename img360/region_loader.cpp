@@ -2,11 +2,13 @@
 
 #include <vector>
 
-#include "platform/core/exceptions.h"
 #include "img360/frame_source.h"
+#include "platform/core/exceptions.h"
 
 TRegionLoader::TRegionLoader(std::shared_ptr<const TFrameSource> source, std::int64_t cacheBudget, TReady ready)
-    : FSource(std::move(source)), FReady(std::move(ready)), FCache(cacheBudget),
+    : FSource(std::move(source)),
+      FReady(std::move(ready)),
+      FCache(cacheBudget),
       FThread([this](std::stop_token stop) { Run(stop); }) {}
 
 TRegionLoader::~TRegionLoader() {

@@ -12,8 +12,15 @@ constexpr std::uint16_t kVersion = 1;
 constexpr std::uint32_t kReversedFlag = 1;
 
 // Field offsets of version 1.
-enum : std::size_t { kVersionAt = 8, kLengthAt = 10, kRowsAt = 12, kFramesAt = 16, kStartAt = 20, kFlagsAt = 24,
-                     kChecksumAt = 28 };
+enum : std::size_t {
+  kVersionAt = 8,
+  kLengthAt = 10,
+  kRowsAt = 12,
+  kFramesAt = 16,
+  kStartAt = 20,
+  kFlagsAt = 24,
+  kChecksumAt = 28
+};
 
 TTrailerReading Ignored(std::string why) { return {std::nullopt, "trailer ignored: " + std::move(why)}; }
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/application.h"
 #include "img360/frame_plan.h"
 #include "img360/frame_source.h"
-#include "platform/ui/qt_bitmap.h"
 #include "img360/region_decoder.h"
+#include "platform/ui/application.h"
+#include "platform/ui/qt_bitmap.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ void TStageView::SetSpin(TBitmap360* store, TSpinPosition* position, std::shared
       }
     }
     std::weak_ptr<bool> alive = FAlive;
-    FLoader = std::make_unique<TRegionLoader>(FSource, TRegionCache::kDefaultBudget,
-                                              [this, alive](const TRegionKey&, bool) {
-                                                Application->Queue([this, alive] {
-                                                  if (auto live = alive.lock(); live && *live) Invalidate();
-                                                });
-                                              });
+    FLoader =
+        std::make_unique<TRegionLoader>(FSource, TRegionCache::kDefaultBudget, [this, alive](const TRegionKey&, bool) {
+          Application->Queue([this, alive] {
+            if (auto live = alive.lock(); live && *live) Invalidate();
+          });
+        });
   }
   if (HasSpin()) FStore->SetCurrent(FPosition->Index());
   FrameSizeChanged();
@@ -173,8 +173,8 @@ std::optional<TRegionKey> TStageView::WantedRegion() const {
   const int right = int(std::ceil((visible.Left + visible.Width) * scale / kRegionGrid)) * kRegionGrid;
   const int bottom = int(std::ceil((visible.Top + visible.Height) * scale / kRegionGrid)) * kRegionGrid;
   const int scaledWidth = (natural.Width * eighths + 7) / 8, scaledHeight = (natural.Height * eighths + 7) / 8;
-  TRegionKey key{index, eighths,
-                 {left, top, std::min(right, scaledWidth) - left, std::min(bottom, scaledHeight) - top}};
+  TRegionKey key{
+      index, eighths, {left, top, std::min(right, scaledWidth) - left, std::min(bottom, scaledHeight) - top}};
   if (key.Region.Width <= 0 || key.Region.Height <= 0) return std::nullopt;
   return key;
 }
@@ -197,8 +197,8 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
   if (region) {
     const double scale = key->Eighths / 8.0;
     const TViewPoint at = FZoom.ToView({key->Region.Left / scale, key->Region.Top / scale});
-    const TViewPoint to = FZoom.ToView({(key->Region.Left + key->Region.Width) / scale,
-                                        (key->Region.Top + key->Region.Height) / scale});
+    const TViewPoint to =
+        FZoom.ToView({(key->Region.Left + key->Region.Width) / scale, (key->Region.Top + key->Region.Height) / scale});
     regionAt = QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y);
   }
   // The held frame, scaled, under the region and wherever it does not reach.
@@ -218,8 +218,8 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
     const bool unscaled = std::abs(regionAt.width() - region->Width()) < 0.01 &&
                           std::abs(regionAt.height() - region->Height()) < 0.01 &&
                           std::abs(regionAt.left() - corner.x()) < 0.01 && std::abs(regionAt.top() - corner.y()) < 0.01;
-    if (!unscaled || !DrawBitmapDirect(painter, *region, TRect{0, 0, region->Width(), region->Height()}, corner.x(),
-                                       corner.y())) {
+    if (!unscaled ||
+        !DrawBitmapDirect(painter, *region, TRect{0, 0, region->Width(), region->Height()}, corner.x(), corner.y())) {
       // Converted once for as long as it is the region shown.
       if (region != FRegionShown) {
         FRegionImage = BitmapToQImage(*region);

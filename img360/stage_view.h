@@ -14,11 +14,11 @@
 #include <QImage>
 
 #include "img360/bitmap360.h"
-#include "platform/ui/controls.h"
 #include "img360/drag_axis.h"
 #include "img360/region_loader.h"
 #include "img360/spin_position.h"
 #include "img360/zoom_view.h"
+#include "platform/ui/controls.h"
 
 class TFrameSource;
 

@@ -1,9 +1,9 @@
 #include "img360/stream360.h"
 
-#include "platform/core/exceptions.h"
 #include "img360/frame_decoder.h"
 #include "jpeg/jpeg_compressor.h"
 #include "jpeg/jpeg_decompressor.h"
+#include "platform/core/exceptions.h"
 
 TStream360::TStream360(TComponent* owner)
     : FDecompressor(std::make_unique<TFrameDecoder>(owner)),

@@ -67,7 +67,7 @@ class TStream360 : public TObject {
   std::unique_ptr<TFrameDecoder> FDecompressor;      // a TJPEGFileDecompressor that also fits frames
   std::unique_ptr<TJPEGFileCompressor> FCompressor;  // of the codec family; no operation here uses it
   std::unique_ptr<TPicture> FPicture;                // scratch: each decoded or reloaded frame
-  std::int32_t FIntSize = 4;  // width of the container's integers (kContainerIntSize)
+  std::int32_t FIntSize = 4;                         // width of the container's integers (kContainerIntSize)
   // Where the frames' memory comes from: large blocks that stay for the run.
   std::shared_ptr<TBlockHeap> FFrameHeap = std::make_shared<TBlockHeap>();
 

@@ -5,10 +5,10 @@
 
 #include <jerror.h>
 
+#include "jpeg/jpeg_bitmap.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/out_of_memory.h"
-#include "jpeg/jpeg_bitmap.h"
 
 std::vector<std::uint8_t> NewTransferBuffer(int size) {
   if (size < 1) throw ERangeError();

@@ -138,7 +138,7 @@ class TJPEGBase : public TComponent {
   bool FAborting = false;
   bool FInProgressReport = false;
   bool FStopRequested = false;
-  int FLibraryDepth = 0;             // library calls under way
-  std::jmp_buf* FJump = nullptr;     // where the innermost one is left
-  std::exception_ptr FParked;        // what a callback threw
+  int FLibraryDepth = 0;          // library calls under way
+  std::jmp_buf* FJump = nullptr;  // where the innermost one is left
+  std::exception_ptr FParked;     // what a callback threw
 };

@@ -36,7 +36,8 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   });
   Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Opening JPEG Image");
   decompressor.OnProgressReport = [this](TObject* sender) { DecompressProgress(sender); };
-  auto finish = OnScopeExit([&] { Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Decompression completed"); });
+  auto finish =
+      OnScopeExit([&] { Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Decompression completed"); });
   std::unique_ptr<TBitmap> decoded = decompressor.DecompressStream(stream);
   Assign(*decoded);
 }
@@ -56,7 +57,8 @@ void TJPEGBitmap::SaveToStream(TStream& stream) {
   });
   Progress(this, TProgressStage::psStarting, 0, false, kNoRect, "Compressing JPEG Image");
   compressor.OnProgressReport = [this](TObject* sender) { CompressProgress(sender); };
-  auto finish = OnScopeExit([&] { Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Compression completed"); });
+  auto finish =
+      OnScopeExit([&] { Progress(this, TProgressStage::psEnding, 0, false, kNoRect, "Compression completed"); });
   compressor.CompressBitmapToStream(*this, stream);
 }
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/bitmap.h"
 #include "jpeg/jpeg_compressor.h"
 #include "jpeg/jpeg_decompressor.h"
+#include "platform/core/bitmap.h"
 
 class TJPEGBitmap : public TBitmap {
  public:

@@ -115,7 +115,8 @@ void TJPEGCompressor::CompressDIB(const TDIB& dib) {
     if (!FWriteAllTables) LibraryCall([&] { jpeg_suppress_tables(&FCompressInfo, TRUE); });
     // A progressive compression turns the library's optimised coding on for
     // good; the OptimizeCoding setting is put back afterwards.
-    auto keepOptimize = OnScopeExit([this, kept = FCompressInfo.optimize_coding] { FCompressInfo.optimize_coding = kept; });
+    auto keepOptimize =
+        OnScopeExit([this, kept = FCompressInfo.optimize_coding] { FCompressInfo.optimize_coding = kept; });
     LibraryCall([&] { jpeg_start_compress(&FCompressInfo, FWriteAllTables); });
     if (!FComment.empty() && FComment.size() <= kMaxMarkerData) WriteMarker(JPEG_COM, FComment);
     if (OnWriteMarkers) OnWriteMarkers(this);

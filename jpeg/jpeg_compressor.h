@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "jpeg/jpeg_base.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/gdi.h"
-#include "jpeg/jpeg_base.h"
 #include "platform/core/streams.h"
 
 class TJPEGCompressor : public TJPEGBase {

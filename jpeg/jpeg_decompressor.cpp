@@ -14,7 +14,8 @@
 
 const std::array<std::uint8_t, 64> GrayPalette = [] {
   std::array<std::uint8_t, 64> levels{};
-  for (int i = 0; i < 64; ++i) levels[std::size_t(i)] = std::uint8_t(std::lround(255.0 * std::sin(i * std::numbers::pi / 126)));
+  for (int i = 0; i < 64; ++i)
+    levels[std::size_t(i)] = std::uint8_t(std::lround(255.0 * std::sin(i * std::numbers::pi / 126)));
   return levels;
 }();
 
@@ -64,8 +65,7 @@ TJPEGDecompressor::TJPEGDecompressor(TComponent* owner) : TJPEGBase(owner) {
   FDecompressInfo.client_data = static_cast<TJPEGBase*>(this);
   // A constructor that fails runs no destructor of its own.
   auto destroyOnFailure = OnScopeFailure([this] { DestroyJPEGObject(); });
-  CreateJPEGObject(reinterpret_cast<j_common_ptr>(&FDecompressInfo),
-                   [&] { jpeg_create_decompress(&FDecompressInfo); });
+  CreateJPEGObject(reinterpret_cast<j_common_ptr>(&FDecompressInfo), [&] { jpeg_create_decompress(&FDecompressInfo); });
   FSource.init_source = InitSourceRoute;
   FSource.fill_input_buffer = FillInputBufferRoute;
   FSource.skip_input_data = SkipInputDataRoute;

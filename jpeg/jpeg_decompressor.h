@@ -6,15 +6,15 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "jpeg/jpeg_base.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/graphics.h"
 #include "platform/core/input_limits.h"
-#include "jpeg/jpeg_base.h"
 #include "platform/core/streams.h"
 
 class TJPEGDecompressor;
@@ -47,8 +47,8 @@ class TJPEGDecompressor : public TJPEGBase {
   // Where decoded rows go, asked for once the output's size is known: room
   // for height rows of DIBStride(width, bits of the format) bytes, bottom row
   // first, in the layout above, given by its first byte.
-  using TRowPlace = std::function<std::uint8_t*(int width, int height, TPixelFormat format,
-                                                const std::vector<TRGBQuad>& palette)>;
+  using TRowPlace =
+      std::function<std::uint8_t*(int width, int height, TPixelFormat format, const std::vector<TRGBQuad>& palette)>;
   // Decodes the image whose header has been read into the rows `place`
   // gives. The image is checked against the decoder's limits before `place`
   // is asked: more pixels declared than a frame may have, or more bytes than

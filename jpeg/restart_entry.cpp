@@ -61,8 +61,8 @@ int RestartEntryRow(int row, std::int64_t mcusPerRow, int restartInterval) {
   return int(row / step * step);
 }
 
-std::optional<TRestartEntry> EnterAtRestart(std::span<const std::uint8_t> datastream, const TScanPlace& place,
-                                            int row, int rowHeight, std::int64_t mcusPerRow, int restartInterval) {
+std::optional<TRestartEntry> EnterAtRestart(std::span<const std::uint8_t> datastream, const TScanPlace& place, int row,
+                                            int rowHeight, std::int64_t mcusPerRow, int restartInterval) {
   if (row <= 0 || rowHeight <= 0 || restartInterval <= 0 || place.ScanData > datastream.size() ||
       place.HeightField + 2 > place.ScanData)
     return std::nullopt;

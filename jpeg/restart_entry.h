@@ -38,12 +38,12 @@ int RestartEntryRow(int row, std::int64_t mcusPerRow, int restartInterval);
 
 // A datastream entered at an MCU row: its header, then its scan data.
 struct TRestartEntry {
-  std::vector<std::uint8_t> Header;      // up to the scan data, the height less the rows left out
-  std::span<const std::uint8_t> Data;    // the scan's data after the marker, to the datastream's end
+  std::vector<std::uint8_t> Header;    // up to the scan data, the height less the rows left out
+  std::span<const std::uint8_t> Data;  // the scan's data after the marker, to the datastream's end
 };
 
 // The datastream of the rows from MCU row `row` (from RestartEntryRow) down,
 // whose MCU rows are rowHeight image rows; nullopt when its marker is not
 // found or the row is not above the image's bottom.
-std::optional<TRestartEntry> EnterAtRestart(std::span<const std::uint8_t> datastream, const TScanPlace& place,
-                                            int row, int rowHeight, std::int64_t mcusPerRow, int restartInterval);
+std::optional<TRestartEntry> EnterAtRestart(std::span<const std::uint8_t> datastream, const TScanPlace& place, int row,
+                                            int rowHeight, std::int64_t mcusPerRow, int restartInterval);

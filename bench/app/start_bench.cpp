@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/ratio.h"
 #include "img360/bitmap360.h"
 #include "tests/e2e/child_process.h"
-#include "tests/support/containers.h"
-#include "bench/support/ratio.h"
 #include "tests/e2e/viewer_session.h"
+#include "tests/support/containers.h"
 
 namespace {
 

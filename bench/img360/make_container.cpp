@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   }
   try {
     WriteContainerFile(argv[1], SyntheticFrames(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
-                                                  argc == 6 ? std::atoi(argv[5]) : 85));
+                                                argc == 6 ? std::atoi(argv[5]) : 85));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_make_container: %s\n", e.what());
     return 1;

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "platform/core/bitmap.h"
+#include "bench/img360/synthetic_frames.h"
 #include "bench/support/plain_decoder.h"
 #include "bench/support/ratio.h"
 #include "img360/region_decoder.h"
-#include "bench/img360/synthetic_frames.h"
+#include "platform/core/bitmap.h"
 
 namespace {
 

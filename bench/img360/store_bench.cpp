@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "bench/img360/synthetic_frames.h"
+#include "bench/support/plain_decoder.h"
+#include "bench/support/ratio.h"
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
 #include "img360/frame_decoder.h"
-#include "bench/support/plain_decoder.h"
-#include "bench/support/ratio.h"
 #include "tests/support/spin_trailers.h"
-#include "bench/img360/synthetic_frames.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -75,7 +75,9 @@ void StoreLoad(benchmark::State& state, TBenchSet& set, int fitWidth, int fitHei
 
 void BM_StoreLoadFromFile(benchmark::State& state) { StoreLoad(state, Data(), 0, 0); }
 void BM_StoreLoadInRows(benchmark::State& state) { StoreLoad(state, DataInRows(), 0, 0); }
-void BM_StoreLoadCameraFitted(benchmark::State& state) { StoreLoad(state, Camera(), kViewerBox.Width, kViewerBox.Height); }
+void BM_StoreLoadCameraFitted(benchmark::State& state) {
+  StoreLoad(state, Camera(), kViewerBox.Width, kViewerBox.Height);
+}
 
 // The stage's load of the camera frames, held at the size a 1920 x 1080
 // screen shows them and stored in spread order: the time from the start of
@@ -158,7 +160,13 @@ BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0)->U
 BENCHMARK(BM_StoreLoadCameraFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecodeCamera)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecodeCameraEighth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_StageLoadUntil)->Arg(1)->Arg(8)->Arg(kFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_StageLoadUntil)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(kFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 BENCHMARK(BM_FreshFrameMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NextCopyCurrentTo)->Unit(benchmark::kMicrosecond);
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "jpeg/jpeg_compressor.h"
-#include "jpeg/jpeg_decompressor.h"
 #include "bench/support/plain_decoder.h"
 #include "bench/support/ratio.h"
+#include "jpeg/jpeg_compressor.h"
+#include "jpeg/jpeg_decompressor.h"
 
 namespace {
 

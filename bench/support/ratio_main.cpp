@@ -30,8 +30,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
       // The adjusted time is per iteration, in the run's own time unit.
-      const double seconds = run.GetAdjustedRealTime() /
-                             benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       seconds_per_iteration[run.benchmark_name()] = seconds;
     }
   }
@@ -62,8 +61,7 @@ int main(int argc, char** argv) {
     const double subject = kbench::Find(reporter.seconds_per_iteration, ratio.subject);
     const double reference = kbench::Find(reporter.seconds_per_iteration, ratio.reference);
     if (subject < 0 || reference <= 0) continue;  // filtered out of this run
-    std::printf("ratio %s / %s = %.3fx", ratio.subject.c_str(), ratio.reference.c_str(),
-                subject / reference);
+    std::printf("ratio %s / %s = %.3fx", ratio.subject.c_str(), ratio.reference.c_str(), subject / reference);
     if (ratio.target > 0)
       std::printf(" (target at most %.2fx)\n", ratio.target);
     else

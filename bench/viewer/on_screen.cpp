@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "platform/ui/application.h"
 #include "app/heap_policy.h"
+#include "platform/ui/application.h"
 
 QtStarted::QtStarted() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -17,8 +17,7 @@ QtStarted::QtStarted() {
 
 void ShowOnScreen(TForm& form) {
   form.Show();
-  while (!form.Widget()->windowHandle() || !form.Widget()->windowHandle()->isExposed())
-    Application->ProcessMessages();
+  while (!form.Widget()->windowHandle() || !form.Widget()->windowHandle()->isExposed()) Application->ProcessMessages();
 }
 
 void TPreparedImage::Paint(QPainter& painter, const TRect&) { painter.drawImage(0, 0, FImage); }

@@ -14,15 +14,15 @@
 #include <memory>
 #include <thread>
 
-#include "platform/ui/application.h"
-#include "img360/bitmap360.h"
-#include "platform/ui/forms.h"
-#include "img360/frame_source.h"
-#include "bench/viewer/on_screen.h"
+#include "bench/img360/synthetic_frames.h"
 #include "bench/support/ratio.h"
+#include "bench/viewer/on_screen.h"
+#include "img360/bitmap360.h"
+#include "img360/frame_source.h"
 #include "img360/spin_position.h"
 #include "img360/stage_view.h"
-#include "bench/img360/synthetic_frames.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -70,8 +70,8 @@ struct StageScene : QtStarted {
     delete view;
     std::filesystem::remove(container);
   }
-  std::filesystem::path container = std::filesystem::temp_directory_path() /
-                                    ("kelvaro-stage-bench-" + std::to_string(::getpid()) + ".360");
+  std::filesystem::path container =
+      std::filesystem::temp_directory_path() / ("kelvaro-stage-bench-" + std::to_string(::getpid()) + ".360");
   TBitmap360 store{nullptr};
   std::shared_ptr<const TFrameSource> source;
   TSpinPosition position;

@@ -11,14 +11,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/ui/application.h"
-#include "platform/core/bitmap.h"
-#include "platform/ui/forms.h"
 #include "app/heap_policy.h"
-#include "img360/image360.h"
-#include "bench/viewer/on_screen.h"
 #include "bench/support/ratio.h"
+#include "bench/viewer/on_screen.h"
+#include "img360/image360.h"
+#include "platform/core/bitmap.h"
 #include "platform/core/streams.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
 
 namespace {
 

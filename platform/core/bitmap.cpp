@@ -37,8 +37,8 @@ std::int64_t DIBStride(int width, int bitsPerPixel) { return (std::int64_t(width
 
 bool IsIndexed(TPixelFormat format) { return BitsPerPixel(format) <= 8; }
 
-std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat format,
-                                             std::vector<TRGBQuad> palette, bool cleared) {
+std::shared_ptr<TBitmapImage> NewBitmapImage(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette,
+                                             bool cleared) {
   if (width < 0 || height < 0) throw EInvalidGraphic("Invalid bitmap size");
   std::int64_t stride = DIBStride(width, BitsPerPixel(format));
   // A row longer than INT_MAX bytes is too much whatever the height.
@@ -92,7 +92,8 @@ void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
 
 void TBitmap::NewImageForWriting(int width, int height, TPixelFormat format, std::vector<TRGBQuad> palette) {
   TBitmapImage& old = *FImage;
-  if (FImage.use_count() == 1 && !old.Bits.Borrowed() && old.Width == width && old.Height == height && old.Format == format) {
+  if (FImage.use_count() == 1 && !old.Bits.Borrowed() && old.Width == width && old.Height == height &&
+      old.Format == format) {
     if (IsIndexed(format) && palette.empty()) palette = DefaultPalette(format);
     old.Palette = std::move(palette);
   } else {

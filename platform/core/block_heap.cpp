@@ -31,9 +31,9 @@ std::mutex& HeapLock() {
 
 // Lives in the first bytes of its own mapping.
 struct TBlockHeap::TRegion {
-  std::size_t Size = 0;  // of the mapping
-  std::size_t Used = 0;  // bytes carved, header included
-  std::size_t Live = 0;  // blocks not yet freed
+  std::size_t Size = 0;         // of the mapping
+  std::size_t Used = 0;         // bytes carved, header included
+  std::size_t Live = 0;         // blocks not yet freed
   TBlockHeap* Owner = nullptr;  // the heap carving from it, if any
 
   void Release() {

@@ -301,8 +301,7 @@ void WriteBMP(const TBitmapImage& image, TStream& stream) {
 
   // A memory stream takes the whole image into one block, sized once.
   if (auto* memory = dynamic_cast<TMemoryStream*>(&stream))
-    memory->SetCapacity(
-        std::max(memory->Capacity(), memory->Position() + std::int64_t(headers.size()) + pixelBytes));
+    memory->SetCapacity(std::max(memory->Capacity(), memory->Position() + std::int64_t(headers.size()) + pixelBytes));
   stream.WriteBuffer(headers.data(), std::int64_t(headers.size()));
 
   // Padding is written as zeros whatever a writer left there.

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/canvas.h"
 #include "platform/core/bitmap_image.h"
+#include "platform/core/canvas.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/pixels.h"
 

@@ -20,11 +20,11 @@ class EAbort : public Exception {
   EAbort() : Exception("Operation aborted") {}
 };
 
-#define K_EXCEPTION(Name, DefaultMessage)                                  \
-  class Name : public Exception {                                          \
-   public:                                                                 \
-    Name() : Exception(DefaultMessage) {}                                  \
-    explicit Name(std::string message) : Exception(std::move(message)) {}  \
+#define K_EXCEPTION(Name, DefaultMessage)                                 \
+  class Name : public Exception {                                         \
+   public:                                                                \
+    Name() : Exception(DefaultMessage) {}                                 \
+    explicit Name(std::string message) : Exception(std::move(message)) {} \
   }
 
 K_EXCEPTION(EReadError, "Stream read error");

@@ -18,8 +18,7 @@ constexpr TPixelFormat kDisplayPixelFormat = TPixelFormat::pf32bit;
 // one gives an empty bitmap. Only the part of the rectangle inside the source
 // counts: a target pixel that covers none of it stays black, as does the whole
 // result for an empty or inverted rectangle.
-std::unique_ptr<TBitmap> HalftoneStretch(const TBitmap& source, int width, int height,
-                                         const TRect& sourceRect);
+std::unique_ptr<TBitmap> HalftoneStretch(const TBitmap& source, int width, int height, const TRect& sourceRect);
 
 // A bitmap's pixels as a device-independent bitmap: 1, 4 and 8 bits stay,
 // with a colour table of 2^bits entries (those the palette lacks are zero);

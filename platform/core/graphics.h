@@ -18,9 +18,8 @@ class TBitmap;
 
 enum class TProgressStage { psStarting, psRunning, psEnding };
 
-using TProgressEvent =
-    std::function<void(TObject* sender, TProgressStage stage, std::uint8_t percentDone,
-                       bool redrawNow, const TRect& rect, const std::string& message)>;
+using TProgressEvent = std::function<void(TObject* sender, TProgressStage stage, std::uint8_t percentDone,
+                                          bool redrawNow, const TRect& rect, const std::string& message)>;
 
 class TGraphic : public TObject {
  public:
@@ -44,8 +43,8 @@ class TGraphic : public TObject {
  protected:
   // Fires OnChange: the image has changed.
   void Changed();
-  void Progress(TObject* sender, TProgressStage stage, std::uint8_t percentDone, bool redrawNow,
-                const TRect& rect, const std::string& message);
+  void Progress(TObject* sender, TProgressStage stage, std::uint8_t percentDone, bool redrawNow, const TRect& rect,
+                const std::string& message);
 };
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;

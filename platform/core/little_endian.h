@@ -13,8 +13,7 @@ class TStream;
 // At a pointer: the caller has made sure that the bytes are there.
 inline std::uint16_t ReadU16LE(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 inline std::uint32_t ReadU32LE(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 inline std::int32_t ReadI32LE(const std::uint8_t* p) { return std::int32_t(ReadU32LE(p)); }
 

@@ -12,9 +12,7 @@ constexpr std::uint32_t kHeaderSize = 32;
 constexpr std::uint32_t kRegionRectangles = 1;
 constexpr std::size_t kRectSize = 16;
 
-[[noreturn]] void Refuse(const std::string& why) {
-  throw EInvalidGraphic("Invalid window shape data: " + why);
-}
+[[noreturn]] void Refuse(const std::string& why) { throw EInvalidGraphic("Invalid window shape data: " + why); }
 
 TRect RectAt(std::span<const std::uint8_t> b, std::size_t at) {
   return {ReadI32LE(b, at), ReadI32LE(b, at + 4), ReadI32LE(b, at + 8), ReadI32LE(b, at + 12)};
@@ -113,8 +111,7 @@ std::vector<TRect> BandsFromRows(int top, const std::vector<std::vector<TSpan>>&
   while (y < rows.size()) {
     std::size_t end = y + 1;
     while (end < rows.size() && rows[end] == rows[y]) ++end;
-    for (const TSpan& s : rows[y])
-      rects.push_back({s.Left, top + int(y), s.Right, top + int(end)});
+    for (const TSpan& s : rows[y]) rects.push_back({s.Left, top + int(y), s.Right, top + int(end)});
     y = end;
   }
   return rects;

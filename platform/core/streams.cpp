@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/core/exceptions.h"
@@ -112,9 +112,7 @@ std::uint8_t* TMemoryStream::WriteInPlace(std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
-                      : origin == TSeekOrigin::soCurrent ? FPosition
-                                                         : FSize;
+  std::int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? FPosition : FSize;
   FPosition = std::max<std::int64_t>(0, base + offset);
   return FPosition;
 }
@@ -205,8 +203,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
   if (mode == TFileMode::fmOpenRead) {
     // Not blocking: opening a FIFO would wait for a writer.
     FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (FHandle < 0)
-      throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
+    if (FHandle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
     struct stat info {};
     if (::fstat(FHandle, &info) != 0 || !S_ISREG(info.st_mode)) {
       ::close(FHandle);
@@ -216,8 +213,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
     ::flock(FHandle, LOCK_SH | LOCK_NB);
   } else {
     FHandle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (FHandle < 0)
-      throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemErrorText(errno));
+    if (FHandle < 0) throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemErrorText(errno));
   }
 }
 
@@ -239,8 +235,8 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
 std::int64_t TFileStream::ReadAt(void* buffer, std::int64_t count, std::int64_t offset) const {
   std::int64_t done = 0;
   while (done < count) {
-    ssize_t n = ::pread(FHandle, static_cast<std::uint8_t*>(buffer) + done, std::size_t(count - done),
-                        off_t(offset + done));
+    ssize_t n =
+        ::pread(FHandle, static_cast<std::uint8_t*>(buffer) + done, std::size_t(count - done), off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -260,9 +256,7 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
-               : origin == TSeekOrigin::soCurrent ? SEEK_CUR
-                                                  : SEEK_END;
+  int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
   off_t result = ::lseek(FHandle, off_t(offset), whence);
   if (result < 0) result = ::lseek(FHandle, 0, SEEK_CUR);
   return std::int64_t(result);

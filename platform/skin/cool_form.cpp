@@ -43,8 +43,8 @@ TPoint TCoolForm::ScreenPoint(int x, int y) const {
   // A window system with a pointer is asked where it is now: motion reported
   // before the window moved is relative to where it was, and would make it
   // jump. Without one (offscreen) the events are all there is.
-  static const bool hasPointer = QGuiApplication::platformName() != "offscreen" &&
-                                 QGuiApplication::platformName() != "minimal";
+  static const bool hasPointer =
+      QGuiApplication::platformName() != "offscreen" && QGuiApplication::platformName() != "minimal";
   if (hasPointer) {
     const QPoint p = QCursor::pos();
     return {p.x(), p.y()};

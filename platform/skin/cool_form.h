@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/ui/image.h"
 #include "platform/core/shape_record.h"
+#include "platform/ui/image.h"
 
 class TCoolForm : public TImage {
  public:
@@ -51,6 +51,6 @@ class TCoolForm : public TImage {
   TWindowShape FShape;
   bool FDraggable = true;
   bool FFollowing = false;
-  TPoint FPressAt;     // screen point of the press
-  TPoint FFormAt;      // the window's position then
+  TPoint FPressAt;  // screen point of the press
+  TPoint FFormAt;   // the window's position then
 };

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/core/bitmap.h"
-#include "platform/skin/cool_button.h"
-#include "platform/skin/cool_form.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/resources.h"
 #include "platform/core/streams.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
 
 namespace {
 

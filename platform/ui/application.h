@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/forms.h"
 #include "platform/core/object.h"
+#include "platform/ui/forms.h"
 
 class QApplication;
 class QEventLoop;

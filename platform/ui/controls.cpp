@@ -34,8 +34,7 @@ void TControl::SetAlign(TAlign align) {
 }
 
 void TControl::ParentResized() {
-  if (FAlign == TAlign::alClient && FParent)
-    SetBounds(0, 0, FParent->ClientWidth(), FParent->ClientHeight());
+  if (FAlign == TAlign::alClient && FParent) SetBounds(0, 0, FParent->ClientWidth(), FParent->ClientHeight());
 }
 
 void TControl::SetVisible(bool value) {

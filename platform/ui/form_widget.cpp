@@ -3,16 +3,16 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
-#include <QHelpEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPaintEvent>
-#include <QToolTip>
 
 #include <optional>
 #include <string>
@@ -25,10 +25,14 @@ namespace {
 
 std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return TMouseButton::mbLeft;
-    case Qt::RightButton: return TMouseButton::mbRight;
-    case Qt::MiddleButton: return TMouseButton::mbMiddle;
-    default: return std::nullopt;
+    case Qt::LeftButton:
+      return TMouseButton::mbLeft;
+    case Qt::RightButton:
+      return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+      return TMouseButton::mbMiddle;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -54,21 +58,36 @@ std::optional<TKey> KeyOf(const QKeyEvent& event) {
   const int key = event.key();
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return TKey(key);
   switch (key) {
-    case Qt::Key_Escape: return vkEscape;
-    case Qt::Key_Space: return vkSpace;
-    case Qt::Key_PageUp: return vkPrior;
-    case Qt::Key_PageDown: return vkNext;
-    case Qt::Key_End: return vkEnd;
-    case Qt::Key_Home: return vkHome;
-    case Qt::Key_Left: return vkLeft;
-    case Qt::Key_Up: return vkUp;
-    case Qt::Key_Right: return vkRight;
-    case Qt::Key_Down: return vkDown;
-    case Qt::Key_Plus: return vkAdd;
-    case Qt::Key_Minus: return vkSubtract;
-    case Qt::Key_Equal: return vkOemPlus;
-    case Qt::Key_F11: return vkF11;
-    default: return std::nullopt;
+    case Qt::Key_Escape:
+      return vkEscape;
+    case Qt::Key_Space:
+      return vkSpace;
+    case Qt::Key_PageUp:
+      return vkPrior;
+    case Qt::Key_PageDown:
+      return vkNext;
+    case Qt::Key_End:
+      return vkEnd;
+    case Qt::Key_Home:
+      return vkHome;
+    case Qt::Key_Left:
+      return vkLeft;
+    case Qt::Key_Up:
+      return vkUp;
+    case Qt::Key_Right:
+      return vkRight;
+    case Qt::Key_Down:
+      return vkDown;
+    case Qt::Key_Plus:
+      return vkAdd;
+    case Qt::Key_Minus:
+      return vkSubtract;
+    case Qt::Key_Equal:
+      return vkOemPlus;
+    case Qt::Key_F11:
+      return vkF11;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -83,8 +102,7 @@ std::vector<std::string> LocalFilesOf(const QMimeData* data) {
 
 }  // namespace
 
-TFormWidget::TFormWidget(TForm& form)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FForm(form) {
+TFormWidget::TFormWidget(TForm& form) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FForm(form) {
   setMouseTracking(true);
   // The form paints every pixel itself.
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "platform/ui/application.h"
 #include "platform/core/exceptions.h"
-#include "platform/ui/form_widget.h"
 #include "platform/core/scope_guard.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form_widget.h"
 #include "platform/ui/screen.h"
 
 TForm::TForm(TComponent* owner) : TComponent(owner), FWidget(std::make_unique<TFormWidget>(*this)) {}
@@ -171,7 +171,8 @@ void TForm::InvalidateRect(const TRect& rect) {
 }
 
 TControl* TForm::Controls(int index) const {
-  if (index < 0 || index >= ControlCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= ControlCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FControls[std::size_t(index)];
 }
 

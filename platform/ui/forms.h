@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/controls.h"
-#include "platform/ui/keyboard.h"
 #include "platform/core/object.h"
 #include "platform/core/types.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/keyboard.h"
 
 class QWidget;
 class QPainter;

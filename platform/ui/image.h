@@ -6,8 +6,8 @@
 #include <QImage>
 
 #include "platform/core/bitmap.h"
-#include "platform/ui/controls.h"
 #include "platform/core/graphics.h"
+#include "platform/ui/controls.h"
 
 class TImage : public TControl {
  public:

@@ -10,9 +10,15 @@ void QtDialogSink(const TDialogRequest& request) {
   box.setWindowTitle(QString::fromStdString(request.Caption));
   box.setText(QString::fromStdString(request.Text));
   switch (request.Kind) {
-    case TDialogKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
-    case TDialogKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case TDialogKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case TDialogKind::Plain:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+    case TDialogKind::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case TDialogKind::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
   }
   QPushButton* ok = box.addButton(QMessageBox::Ok);
   ok->setText("OK");

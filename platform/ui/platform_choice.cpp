@@ -19,7 +19,7 @@ std::string PreferredPlatform(const TWindowSystemEnvironment& environment) {
 }
 
 void PreferPlaceableWindows() {
-  std::string platform = PreferredPlatform(
-      {Variable("QT_QPA_PLATFORM"), Variable("WAYLAND_DISPLAY"), Variable("DISPLAY")});
+  std::string platform =
+      PreferredPlatform({Variable("QT_QPA_PLATFORM"), Variable("WAYLAND_DISPLAY"), Variable("DISPLAY")});
   if (!platform.empty()) ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }

@@ -72,9 +72,12 @@ TSimd Simd() {
 void Row24(const std::uint8_t* src, std::uint32_t* dst, int count) {
 #ifdef KELVARO_X86
   switch (Simd()) {
-    case TSimd::Avx2: return Row24Avx2(src, dst, count);
-    case TSimd::Ssse3: return Row24Ssse3(src, dst, count);
-    case TSimd::None: break;
+    case TSimd::Avx2:
+      return Row24Avx2(src, dst, count);
+    case TSimd::Ssse3:
+      return Row24Ssse3(src, dst, count);
+    case TSimd::None:
+      break;
   }
 #endif
   Row24Plain(src, dst, count);
@@ -110,8 +113,7 @@ void ConvertRows(const TBitmap& bitmap, const TRect& r, std::uint8_t* dest, qsiz
       lut.fill(kOpaque);
       const auto& palette = bitmap.Palette();
       for (std::size_t i = 0; i < std::min<std::size_t>(palette.size(), 256); ++i)
-        lut[i] = kOpaque | std::uint32_t(palette[i].Red) << 16 | std::uint32_t(palette[i].Green) << 8 |
-                 palette[i].Blue;
+        lut[i] = kOpaque | std::uint32_t(palette[i].Red) << 16 | std::uint32_t(palette[i].Green) << 8 | palette[i].Blue;
       for (int y = r.Top; y < r.Bottom; ++y) {
         const std::uint8_t* src = bitmap.ScanLine(y) + r.Left;
         std::uint32_t* dst = destRow(y);
@@ -171,9 +173,8 @@ bool DrawBitmapDirect(QPainter& painter, const TBitmap& bitmap, const TRect& par
   // The bitmap's pixel (px, py) goes to device (x + dx + px, y + dy + py).
   const int offsetX = x + dx;
   const int offsetY = y + dy;
-  for (const QRect& dest : allowed & partRect.translated(offsetX, offsetY)) {
-    TRect source{dest.left() - offsetX, dest.top() - offsetY, dest.right() + 1 - offsetX,
-                 dest.bottom() + 1 - offsetY};
+  for (const QRect& dest : allowed& partRect.translated(offsetX, offsetY)) {
+    TRect source{dest.left() - offsetX, dest.top() - offsetY, dest.right() + 1 - offsetX, dest.bottom() + 1 - offsetY};
     std::uint8_t* first = image->scanLine(dest.top()) + std::size_t(dest.left()) * 4;
     ConvertRows(bitmap, source, first, image->bytesPerLine());
   }

@@ -64,13 +64,20 @@ QCursor TScreen::Cursors(TCursor index) const {
   auto it = FCursors.find(index);
   if (it != FCursors.end()) return *it->second;
   switch (index) {
-    case crNone: return QCursor(Qt::BlankCursor);
-    case crCross: return QCursor(Qt::CrossCursor);
-    case crIBeam: return QCursor(Qt::IBeamCursor);
-    case crSizeAll: return QCursor(Qt::SizeAllCursor);
-    case crHourGlass: return QCursor(Qt::WaitCursor);
-    case crHandPoint: return QCursor(Qt::PointingHandCursor);
-    default: return QCursor(Qt::ArrowCursor);
+    case crNone:
+      return QCursor(Qt::BlankCursor);
+    case crCross:
+      return QCursor(Qt::CrossCursor);
+    case crIBeam:
+      return QCursor(Qt::IBeamCursor);
+    case crSizeAll:
+      return QCursor(Qt::SizeAllCursor);
+    case crHourGlass:
+      return QCursor(Qt::WaitCursor);
+    case crHandPoint:
+      return QCursor(Qt::PointingHandCursor);
+    default:
+      return QCursor(Qt::ArrowCursor);
   }
 }
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/application.h"
 #include "platform/core/exceptions.h"
+#include "platform/ui/application.h"
 
 // The Qt side of a timer: its ticks come in through the event boundary.
 class TTimerObject : public QObject {
@@ -62,8 +62,7 @@ bool TTimer::Running() const { return FObject->Running(); }
 void TTimer::UpdateTimer() {
   FObject->Stop();
   if (!FEnabled || FInterval == 0 || !FOnTimer) return;
-  if (!FObject->Start(std::max(FInterval, kMinTimerPeriodMs)))
-    throw EOutOfResources("Not enough timers available");
+  if (!FObject->Start(std::max(FInterval, kMinTimerPeriodMs))) throw EOutOfResources("Not enough timers available");
 }
 
 void TTimer::Tick() {

@@ -7,11 +7,11 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/ui/application.h"
-#include "platform/ui/controls.h"
-#include "platform/skin/cool_button.h"
 #include "app/credits_window.h"
 #include "app/main_window.h"
+#include "platform/skin/cool_button.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
 #include "tests/support/jpeg_maker.h"
 #include "tests/support/test_files.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/recording_dialogs.h"
 #include "app/spin_options.h"
+#include "tests/support/recording_dialogs.h"
 
 class TControl;
 

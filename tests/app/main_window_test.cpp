@@ -10,18 +10,18 @@
 
 #include <algorithm>
 
-#include "tests/app/app_fixture.h"
-#include "resources/asset_names.h"
-#include "platform/ui/application.h"
-#include "platform/core/bitmap.h"
-#include "platform/skin/cool_button.h"
-#include "platform/skin/cool_form.h"
 #include "app/credits_window.h"
-#include "platform/ui/image.h"
-#include "img360/image360.h"
 #include "app/main_window.h"
+#include "img360/image360.h"
+#include "platform/core/bitmap.h"
 #include "platform/core/resources.h"
 #include "platform/core/shape_record.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
+#include "platform/ui/application.h"
+#include "platform/ui/image.h"
+#include "resources/asset_names.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/containers.h"
 #include "tests/support/test_files.h"
 
@@ -56,8 +56,8 @@ TEST_F(AppTest, MainWindowHoldsItsControlsInOrderAtTheirPlaces) {
   EXPECT_EQ(Application->MainForm(), frmMain);
 
   const ExpectedControl stored[] = {
-      {"CoolForm1", {0, 0, 746, 548}},    {"btAbout", {644, 12, 669, 37}},   {"btMin", {674, 12, 699, 37}},
-      {"btExit", {704, 12, 729, 37}},     {"btManual", {45, 428, 70, 453}},  {"btAuto", {45, 468, 70, 493}},
+      {"CoolForm1", {0, 0, 746, 548}},          {"btAbout", {644, 12, 669, 37}},  {"btMin", {674, 12, 699, 37}},
+      {"btExit", {704, 12, 729, 37}},           {"btManual", {45, 428, 70, 453}}, {"btAuto", {45, 468, 70, 493}},
       {"imgProgBarItem", {111, 451, 127, 481}}, {"Image360", {79, 45, 719, 525}},
   };
   ASSERT_EQ(frmMain->ControlCount(), 8 + kProgressCells);
@@ -96,8 +96,10 @@ TEST_F(AppTest, FormCreateSetsHintsDisablesTheModesAndHidesTheCreditsWindow) {
     const char* Hint;
     bool Enabled;
   } const buttons[] = {
-      {frmMain->btAbout, "Cr\u00e9ditos", true},         {frmMain->btMin, "Minimizar", true},
-      {frmMain->btExit, "Cerrar", true},                 {frmMain->btManual, "Modo manual", false},
+      {frmMain->btAbout, "Cr\u00e9ditos", true},
+      {frmMain->btMin, "Minimizar", true},
+      {frmMain->btExit, "Cerrar", true},
+      {frmMain->btManual, "Modo manual", false},
       {frmMain->btAuto, "Modo autom\u00e1tico", false},
   };
   for (auto& b : buttons) {
@@ -348,10 +350,10 @@ TEST_P(CentringTest, CentresTruncatingTowardZero) {
   const auto& c = GetParam();
   TempDir dir;
   const auto config = dir / "screen.json";
-  const std::string json = "{\"screens\":[{\"name\":\"s\",\"x\":" + std::to_string(c.ScreenOrigin.X) +
-                           ",\"y\":" + std::to_string(c.ScreenOrigin.Y) + ",\"width\":" + std::to_string(c.ScreenWidth) +
-                           ",\"height\":" + std::to_string(c.ScreenHeight) +
-                           ",\"logicalDpiX\":96,\"logicalDpiY\":96}]}";
+  const std::string json =
+      "{\"screens\":[{\"name\":\"s\",\"x\":" + std::to_string(c.ScreenOrigin.X) +
+      ",\"y\":" + std::to_string(c.ScreenOrigin.Y) + ",\"width\":" + std::to_string(c.ScreenWidth) +
+      ",\"height\":" + std::to_string(c.ScreenHeight) + ",\"logicalDpiX\":96,\"logicalDpiY\":96}]}";
   WriteFileBytes(config, {json.begin(), json.end()});
   StartApplication("offscreen:configfile=" + config.string());
   EXPECT_EQ(frmMain->Left(), c.Expected.X);

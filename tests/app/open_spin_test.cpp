@@ -13,21 +13,21 @@
 
 #include <filesystem>
 
-#include "tests/app/app_fixture.h"
-#include "platform/skin/skin_resources.h"
-#include "resources/asset_names.h"
-#include "platform/ui/application.h"
-#include "platform/core/bitmap.h"
+#include "app/main_window.h"
 #include "img360/bitmap360.h"
-#include "tests/support/containers.h"
-#include "platform/skin/cool_button.h"
-#include "platform/skin/cool_form.h"
-#include "platform/core/exceptions.h"
 #include "img360/fit_size.h"
 #include "img360/frame_source.h"
 #include "img360/image360.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
+#include "platform/skin/skin_resources.h"
+#include "platform/ui/application.h"
+#include "resources/asset_names.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/containers.h"
 #include "tests/support/jpeg_maker.h"
-#include "app/main_window.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -41,8 +41,9 @@ const std::string kBike = TestData("spins/bike34").string();
 // Frame `index` of the folder as the store decodes it at natural size.
 std::unique_ptr<TBitmap> BikeFrame(int index) {
   TBitmap360 store(nullptr);
-  TFileListSource source({(fs::path(kBike) / ("frame_0" + std::string(index < 9 ? "0" : "") +
-                                               std::to_string(index + 1) + ".jpg")).string()});
+  TFileListSource source(
+      {(fs::path(kBike) / ("frame_0" + std::string(index < 9 ? "0" : "") + std::to_string(index + 1) + ".jpg"))
+           .string()});
   store.LoadFrom(source);
   TPicture picture;
   store.CopyCurrentTo(picture);
@@ -102,7 +103,8 @@ TEST_F(OpenSpin, FittedFramesAreCentredOnTheSkinsViewerColour) {
   ASSERT_EQ(shown.Height(), 480);
   // 480 x 327 fits: natural size, centred at 80, 76.
   EXPECT_TRUE(SamePixels(shown, *BikeFrame(0), 80, 76));
-  for (TPoint p : {TPoint{0, 0}, TPoint{79, 240}, TPoint{560, 240}, TPoint{320, 75}, TPoint{320, 403}, TPoint{639, 479}})
+  for (TPoint p :
+       {TPoint{0, 0}, TPoint{79, 240}, TPoint{560, 240}, TPoint{320, 75}, TPoint{320, 403}, TPoint{639, 479}})
     EXPECT_EQ(shown.Pixel(p.X, p.Y), kViewerBackdrop) << p.X << "," << p.Y;
   // The skin under the viewer holds the same picture.
   TBitmap& skin = frmMain->CoolForm1->Picture().Bitmap();
@@ -137,7 +139,8 @@ TEST_F(OpenSpin, AtNaturalSizeFramesLargerThanTheViewerAreCutToItAndTheSkinAroun
   // 800 x 762 frames, each a different picture.
   TempDir dir;
   for (int i = 0; i < 3; ++i)
-    WriteFileBytes(dir / ("f" + std::to_string(i) + ".jpg"), CjpegFrame(800, 762, "-quality " + std::to_string(60 + 10 * i)));
+    WriteFileBytes(dir / ("f" + std::to_string(i) + ".jpg"),
+                   CjpegFrame(800, 762, "-quality " + std::to_string(60 + 10 * i)));
   const TBitmap& skin = frmMainSkin();
   Start({dir.Path().string()}, false);
   ASSERT_EQ(Image360->FrameCount(), 3);
@@ -211,15 +214,25 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
     const char* Says;
   } const cases[] = {
       {"missing path", {(bad / "gone").string()}, TDialogKind::Error, "/gone: no such file or folder"},
-      {"folder without JPEG files", {(bad / "empty").string()}, TDialogKind::Error,
+      {"folder without JPEG files",
+       {(bad / "empty").string()},
+       TDialogKind::Error,
        "/empty: a folder without .jpg or .jpeg files"},
-      {"neither container nor JPEG", {(bad / "notes.txt").string()}, TDialogKind::Error,
+      {"neither container nor JPEG",
+       {(bad / "notes.txt").string()},
+       TDialogKind::Error,
        "/notes.txt: neither a .360 container nor a JPEG image"},
-      {"frame that fails to decode", {bad.Path().string()}, TDialogKind::Error,
+      {"frame that fails to decode",
+       {bad.Path().string()},
+       TDialogKind::Error,
        "/frame3.jpg: not a JPEG image (it starts with 0x00 0x00)\r\rThe first 2 of the 3 frames are good."},
-      {"container cut short", {(bad / "cut.360").string()}, TDialogKind::Error,
+      {"container cut short",
+       {(bad / "cut.360").string()},
+       TDialogKind::Error,
        "/cut.360: cut short: the file ends inside frame 2\r\rThe first 2 of the 3 frames are good."},
-      {"too big at natural size", {(bad / "huge.360").string()}, TDialogKind::Error,
+      {"too big at natural size",
+       {(bad / "huge.360").string()},
+       TDialogKind::Error,
        "/huge.360: frame 0 is too large for the memory a frame may take\r\rFit mode (key F) needs only 2 MB."},
   };
   for (const Case& c : cases) {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/app_fixture.h"
-#include "platform/ui/application.h"
-#include "platform/skin/cool_button.h"
-#include "img360/image360.h"
 #include "app/main_window.h"
 #include "app/readout_line.h"
-#include "img360/stage_view.h"
 #include "app/stage_window.h"
+#include "img360/image360.h"
+#include "img360/stage_view.h"
+#include "platform/skin/cool_button.h"
+#include "platform/ui/application.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_support.h"
 
@@ -59,13 +59,12 @@ TEST_P(Playback, TurnsByItselfFromTheStartInTheModeAsked) {
   EXPECT_EQ(frmMain->btAuto->Enabled(), !c.TurningAtTheEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, Playback,
-    ::testing::Values(PlayCase{"loop", TPlayMode::Loop, {1, 2, 3, 0, 1, 2, 3}, true},
-                      // Once round: the last frame stays, turned by hand from there.
-                      PlayCase{"once", TPlayMode::Once, {1, 2, 3, 3, 3, 3, 3}, false},
-                      PlayCase{"bounce", TPlayMode::Bounce, {1, 2, 3, 2, 1, 0, 1}, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Modes, Playback,
+                         ::testing::Values(PlayCase{"loop", TPlayMode::Loop, {1, 2, 3, 0, 1, 2, 3}, true},
+                                           // Once round: the last frame stays, turned by hand from there.
+                                           PlayCase{"once", TPlayMode::Once, {1, 2, 3, 3, 3, 3, 3}, false},
+                                           PlayCase{"bounce", TPlayMode::Bounce, {1, 2, 3, 2, 1, 0, 1}, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 class Resume : public AppTest {
  protected:
@@ -145,8 +144,7 @@ TEST_P(StageFromTheSkinnedWindow, WaitsAsResumeAsksBeforeTurningAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Resuming, StageFromTheSkinnedWindow,
                          ::testing::Values(StageResumeCase{"stagesOwn", std::nullopt, true},
-                                           StageResumeCase{"never", 0.0, false},
-                                           StageResumeCase{"asked", 0.05, true}),
+                                           StageResumeCase{"never", 0.0, false}, StageResumeCase{"asked", 0.05, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class StagePlayback : public AppTest {

@@ -17,18 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/app_fixture.h"
-#include "platform/ui/application.h"
-#include "tests/support/containers.h"
-#include "platform/skin/cool_button.h"
-#include "platform/skin/cool_form.h"
-#include "img360/image360.h"
-#include "tests/support/jpeg_maker.h"
 #include "app/main_window.h"
 #include "app/readout_line.h"
+#include "app/stage_window.h"
+#include "img360/image360.h"
 #include "img360/spin_trailer.h"
 #include "img360/stage_view.h"
-#include "app/stage_window.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
+#include "platform/ui/application.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/containers.h"
+#include "tests/support/jpeg_maker.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_support.h"
 
@@ -65,9 +65,9 @@ TEST_F(SpinPlace, AFolderOfRowFoldersOpensOnFrameZeroAndUpAndDownMoveARowKeeping
     int Key;
     int Index;  // stored row after row
   } const steps[] = {
-      {Qt::Key_Right, 1}, {Qt::Key_Down, 5},  {Qt::Key_Down, 9},  {Qt::Key_Down, 9},  // no row past the last
-      {Qt::Key_Right, 10}, {Qt::Key_Right, 11}, {Qt::Key_Right, 8},                  // round within the row
-      {Qt::Key_Left, 11}, {Qt::Key_Up, 7},  {Qt::Key_Up, 3},   {Qt::Key_Up, 3},        // none before the first
+      {Qt::Key_Right, 1},  {Qt::Key_Down, 5},   {Qt::Key_Down, 9},  {Qt::Key_Down, 9},  // no row past the last
+      {Qt::Key_Right, 10}, {Qt::Key_Right, 11}, {Qt::Key_Right, 8},                     // round within the row
+      {Qt::Key_Left, 11},  {Qt::Key_Up, 7},     {Qt::Key_Up, 3},    {Qt::Key_Up, 3},    // none before the first
       {Qt::Key_Home, 0},
   };
   for (const Step& s : steps) {
@@ -153,7 +153,11 @@ TEST_F(SpinPlace, RTurnsEveryWayOfTurningTheOtherWay) {
       {"Right goes back", [] { PressKey(Qt::Key_Right); }, 3},
       {"Left goes on", [] { PressKey(Qt::Key_Left); }, 0},
       {"the wheel away from the user goes back", [] { TurnWheel(120); }, 3},
-      {"a drag to the right goes back", [] { Drag({{300, 300}, {311, 300}}); }, 1},
+      {"a drag to the right goes back",
+       [] {
+         Drag({{300, 300}, {311, 300}});
+       },
+       1},
       {"rows are not turned round", [] { PressKey(Qt::Key_Down); }, 5},
       {"automatic turning goes back",
        [] {
@@ -162,10 +166,12 @@ TEST_F(SpinPlace, RTurnsEveryWayOfTurningTheOtherWay) {
          PressKey(Qt::Key_Space);
        },
        4},
-      {"R again: forward", [] {
+      {"R again: forward",
+       [] {
          PressKey(Qt::Key_R);
          PressKey(Qt::Key_Right);
-       }, 5},
+       },
+       5},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.What);
@@ -208,7 +214,9 @@ TEST_F(SpinPlace, TheStageShowsAndMovesTheSamePlace) {
   TfrmStage* stage = frmMain->Stage();
   ASSERT_NE(stage, nullptr);
   EXPECT_EQ(stage->View().FrameIndex(), 5);
-  const auto stageKey = [stage](TKey key, TShiftState shift = 0) { Dispatch([&] { stage->HandleKeyDown(key, shift); }); };
+  const auto stageKey = [stage](TKey key, TShiftState shift = 0) {
+    Dispatch([&] { stage->HandleKeyDown(key, shift); });
+  };
   stageKey(vkDown);
   EXPECT_EQ(stage->View().FrameIndex(), 9);
   stageKey(vkDown);
@@ -385,9 +393,11 @@ TEST_F(SpinPlace, OneRowAndTheBundledFileKeepTheirKeys) {
       {"Down is no key of the bundled file", [] { PressKey(Qt::Key_Down); }, 0},
       {"nor Up", [] { PressKey(Qt::Key_Up); }, 0},
       {"Shift and the wheel turn as the wheel", [] { TurnWheel(120, Qt::ShiftModifier); }, 1},
-      {"a drag up and then across turns", [] {
+      {"a drag up and then across turns",
+       [] {
          Drag({{300, 300}, {300, 280}, {306, 280}});
-       }, 2},
+       },
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/app_fixture.h"
-#include "platform/ui/application.h"
+#include "app/stage_window.h"
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
+#include "img360/stage_view.h"
+#include "platform/ui/application.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/jpeg_maker.h"
 #include "tests/support/pnm_image.h"
-#include "img360/stage_view.h"
-#include "app/stage_window.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_support.h"
 
@@ -186,11 +186,10 @@ TEST_P(StageFileFault, LeavesTheFrameShowingAsHeldWithoutABoxOrARepaintLoop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, StageFileFault,
-    ::testing::Values(FileFault{"deleted", [](const fs::path& file) { fs::remove(file); }},
-                      FileFault{"cutShort",
-                                [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 3); }},
-                      FileFault{"replacedByAnotherSize",
-                                [](const fs::path& file) { WriteFileBytes(file, CjpegFrame(64, 48)); }}),
+    ::testing::Values(
+        FileFault{"deleted", [](const fs::path& file) { fs::remove(file); }},
+        FileFault{"cutShort", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 3); }},
+        FileFault{"replacedByAnotherSize", [](const fs::path& file) { WriteFileBytes(file, CjpegFrame(64, 48)); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(StageFrames, AStormOfCtrlWheelEventsAndResizesWhileRegionsDecodeEndsSharp) {

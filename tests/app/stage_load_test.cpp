@@ -11,11 +11,11 @@
 
 #include <filesystem>
 
-#include "tests/app/app_fixture.h"
-#include "platform/ui/application.h"
+#include "app/stage_window.h"
 #include "img360/bitmap360.h"
 #include "img360/stage_view.h"
-#include "app/stage_window.h"
+#include "platform/ui/application.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "tests/app/app_fixture.h"
-#include "platform/ui/application.h"
-#include "platform/skin/cool_button.h"
-#include "platform/core/exceptions.h"
-#include "img360/frame_source.h"
-#include "img360/load_failure.h"
 #include "app/main_window.h"
 #include "app/translations.h"
+#include "img360/frame_source.h"
+#include "img360/load_failure.h"
+#include "platform/core/exceptions.h"
+#include "platform/skin/cool_button.h"
+#include "platform/ui/application.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ TEST_F(Translations, EveryAddedTextHasASpanishOneAndSoDoTheWordsOfFailedOpens) {
     EXPECT_NE(Tr(text), text);
   }
   const TFailureWording inSpanish = [](const char* text) { return Tr(text); };
-  EXPECT_EQ(LoadFailureText(std::make_exception_ptr(ERefusedPath(kRefusalNoJPEGInFolder, "/a/b")), "/a/b",
-                            kWholeFile, inSpanish),
+  EXPECT_EQ(LoadFailureText(std::make_exception_ptr(ERefusedPath(kRefusalNoJPEGInFolder, "/a/b")), "/a/b", kWholeFile,
+                            inSpanish),
             "/a/b: una carpeta sin ficheros .jpg ni .jpeg");
   EXPECT_EQ(LoadFailureText(std::make_exception_ptr(EReadError()), "/a/s.360", 16, inSpanish),
             "/a/s.360: incompleto: el fichero termina dentro del fotograma 16");

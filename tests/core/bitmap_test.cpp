@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/bitmap_samples.h"
 #include "platform/core/canvas.h"
 #include "platform/core/exceptions.h"
+#include "tests/support/bitmap_samples.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "platform/core/bitmap.h"
 #include "platform/core/bmp_file.h"
-#include "tests/support/bitmap_samples.h"
 #include "platform/core/canvas.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "tests/support/bitmap_samples.h"
 
 namespace {
 
@@ -223,7 +223,8 @@ void IsReadWithItsColoursTheRightWayUp(const VariantCase& c) {
   // masks, or the standard ones) are shown where they lie, the same colours.
   const HandMadeBMP bmp = c.make();
   const std::vector<std::uint32_t> standard16{0x7C00, 0x03E0, 0x001F}, standard32{0xFF0000, 0x00FF00, 0x0000FF};
-  std::vector<std::uint32_t> rgbMasks(bmp.masks.begin(), bmp.masks.begin() + std::min<std::size_t>(3, bmp.masks.size()));
+  std::vector<std::uint32_t> rgbMasks(bmp.masks.begin(),
+                                      bmp.masks.begin() + std::min<std::size_t>(3, bmp.masks.size()));
   const bool inPlace = bmp.height > 0 && (bmp.masks.empty() || rgbMasks == (bmp.bits == 16 ? standard16 : standard32));
   stream.SetPosition(0);
   std::optional<TBMPLayout> layout = ReadBMPLayout(stream);

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/bitmap.h"
-#include "tests/support/bitmap_samples.h"
 #include "platform/core/canvas.h"
 #include "platform/core/exceptions.h"
+#include "tests/support/bitmap_samples.h"
 
 namespace {
 

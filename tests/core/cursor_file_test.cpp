@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/cursor_file.h"
-#include "tests/support/cursor_files.h"
 #include "platform/core/exceptions.h"
+#include "tests/support/cursor_files.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ TEST(CursorFile, WideRowsAndFullSize) {
   // 40 pixels need two 4-byte words per row; 256 is the largest side.
   for (int side : {40, 256}) {
     std::vector<std::uint8_t> andMask(std::size_t(side * side), 0), xorMask(std::size_t(side * side), 0);
-    xorMask[std::size_t(side - 1)] = 1;              // top right
-    andMask[std::size_t(side * (side - 1))] = 1;     // bottom left
+    xorMask[std::size_t(side - 1)] = 1;           // top right
+    andMask[std::size_t(side * (side - 1))] = 1;  // bottom left
     TCursorImage image = ReadCursorFile(MakeCursorFile(side, side, 0, 0, andMask, xorMask));
     EXPECT_EQ(image.Width, side);
     EXPECT_EQ(image.XorMask, xorMask);

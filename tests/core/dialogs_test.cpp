@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/dialogs.h"
-#include "tests/support/recording_dialogs.h"
 #include "platform/core/resources.h"
+#include "tests/support/recording_dialogs.h"
 
 namespace {
 

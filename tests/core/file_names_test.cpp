@@ -19,15 +19,12 @@ TEST_P(FileExtensionTest, LowerCaseWithoutTheDot) {
   EXPECT_EQ(HasFileExtension(c.name, {"jpg", "jpeg"}), c.jpeg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FileExtensionTest,
-                         ::testing::Values(ExtensionCase{"a.JPG", "jpg", true},
-                                           ExtensionCase{"dir/b.jpeg", "jpeg", true},
-                                           ExtensionCase{"c.bmp", "bmp", false},
-                                           ExtensionCase{"noextension", "", false},
-                                           ExtensionCase{"d.jpg.txt", "txt", false},
-                                           ExtensionCase{"frames.jpg/frame", "", false},
-                                           ExtensionCase{"ends with a dot.", "", false},
-                                           ExtensionCase{"", "", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileExtensionTest,
+    ::testing::Values(ExtensionCase{"a.JPG", "jpg", true}, ExtensionCase{"dir/b.jpeg", "jpeg", true},
+                      ExtensionCase{"c.bmp", "bmp", false}, ExtensionCase{"noextension", "", false},
+                      ExtensionCase{"d.jpg.txt", "txt", false}, ExtensionCase{"frames.jpg/frame", "", false},
+                      ExtensionCase{"ends with a dot.", "", false}, ExtensionCase{"", "", false}));
 
 TEST(FileExtension, GivenExtensionsAreNormalised) {
   EXPECT_EQ(NormalExtension("JPG"), "jpg");

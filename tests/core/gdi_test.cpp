@@ -1,12 +1,12 @@
-#include "platform/core/canvas.h"
 #include "platform/core/gdi.h"
+#include "platform/core/canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
-#include "tests/support/bitmap_samples.h"
 #include "platform/core/exceptions.h"
+#include "tests/support/bitmap_samples.h"
 
 namespace {
 
@@ -55,10 +55,9 @@ TEST(HalftoneFlat, StaysExactlyTheSameColour) {
 
 // Halving averages each 2 x 2 block.
 TEST(HalftoneStretch, HalvingAveragesEachBlock) {
-  auto source = ColourBitmap(
-      TPixelFormat::pf24bit,
-      {{RGBColor(0, 0, 0), RGBColor(100, 40, 8), RGBColor(255, 255, 255), RGBColor(1, 3, 5)},
-       {RGBColor(40, 0, 4), RGBColor(60, 200, 0), RGBColor(255, 255, 255), RGBColor(7, 9, 11)}});
+  auto source = ColourBitmap(TPixelFormat::pf24bit,
+                             {{RGBColor(0, 0, 0), RGBColor(100, 40, 8), RGBColor(255, 255, 255), RGBColor(1, 3, 5)},
+                              {RGBColor(40, 0, 4), RGBColor(60, 200, 0), RGBColor(255, 255, 255), RGBColor(7, 9, 11)}});
   auto result = HalftoneStretch(*source, 2, 1, Whole(*source));
   EXPECT_EQ(result->Pixel(0, 0), RGBColor(50, 60, 3));
   EXPECT_EQ(result->Pixel(1, 0), RGBColor(130, 131, 132));
@@ -66,8 +65,7 @@ TEST(HalftoneStretch, HalvingAveragesEachBlock) {
 
 // Three pixels onto two: each target pixel covers one and a half source pixels.
 TEST(HalftoneStretch, PartlyCoveredPixelsCountByTheirShare) {
-  auto source =
-      ColourBitmap(TPixelFormat::pf24bit, {{RGBColor(0, 90, 30), RGBColor(255, 0, 30), RGBColor(0, 0, 30)}});
+  auto source = ColourBitmap(TPixelFormat::pf24bit, {{RGBColor(0, 90, 30), RGBColor(255, 0, 30), RGBColor(0, 0, 30)}});
   auto result = HalftoneStretch(*source, 2, 1, Whole(*source));
   EXPECT_EQ(result->Pixel(0, 0), RGBColor(85, 60, 30));
   EXPECT_EQ(result->Pixel(1, 0), RGBColor(85, 0, 30));

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "tests/support/bytes.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
 #include "platform/core/streams.h"
+#include "tests/support/bytes.h"
 
 namespace {
 

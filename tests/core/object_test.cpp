@@ -10,8 +10,7 @@ namespace {
 // Records its own destruction in a shared log.
 class Probe : public TComponent {
  public:
-  Probe(TComponent* owner, std::string name, std::vector<std::string>& log)
-      : TComponent(owner), FLog(log) {
+  Probe(TComponent* owner, std::string name, std::vector<std::string>& log) : TComponent(owner), FLog(log) {
     SetName(std::move(name));
   }
   ~Probe() override { FLog.push_back(Name()); }

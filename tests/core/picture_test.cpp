@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/bitmap.h"
-#include "tests/support/bitmap_samples.h"
 #include "platform/core/canvas.h"
 #include "platform/core/exceptions.h"
+#include "tests/support/bitmap_samples.h"
 #include "tests/support/test_files.h"
 
 namespace {

@@ -32,8 +32,8 @@ TEST_P(ScopeGuard, RunsWhenAskedAndPassesOnTheFirstFailure) {
       ran = true;
       if (c.cleanUpThrows) throw Exception("clean-up");
     };
-    auto guard = c.onlyOnFailure ? OnScopeFailure(std::function<void()>(cleanUp))
-                                 : OnScopeExit(std::function<void()>(cleanUp));
+    auto guard =
+        c.onlyOnFailure ? OnScopeFailure(std::function<void()>(cleanUp)) : OnScopeExit(std::function<void()>(cleanUp));
     if (c.bodyThrows) throw Exception("body");
   };
   std::string heard;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "tests/support/bytes.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
 #include "platform/core/shape_record.h"
+#include "tests/support/bytes.h"
 
 namespace {
 
@@ -52,22 +52,40 @@ TEST(ShapeRecord, RefusesBrokenRecordsSayingWhy) {
   };
   const Case cases[] = {
       {"cut in the byte count", [](TBytes& b) { b.resize(3); }, "byte count is cut short"},
-      {"data after no shape", [](TBytes& b) { b = {0, 0, 0, 0, 7}; }, "follows a byte count of 0"},
+      {"data after no shape",
+       [](TBytes& b) {
+         b = {0, 0, 0, 0, 7};
+       },
+       "follows a byte count of 0"},
       {"one byte missing", [](TBytes& b) { b.pop_back(); }, "does not match the data"},
       {"one byte extra", [](TBytes& b) { b.push_back(0); }, "does not match the data"},
       {"count too large", [](TBytes& b) { WriteU32LE(b.data(), 0xFFFFFFFF); }, "does not match the data"},
-      {"header only partly there", [](TBytes& b) { b.resize(20); WriteU32LE(b.data(), 16); }, "header is cut short"},
+      {"header only partly there",
+       [](TBytes& b) {
+         b.resize(20);
+         WriteU32LE(b.data(), 16);
+       },
+       "header is cut short"},
       {"header size", [](TBytes& b) { WriteU32LE(b.data() + 4, 40); }, "header size is not 32"},
       {"region type", [](TBytes& b) { WriteU32LE(b.data() + 8, 2); }, "not of rectangles"},
       {"rectangle count", [](TBytes& b) { WriteU32LE(b.data() + 12, 3); }, "rectangle count does not match"},
-      {"rectangle count wrapping", [](TBytes& b) { WriteU32LE(b.data() + 12, 0x10000002); }, "rectangle count does not match"},
+      {"rectangle count wrapping", [](TBytes& b) { WriteU32LE(b.data() + 12, 0x10000002); },
+       "rectangle count does not match"},
       {"rectangle bytes", [](TBytes& b) { WriteU32LE(b.data() + 16, 16); }, "byte count does not match their number"},
-      {"no rectangles", [](TBytes& b) { b.resize(36); WriteU32LE(b.data(), 32); WriteU32LE(b.data() + 12, 0); WriteU32LE(b.data() + 16, 0); },
+      {"no rectangles",
+       [](TBytes& b) {
+         b.resize(36);
+         WriteU32LE(b.data(), 32);
+         WriteU32LE(b.data() + 12, 0);
+         WriteU32LE(b.data() + 16, 0);
+       },
        "has no rectangles"},
-      {"bounds out of range", [](TBytes& b) { WriteU32LE(b.data() + 20, 0x80000000); }, "bounding rectangle is out of range"},
+      {"bounds out of range", [](TBytes& b) { WriteU32LE(b.data() + 20, 0x80000000); },
+       "bounding rectangle is out of range"},
       {"empty rectangle", [](TBytes& b) { WriteU32LE(b.data() + 36 + 8, 0); }, "rectangle 0 is empty"},
       {"inverted rectangle", [](TBytes& b) { WriteU32LE(b.data() + 36 + 12, std::uint32_t(-2)); }, "rectangle 0"},
-      {"coordinate out of range", [](TBytes& b) { WriteU32LE(b.data() + 52 + 8, 40000); }, "rectangle 1 is out of range"},
+      {"coordinate out of range", [](TBytes& b) { WriteU32LE(b.data() + 52 + 8, 40000); },
+       "rectangle 1 is out of range"},
       {"outside the bounds", [](TBytes& b) { WriteU32LE(b.data() + 20 + 8, 15); }, "rectangle 1 lies outside"},
       {"bands out of order", [](TBytes& b) { WriteU32LE(b.data() + 52 + 4, 2); }, "rectangle 1 starts above"},
       {"heights differ in a band", [](TBytes& b) { WriteU32LE(b.data() + 52 + 4, 0); }, "another height"},
@@ -101,8 +119,7 @@ TEST(ShapeRecord, AnyChangedByteIsReadOrRefused) {
 }
 
 TEST(ShapeRecord, BandsFromRowsJoinsEqualRowsOnly) {
-  const std::vector<std::vector<TSpan>> rows = {
-      {{2, 5}}, {{2, 5}}, {}, {{0, 3}, {4, 8}}, {{0, 3}, {4, 8}}, {{2, 5}}};
+  const std::vector<std::vector<TSpan>> rows = {{{2, 5}}, {{2, 5}}, {}, {{0, 3}, {4, 8}}, {{0, 3}, {4, 8}}, {{2, 5}}};
   const std::vector<TRect> want = {{2, 10, 5, 12}, {0, 13, 3, 15}, {4, 13, 8, 15}, {2, 15, 5, 16}};
   EXPECT_EQ(BandsFromRows(10, rows), want);
   EXPECT_EQ(ReadShapeRecord(WriteShapeRecord(want)).Rects, want);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,14 +104,12 @@ TEST_P(CopyFromTest, CopiesOrRefuses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CopyFromTest,
-    ::testing::Values(CopyCase{"part", 2, 3, "234"}, CopyCase{"rest", 7, 3, "789"},
-                      CopyCase{"zeroMeansWholeSourceFromStart", 6, 0, "0123456789"},
-                      CopyCase{"moreThanLeft", 8, 3, nullptr},
-                      CopyCase{"negative", 0, -1, nullptr},
-                      CopyCase{"atEnd", 10, 1, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CopyFromTest,
+                         ::testing::Values(CopyCase{"part", 2, 3, "234"}, CopyCase{"rest", 7, 3, "789"},
+                                           CopyCase{"zeroMeansWholeSourceFromStart", 6, 0, "0123456789"},
+                                           CopyCase{"moreThanLeft", 8, 3, nullptr},
+                                           CopyCase{"negative", 0, -1, nullptr}, CopyCase{"atEnd", 10, 1, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoryStream, CopyFromZeroOfEmptySourceCopiesNothing) {
   TMemoryStream source;

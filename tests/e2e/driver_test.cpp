@@ -13,9 +13,8 @@ TEST(XDriver, FindsShapesCapturesAndClicksARealWindow) {
   EXPECT_EQ(x.Geometry(*window), (TRect{300, 200, 500, 300}));
   EXPECT_EQ(x.ShapeRectangles(*window), (std::vector<TRect>{{0, 0, 200, 50}, {100, 50, 200, 100}}));
 
-  auto painted = x.WaitForImage({300, 200, 500, 300}, [](const TScreenImage& image) {
-    return image.Pixel(0, 0) == RGBColor(255, 0, 0);
-  });
+  auto painted = x.WaitForImage({300, 200, 500, 300},
+                                [](const TScreenImage& image) { return image.Pixel(0, 0) == RGBColor(255, 0, 0); });
   ASSERT_TRUE(painted);
   EXPECT_EQ(painted->Pixel(199, 99), RGBColor(255, 0, 0));
   EXPECT_EQ(painted->Pixel(10, 90), RGBColor(0, 0, 0)) << "outside the shape the black root shows";

@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/core/bitmap.h"
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
 #include "img360/frame_source.h"
+#include "platform/core/bitmap.h"
 #include "platform/core/graphics.h"
+#include "tests/e2e/viewer_session.h"
 #include "tests/support/pnm_image.h"
 #include "tests/support/test_files.h"
-#include "tests/e2e/viewer_session.h"
 
 namespace fs = std::filesystem;
 
@@ -79,9 +79,7 @@ struct Session {
     return X.WaitForImage(area, [&](const TScreenImage& image) { return image == expected; }).has_value();
   }
   // Answers the message box that is open and waits for it to go.
-  bool AnswerBox() {
-    return X.WaitForWindow(kBoxTitle) && X.AnswerWindow(kBoxTitle, "Return");
-  }
+  bool AnswerBox() { return X.WaitForWindow(kBoxTitle) && X.AnswerWindow(kBoxTitle, "Return"); }
   void Close() {
     TPoint p = At(716, 24);  // btExit
     X.Click(p.X, p.Y);
@@ -95,7 +93,8 @@ TScreenImage Filled(int width, int height, TColor colour) {
   TScreenImage image;
   image.Width = width;
   image.Height = height;
-  for (int i = 0; i < width * height; ++i) image.RGB.insert(image.RGB.end(), {RedOf(colour), GreenOf(colour), BlueOf(colour)});
+  for (int i = 0; i < width * height; ++i)
+    image.RGB.insert(image.RGB.end(), {RedOf(colour), GreenOf(colour), BlueOf(colour)});
   return image;
 }
 
@@ -170,16 +169,15 @@ TEST(Open, FittedFramesMatchAnAreaAverageAndSitCentredOnTheBackdrop) {
                        "cjpeg -quality 95 -outfile " + Q(dir / "a1.jpg")),
             0);
   fs::copy_file(kBike / "frame_009.jpg", dir / "a2.jpg");
-  ASSERT_EQ(RunCommand("djpeg -ppm " + Q(dir / "a1.jpg") + " | convert ppm:- -filter box -resize 640x436! ppm:" +
-                       Q(dir / "reference.ppm")),
+  ASSERT_EQ(RunCommand("djpeg -ppm " + Q(dir / "a1.jpg") +
+                       " | convert ppm:- -filter box -resize 640x436! ppm:" + Q(dir / "reference.ppm")),
             0);
   const TPNMImage reference = ReadPNM(dir / "reference.ppm");
   ASSERT_EQ(reference.Width, 640);
   ASSERT_EQ(reference.Height, 436);
 
   XDriver x;
-  Session viewer(x, {"--fit", (dir / "a1.jpg").string(), (dir / "a2.jpg").string()},
-                 "a1.jpg (+1) - Kelvaro 360\u00ba");
+  Session viewer(x, {"--fit", (dir / "a1.jpg").string(), (dir / "a2.jpg").string()}, "a1.jpg (+1) - Kelvaro 360\u00ba");
   double mean = 0;
   auto shown = x.WaitForImage(viewer.Viewer(0, 22, 640, 436), [&](const TScreenImage& image) {
     double total = 0;
@@ -298,7 +296,8 @@ TEST(Open, AtNaturalSizeLargeFramesAreCutToTheViewerAndTheSkinAroundItStaysWhile
   x.MovePointer(centre.X, centre.Y);
   for (int frame : {0, 1, 2, 0}) {
     SCOPED_TRACE(frame);
-    const TScreenImage expected = Decoded(dir / "big" / ("frame" + std::to_string(frame) + ".jpg")).Crop(0, 0, 640, 480);
+    const TScreenImage expected =
+        Decoded(dir / "big" / ("frame" + std::to_string(frame) + ".jpg")).Crop(0, 0, 640, 480);
     EXPECT_TRUE(viewer.WaitFor(viewer.Viewer(), expected)) << "its top-left 640 x 480";
     EXPECT_EQ(SkinAroundViewer(x, viewer.At(0, 0)), skin) << "nothing past the viewer";
     x.PressKey("Right");
@@ -348,9 +347,8 @@ TEST_P(FailedFirstOpen, TheEmptyViewerSaysHowToOpenAndAFolderOpensThroughTheDial
   Session viewer(x, {(dir / "missing.360").string()}, kMainTitle, Desktop(c.Locale));
   ASSERT_TRUE(viewer.AnswerBox());
   // The empty viewer is no longer one colour: the hint is drawn in it.
-  EXPECT_TRUE(x.WaitForImage(viewer.Viewer(), [](const TScreenImage& image) {
-    return image != Filled(640, 480, kViewerBackdrop);
-  }));
+  EXPECT_TRUE(x.WaitForImage(viewer.Viewer(),
+                             [](const TScreenImage& image) { return image != Filled(640, 480, kViewerBackdrop); }));
   TPoint centre = viewer.At(400, 285);
   x.MovePointer(centre.X, centre.Y);
   ASSERT_EQ(RunCommand("xdotool key ctrl+shift+o"), 0);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "img360/spin_trailer.h"
+#include "tests/e2e/viewer_session.h"
 #include "tests/support/containers.h"
 #include "tests/support/jpeg_maker.h"
 #include "tests/support/pnm_image.h"
-#include "img360/spin_trailer.h"
 #include "tests/support/test_files.h"
-#include "tests/e2e/viewer_session.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,8 @@ class Rows : public ::testing::Test {
     image.Width = pnm.Width;
     image.Height = pnm.Height;
     for (int y = 0; y < pnm.Height; ++y)
-      for (int x = 0; x < pnm.Width; ++x) image.RGB.insert(image.RGB.end(), {pnm.Red(x, y), pnm.Green(x, y), pnm.Blue(x, y)});
+      for (int x = 0; x < pnm.Width; ++x)
+        image.RGB.insert(image.RGB.end(), {pnm.Red(x, y), pnm.Green(x, y), pnm.Blue(x, y)});
     return image;
   }
   // Starts the program on the container and waits for its window.
@@ -85,8 +86,9 @@ class Rows : public ::testing::Test {
   // Waits until the viewer shows the frame stored at `index`.
   bool Shows(int index) {
     const TScreenImage expected = Djpeg(index);
-    return FX.WaitForImage(FViewer, [&](const TScreenImage& image) { return image == expected; },
-                           std::chrono::seconds(30))
+    return FX
+        .WaitForImage(
+            FViewer, [&](const TScreenImage& image) { return image == expected; }, std::chrono::seconds(30))
         .has_value();
   }
 
@@ -121,9 +123,10 @@ TEST_F(Rows, PlayOnceTurnsRoundOnceAndStaysOnTheLastFrame) {
   ASSERT_TRUE(Shows(11)) << "the frame before the start";
   // At a turn a second, anything still turning would leave it within 1.5 s.
   const TScreenImage last = Djpeg(11);
-  const bool moved = FX.WaitForImage(FViewer, [&](const TScreenImage& image) { return !(image == last); },
-                                     std::chrono::milliseconds(1500))
-                         .has_value();
+  const bool moved =
+      FX.WaitForImage(
+            FViewer, [&](const TScreenImage& image) { return !(image == last); }, std::chrono::milliseconds(1500))
+          .has_value();
   EXPECT_FALSE(moved) << "stays on the last frame";
   FX.PressKey("Right");
   EXPECT_TRUE(Shows(0)) << "turned by hand from there, round within the row";

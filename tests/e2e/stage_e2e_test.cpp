@@ -9,12 +9,12 @@
 #include <string>
 
 #include "img360/bitmap360.h"
-#include "tests/support/containers.h"
 #include "img360/fit_size.h"
+#include "tests/e2e/viewer_session.h"
+#include "tests/support/containers.h"
 #include "tests/support/jpeg_maker.h"
 #include "tests/support/pnm_image.h"
 #include "tests/support/test_files.h"
-#include "tests/e2e/viewer_session.h"
 
 namespace fs = std::filesystem;
 
@@ -83,10 +83,14 @@ class Stage : public ::testing::Test {
   // average (one unless told).
   bool Shows(const TRect& area, const TScreenImage& expected, double levels = 1.0) {
     double last = 255;
-    const bool shown = FX.WaitForImage(area, [&](const TScreenImage& image) {
-      last = MeanDifference(image, expected);
-      return last < levels;
-    }, std::chrono::seconds(40)).has_value();
+    const bool shown = FX.WaitForImage(
+                             area,
+                             [&](const TScreenImage& image) {
+                               last = MeanDifference(image, expected);
+                               return last < levels;
+                             },
+                             std::chrono::seconds(40))
+                           .has_value();
     if (!shown) ADD_FAILURE() << "mean difference " << last;
     return shown;
   }
@@ -138,9 +142,9 @@ TEST_F(Stage, FullScreenAt100PercentShowsTheFramesCentreSharpAndTurnsKeepingTheP
 
   FX.PressKey("Escape");
   const bool left_full = FX.WaitForImage(screen, [&](const TScreenImage&) {
-    const TRect g = FX.Geometry(*window);
-    return g.Width() < 1920 || g.Height() < 1080;
-  }).has_value();
+                             const TRect g = FX.Geometry(*window);
+                             return g.Width() < 1920 || g.Height() < 1080;
+                           }).has_value();
   EXPECT_TRUE(left_full) << "Escape leaves full screen";
 }
 
@@ -154,9 +158,9 @@ TEST_F(Stage, ADoubleClickOnThePictureShowsTheSpinFullScreenAndEscapeComesBack) 
   const TRect skinned = FX.Geometry(*window);
   const TRect picture{skinned.Left + 79, skinned.Top + 45, skinned.Left + 79 + 640, skinned.Top + 45 + 480};
   // Loaded once frame 0 shows, fitted to 640 x 427 in the middle of the picture.
-  ASSERT_TRUE(FX.WaitForImage(TRect{picture.Left + 320, picture.Top + 240, picture.Left + 321, picture.Top + 241},
-                              [](const TScreenImage& image) { return image.Pixel(0, 0) != kViewerBackdrop; },
-                              std::chrono::seconds(60)));
+  ASSERT_TRUE(FX.WaitForImage(
+      TRect{picture.Left + 320, picture.Top + 240, picture.Left + 321, picture.Top + 241},
+      [](const TScreenImage& image) { return image.Pixel(0, 0) != kViewerBackdrop; }, std::chrono::seconds(60)));
   const TScreenImage before = FX.Capture(picture);
   FX.MovePointer(picture.Left + 320, picture.Top + 240);
   ASSERT_EQ(RunCommand("xdotool click --repeat 2 --delay 80 1"), 0);
@@ -167,8 +171,10 @@ TEST_F(Stage, ADoubleClickOnThePictureShowsTheSpinFullScreenAndEscapeComesBack) 
   EXPECT_TRUE(Shows(TRect{150, 0, 150 + 1620, 1080}, Fitted(0), 3.0)) << "frame 0, full screen";
 
   FX.PressKey("Escape");
-  const bool closed = FX.WaitForImage(picture, [&](const TScreenImage& image) { return image == before; },
-                                      std::chrono::seconds(20)).has_value();
+  const bool closed =
+      FX.WaitForImage(
+            picture, [&](const TScreenImage& image) { return image == before; }, std::chrono::seconds(20))
+          .has_value();
   EXPECT_TRUE(closed) << "the skinned window shows frame 0 again";
   EXPECT_EQ(FX.FindWindows(title).size(), 1u) << "the stage is gone";
   FX.RequestClose(*window);

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "resources/asset_names.h"
-#include "tests/support/containers.h"
 #include "tests/e2e/viewer_session.h"
+#include "tests/support/containers.h"
 
 namespace {
 
@@ -158,7 +158,8 @@ TEST(Viewer, CreditsOpenAtTheirOffsetAndEachButtonClosesThem) {
     auto credits = x.WaitForWindow(kCreditsTitle);
     ASSERT_TRUE(credits);
     TRect main = viewer.Frame();
-    EXPECT_EQ(x.Geometry(*credits), (TRect{main.Left + 248, main.Top + 86, main.Left + 248 + 302, main.Top + 86 + 410}));
+    EXPECT_EQ(x.Geometry(*credits),
+              (TRect{main.Left + 248, main.Top + 86, main.Left + 248 + 302, main.Top + 86 + 410}));
     EXPECT_EQ(RegionRows(x.ShapeRectangles(*credits)), RegionRows(ShapeResource(assets::kCreditsShape)));
     TRect c = x.Geometry(*credits);
     x.Click(c.Left + closer.Button.X, c.Top + closer.Button.Y);

@@ -1,5 +1,5 @@
-#include "img360/bitmap360.h"
 #include "tests/e2e/viewer_session.h"
+#include "img360/bitmap360.h"
 
 #include <gtest/gtest.h>
 

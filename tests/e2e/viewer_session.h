@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
-#include "tests/support/test_files.h"
 #include "tests/e2e/x_driver.h"
+#include "tests/support/test_files.h"
 
 inline constexpr const char* kMainTitle = "Kelvaro 360\u00ba";
 inline constexpr const char* kCreditsTitle = "Acerca de";

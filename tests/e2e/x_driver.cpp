@@ -43,8 +43,8 @@ struct XDriver::Impl {
     unsigned long count, after;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(Dpy, w, NetWmName, 0, 4096, False, Utf8String, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(Dpy, w, NetWmName, 0, 4096, False, Utf8String, &type, &format, &count, &after, &data) ==
+            Success &&
         data) {
       title.assign(reinterpret_cast<char*>(data), count);
       XFree(data);
@@ -198,8 +198,8 @@ TScreenImage XDriver::Capture(const TRect& area) {
   out.Width = area.Width();
   out.Height = area.Height();
   out.RGB.reserve(std::size_t(out.Width) * std::size_t(out.Height) * 3);
-  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
-                      image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                      image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
   for (int y = 0; y < out.Height; ++y) {
     const auto* row = reinterpret_cast<const std::uint8_t*>(image->data) + std::ptrdiff_t(y) * image->bytes_per_line;
     for (int x = 0; x < out.Width; ++x) {

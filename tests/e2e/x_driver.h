@@ -18,7 +18,7 @@ using XWindowId = unsigned long;
 struct TScreenImage {
   int Width = 0;
   int Height = 0;
-  std::vector<std::uint8_t> RGB;  // 3 bytes per pixel
+  std::vector<std::uint8_t> RGB;     // 3 bytes per pixel
   TColor Pixel(int x, int y) const;  // 0x00BBGGRR
   // The area x, y, width, height of this image.
   TScreenImage Crop(int x, int y, int width, int height) const;
@@ -44,8 +44,7 @@ class XDriver {
   std::optional<XWindowId> WaitForWindow(const std::string& title,
                                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Polls until no mapped window with that title remains.
-  bool WaitForNoWindow(const std::string& title,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  bool WaitForNoWindow(const std::string& title, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
   // Answers the window with a title (a message box) by a key. Keys go to
   // the window under the pointer, so the pointer goes to the window's middle

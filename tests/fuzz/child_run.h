@@ -7,8 +7,8 @@
 #include <string>
 
 struct TChildRun {
-  bool Finished = false;   // the child returned normally (no crash, no signal)
-  std::string Outcome;     // what the call returned
+  bool Finished = false;     // the child returned normally (no crash, no signal)
+  std::string Outcome;       // what the call returned
   std::int64_t PeakKiB = 0;  // the child's peak resident memory
 };
 

@@ -1,8 +1,8 @@
 // Hostile BMP file images (see hostile_table.h).
 #include "platform/core/bitmap.h"
 #include "platform/core/exceptions.h"
-#include "tests/fuzz/hostile_table.h"
 #include "platform/core/streams.h"
+#include "tests/fuzz/hostile_table.h"
 
 namespace {
 
@@ -48,12 +48,10 @@ TEST(HostileInput, BitmapFiles) {
       {"24 bits, 30000 x 30000 in 300 bytes", [] { return LoadBitmap(BMP(30000, 30000, 24, 0, 300)); }, shorter},
       {"top-down 1 bit, 2^31 - 1 wide", [] { return LoadBitmap(BMP(0x7FFFFFFF, -1, 1, 2, 400)); }, shorter},
       {"32 bits, 65535 x 65535 in 60 bytes", [] { return LoadBitmap(BMP(65535, 65535, 32, 0, 60)); }, shorter},
-      {"8 bits promising 256 colours, holding 10",
-       [] { return LoadBitmap(BMP(4, 4, 8, 256, 14 + 40 + 40)); },
+      {"8 bits promising 256 colours, holding 10", [] { return LoadBitmap(BMP(4, 4, 8, 256, 14 + 40 + 40)); },
        "refused: Bitmap image is not valid: the colour table is cut short"},
       {"a zero width with twenty million rows", [] { return LoadBitmap(BMP(0, 20000000, 24, 0, 200)); }, "0 x 0"},
-      {"a zero height with two billion columns", [] { return LoadBitmap(BMP(0x7FFFFFFF, 0, 1, 2, 200)); },
-       "0 x 0"},
+      {"a zero height with two billion columns", [] { return LoadBitmap(BMP(0x7FFFFFFF, 0, 1, 2, 200)); }, "0 x 0"},
       {"headers cut inside the info header", [] { return LoadBitmap(BMP(8, 8, 24, 0, 30)); },
        "refused: Bitmap image is not valid: the info header is cut short"},
   });

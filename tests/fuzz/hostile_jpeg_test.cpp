@@ -1,9 +1,9 @@
 // Hostile JPEG datastreams (see hostile_table.h).
-#include "platform/core/exceptions.h"
-#include "tests/fuzz/hostile_table.h"
 #include "jpeg/jpeg_decompressor.h"
-#include "tests/support/jpeg_maker.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
+#include "tests/fuzz/hostile_table.h"
+#include "tests/support/jpeg_maker.h"
 
 namespace {
 

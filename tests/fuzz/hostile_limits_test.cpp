@@ -14,16 +14,16 @@
 #include <string>
 
 #include "img360/bitmap360.h"
-#include "tests/fuzz/child_run.h"
-#include "tests/support/containers.h"
-#include "platform/core/exceptions.h"
-#include "tools/k360/first_frame.h"
-#include "tests/fuzz/hostile_table.h"
-#include "platform/core/input_limits.h"
-#include "tests/support/jpeg_maker.h"
 #include "img360/load_memory.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/input_limits.h"
+#include "tests/fuzz/child_run.h"
+#include "tests/fuzz/hostile_table.h"
+#include "tests/support/containers.h"
+#include "tests/support/jpeg_maker.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/test_files.h"
+#include "tools/k360/first_frame.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define HOSTILE_SANITIZED 1
@@ -60,7 +60,9 @@ std::string SparseFile(const TempDir& dir, const TBytes& head, std::int64_t size
   return path;
 }
 
-std::string WrittenFile(const TempDir& dir, const TBytes& bytes) { return SparseFile(dir, bytes, std::int64_t(bytes.size())); }
+std::string WrittenFile(const TempDir& dir, const TBytes& bytes) {
+  return SparseFile(dir, bytes, std::int64_t(bytes.size()));
+}
 
 struct TLoadSettings {
   TFrameSize Fit{0, 0};
@@ -157,11 +159,14 @@ const std::string kScansRefused = "Progressive JPEG image has more than 64 scans
 INSTANTIATE_TEST_SUITE_P(
     Limits, HostileLimits,
     ::testing::Values(
-        TLimitCase{"ThousandsOfProgressiveScans",
-                   [](const TempDir& dir) { return Load(WrittenFile(dir, ContainerBytes({ManyScans(2048, 2048, 20000)}))); },
-                   "refused: " + kScansRefused + "; 0 of 1 frames; shown: Corrupt JPEG data: premature end of data segment"},
+        TLimitCase{
+            "ThousandsOfProgressiveScans",
+            [](const TempDir& dir) { return Load(WrittenFile(dir, ContainerBytes({ManyScans(2048, 2048, 20000)}))); },
+            "refused: " + kScansRefused + "; 0 of 1 frames; shown: Corrupt JPEG data: premature end of data segment"},
         TLimitCase{"ThousandsOfScansInTheThumbnail",
-                   [](const TempDir& dir) { return Thumbnail(WrittenFile(dir, ContainerBytes({ManyScans(2048, 2048, 20000)}))); },
+                   [](const TempDir& dir) {
+                     return Thumbnail(WrittenFile(dir, ContainerBytes({ManyScans(2048, 2048, 20000)})));
+                   },
                    "refused: Progressive JPEG image has more than 32 scans"},
         TLimitCase{"FittedFramesDeclaring65500Squared",
                    [](const TempDir& dir) {
@@ -169,15 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  {.Fit = {640, 480}});
                    },
                    "refused: Out of memory; 0 of 4 frames"},
-        TLimitCase{"AFailedFrameStopsTheWorkersOnHeavyFrames",
-                   [](const TempDir& dir) {
-                     std::vector<TBytes> frames{ManyScans(64, 64, 200)};
-                     for (int i = 0; i < 20; ++i) frames.push_back(ManyScans(11000, 11000, 120));
-                     // A budget they fit, so that the workers start on them.
-                     return Load(WrittenFile(dir, ContainerBytes(frames)),
-                                 {.Threads = 4, .Budget = std::int64_t(64) << 30});
-                   },
-                   "refused: " + kScansRefused + "; 0 of 21 frames; shown: Corrupt JPEG data: premature end of data segment"},
+        TLimitCase{
+            "AFailedFrameStopsTheWorkersOnHeavyFrames",
+            [](const TempDir& dir) {
+              std::vector<TBytes> frames{ManyScans(64, 64, 200)};
+              for (int i = 0; i < 20; ++i) frames.push_back(ManyScans(11000, 11000, 120));
+              // A budget they fit, so that the workers start on them.
+              return Load(WrittenFile(dir, ContainerBytes(frames)), {.Threads = 4, .Budget = std::int64_t(64) << 30});
+            },
+            "refused: " + kScansRefused + "; 0 of 21 frames; shown: Corrupt JPEG data: premature end of data segment"},
         TLimitCase{"TheBudgetBoundsWhatIsDecoded",
                    [](const TempDir& dir) {
                      return Load(WrittenFile(dir, ContainerBytes(std::vector<TBytes>(20, Declaring(4096, 4096)))),

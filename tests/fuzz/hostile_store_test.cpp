@@ -49,14 +49,23 @@ TEST(HostileInput, Containers) {
   const TBytes frame = EncodeJPEG(9, 7, false);
   TBytes cutFrame(frame.begin(), frame.end() - 20);  // cut inside its scan
   RunHostileTable({
-      {"a count of 2^29 - 1 frames in 8 bytes", [] { return Load(Container((1 << 29) - 1, {{{}, 1000}})); },
+      {"a count of 2^29 - 1 frames in 8 bytes",
+       [] {
+         return Load(Container((1 << 29) - 1, {{{}, 1000}}));
+       },
        "refused: Stream read error; 0 of 0 frames"},
       {"a count of 2^29 frames", [] { return Load(Container(1 << 29, {})); },
        "refused: Range check error; 0 of 0 frames"},
       {"a negative count", [] { return Load(Container(-1, {})); }, "refused: Range check error; 0 of 0 frames"},
-      {"a frame length past the end", [&] { return Load(Container(2, {Whole(frame), {frame, 0x7FFFFFFF}})); },
+      {"a frame length past the end",
+       [&] {
+         return Load(Container(2, {Whole(frame), {frame, 0x7FFFFFFF}}));
+       },
        "refused: Stream read error; 1 of 2 frames"},
-      {"a negative frame length", [&] { return Load(Container(2, {Whole(frame), {frame, -5}})); },
+      {"a negative frame length",
+       [&] {
+         return Load(Container(2, {Whole(frame), {frame, -5}}));
+       },
        "refused: Stream read error; 1 of 2 frames"},
       {"nested: a cut datastream in a container cut inside its third frame",
        [&] {
@@ -65,7 +74,8 @@ TEST(HostileInput, Containers) {
          return Load(bytes);
        },
        "refused: Stream read error; 2 of 3 frames; shown: Premature end of JPEG file"},
-      {"a frame declaring 65500 x 65500", [&] {
+      {"a frame declaring 65500 x 65500",
+       [&] {
          TBytes huge = frame;
          for (std::size_t i = 0; i + 9 <= huge.size(); ++i)
            if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/fuzz/child_run.h"
 #include "platform/core/little_endian.h"
+#include "tests/fuzz/child_run.h"
+#include "tests/support/bytes.h"
 
 // Beyond what the process holds when a case starts: generous for the
 // sanitizers' bookkeeping, far below what the files claim.

@@ -15,9 +15,14 @@ struct TImage {
   int Width, Height, Channels, Stride;
   std::vector<std::uint8_t> Bytes;
   TImage(int width, int height, int channels)
-      : Width(width), Height(height), Channels(channels), Stride((width * channels + 3) / 4 * 4),
+      : Width(width),
+        Height(height),
+        Channels(channels),
+        Stride((width * channels + 3) / 4 * 4),
         Bytes(std::size_t(Stride) * std::size_t(height), 0xEE) {}
-  std::uint8_t& At(int x, int y, int c) { return Bytes[std::size_t(y) * std::size_t(Stride) + std::size_t(x * Channels + c)]; }
+  std::uint8_t& At(int x, int y, int c) {
+    return Bytes[std::size_t(y) * std::size_t(Stride) + std::size_t(x * Channels + c)];
+  }
 };
 
 // How much of source pixel j target pixel i of `count` covers, of `size`.
@@ -91,7 +96,8 @@ TEST(AreaAverage, FlatStaysFlatAndTheSameSizeIsACopy) {
   for (std::uint8_t& byte : source.Bytes) byte = std::uint8_t(random());
   const TImage copy = Average(source, 31, 9);
   for (int y = 0; y < 9; ++y)
-    for (int x = 0; x < 31; ++x) EXPECT_EQ(copy.Bytes[std::size_t(y) * copy.Stride + std::size_t(x)], source.At(x, y, 0));
+    for (int x = 0; x < 31; ++x)
+      EXPECT_EQ(copy.Bytes[std::size_t(y) * copy.Stride + std::size_t(x)], source.At(x, y, 0));
 }
 
 }  // namespace

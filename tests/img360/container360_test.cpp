@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "tests/support/containers.h"
 #include "platform/core/exceptions.h"
+#include "tests/support/containers.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ std::string RaisedMessage(const std::function<void()>& call) {
 struct CountCase {
   const char* name;
   TBytes bytes;
-  std::int32_t count;    // when it reads
-  const char* raises;    // "" or "range" or "read"
+  std::int32_t count;  // when it reads
+  const char* raises;  // "" or "range" or "read"
 };
 
 TEST(ContainerCount, IsReadOrRefusedBeforeAnyListIsSized) {

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bytes.h"
 #include "img360/container_file.h"
-#include "tests/support/containers.h"
-#include "platform/core/exceptions.h"
 #include "img360/frame_decoder.h"
 #include "img360/frame_plan.h"
 #include "img360/frame_source.h"
 #include "jpeg/jpeg_decompressor.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/bytes.h"
+#include "tests/support/containers.h"
 #include "tests/support/jpeg_maker.h"
 #include "tests/support/test_files.h"
 
@@ -34,8 +34,9 @@ struct TOutcome {
 };
 
 void PrintTo(const TOutcome& outcome, std::ostream* out) {
-  *out << outcome.Frame.size() << " bytes (hash " << std::hash<std::string>()(std::string(outcome.Frame.begin(), outcome.Frame.end()))
-       << "), failure \"" << outcome.Failure << "\", warnings:";
+  *out << outcome.Frame.size() << " bytes (hash "
+       << std::hash<std::string>()(std::string(outcome.Frame.begin(), outcome.Frame.end())) << "), failure \""
+       << outcome.Failure << "\", warnings:";
   for (const std::string& warning : outcome.Warnings) *out << " \"" << warning << "\"";
 }
 

@@ -15,8 +15,9 @@ TEST(FolderFrameFiles, JPEGNamesInNaturalOrderOthersSkipped) {
     WriteFileBytes(dir / name, {0xFF, 0xD8});
   fs::create_directory(dir / "frame0.jpg");  // a folder with a JPEG name is no frame
   const std::string d = dir.Path().string();
-  EXPECT_EQ(FolderFrameFiles(d), (std::vector<std::string>{(dir / "frame1.jpeg").string(), (dir / "frame2.JPG").string(),
-                                                           (dir / "frame10.jpg").string()}));
+  EXPECT_EQ(FolderFrameFiles(d),
+            (std::vector<std::string>{(dir / "frame1.jpeg").string(), (dir / "frame2.JPG").string(),
+                                      (dir / "frame10.jpg").string()}));
 }
 
 TEST(FolderFrameFiles, NoneIsAnEmptyListAndAMissingFolderRaises) {

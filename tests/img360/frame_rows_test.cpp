@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/core/exceptions.h"
 #include "img360/frame_rows.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Names, NamePatterns, ::testing::ValuesIn(kPatterns),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowsByName, GroupsRowAfterRowEachInFrameOrder) {
-  const TRowedFiles rowed = RowsByName({"s_2_1.jpg", "s_1_10.jpg", "s_10_1.jpg", "s_1_2.jpg", "s_2_2.jpg", "s_10_2.jpg"});
+  const TRowedFiles rowed =
+      RowsByName({"s_2_1.jpg", "s_1_10.jpg", "s_10_1.jpg", "s_1_2.jpg", "s_2_2.jpg", "s_10_2.jpg"});
   EXPECT_EQ(rowed.Files, (std::vector<std::string>{"s_1_2.jpg", "s_1_10.jpg", "s_2_1.jpg", "s_2_2.jpg", "s_10_1.jpg",
                                                    "s_10_2.jpg"}));
   EXPECT_EQ(rowed.Layout, (TSpinLayout{3, 2, 0, false}));
@@ -54,7 +55,8 @@ TEST(RowsByName, RowsOfUnequalLengthAreRefusedNamingTheRow) {
     RowsByName({"s_1_1.jpg", "s_1_2.jpg", "s_2_1.jpg", "s_3_1.jpg", "s_3_2.jpg"});
     FAIL() << "accepted";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Row 2 has 1 frames and the first row has 2: the rows of a spin must all have as many frames");
+    EXPECT_EQ(e.Message(),
+              "Row 2 has 1 frames and the first row has 2: the rows of a spin must all have as many frames");
   }
 }
 

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
+#include "img360/frame_source.h"
 #include "platform/core/exceptions.h"
 #include "tests/support/recording_dialogs.h"
-#include "img360/frame_source.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, RefusedPaths,
     ::testing::Values(Refusal{"FolderWithoutJPEGFiles", {"empty"}, "No JPEG images in the folder: \r\r"},
                       Refusal{"NeitherContainerNorJPEG", {"notes.txt"}, "Neither a .360 file nor a JPEG image: \r\r"},
-                      Refusal{"AContainerAmongOtherFiles", {"shoe.360", "frame2.jpg"},
+                      Refusal{"AContainerAmongOtherFiles",
+                              {"shoe.360", "frame2.jpg"},
                               "A .360 file opens alone, without other files: \r\r"},
                       Refusal{"Nothing", {}, "Nothing to open"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.Name); });

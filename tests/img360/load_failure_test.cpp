@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
-#include "tests/support/bytes.h"
-#include "tests/support/containers.h"
-#include "platform/core/exceptions.h"
 #include "img360/frame_plan.h"
 #include "img360/frame_rows.h"
 #include "img360/frame_source.h"
-#include "tests/support/jpeg_maker.h"
 #include "img360/load_failure.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/bytes.h"
+#include "tests/support/containers.h"
+#include "tests/support/jpeg_maker.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -21,10 +21,10 @@ namespace {
 struct FailureCase {
   const char* name;
   std::exception_ptr (*failure)(const fs::path& file);
-  TBytes file;             // the file's bytes, written before the failure is said
-  bool exists;             // false: no file at the path
+  TBytes file;  // the file's bytes, written before the failure is said
+  bool exists;  // false: no file at the path
   int frame;
-  const char* says;        // after "FILE: "
+  const char* says;  // after "FILE: "
 };
 
 class LoadFailureSentence : public testing::TestWithParam<FailureCase> {};
@@ -45,42 +45,77 @@ std::exception_ptr Raised(const fs::path&) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, LoadFailureSentence,
     testing::Values(
-        FailureCase{"Missing", [](const fs::path& f) { return std::make_exception_ptr(ECannotOpen(f.string())); },
-                    {}, false, kWholeFile, "no such file or folder"},
+        FailureCase{"Missing",
+                    [](const fs::path& f) { return std::make_exception_ptr(ECannotOpen(f.string())); },
+                    {},
+                    false,
+                    kWholeFile,
+                    "no such file or folder"},
         FailureCase{"EmptyCount", Raised<EReadError>, {}, true, kWholeFile, "empty, not a .360 container"},
-        FailureCase{"OneByteCount", Raised<EReadError>, {7}, true, kWholeFile,
+        FailureCase{"OneByteCount",
+                    Raised<EReadError>,
+                    {7},
+                    true,
+                    kWholeFile,
                     "cut short: 1 byte, too few for a .360 container's frame count"},
-        FailureCase{"CountOutOfRange", Raised<ERangeError>, {'t', 'e', 'x', 't', '\n'}, true, kWholeFile,
+        FailureCase{"CountOutOfRange",
+                    Raised<ERangeError>,
+                    {'t', 'e', 'x', 't', '\n'},
+                    true,
+                    kWholeFile,
                     "not a .360 container: it does not start with a frame count"},
-        FailureCase{"CountPastTheEnd", Raised<EReadError>, {9, 0, 0, 0, 1, 2}, true, kWholeFile,
+        FailureCase{"CountPastTheEnd",
+                    Raised<EReadError>,
+                    {9, 0, 0, 0, 1, 2},
+                    true,
+                    kWholeFile,
                     "cut short, or not a .360 container: it starts with a count of 9 frames, more than its 6 bytes "
                     "can hold"},
         FailureCase{"FrameCutShort", Raised<EReadError>, {}, true, 4, "cut short: the file ends inside frame 4"},
-        FailureCase{"FrameTooLarge", Raised<EOutOfMemory>, {}, true, 0,
+        FailureCase{
+            "FrameTooLarge", Raised<EOutOfMemory>, {}, true, 0, "frame 0 is too large for the memory a frame may take"},
+        FailureCase{"SpinPastTheBudget",
+                    [](const fs::path&) { return std::make_exception_ptr(ESpinTooLarge(3)); },
+                    {},
+                    true,
+                    3,
+                    "frames 0 to 3 are too large together for the memory a spin may take"},
+        FailureCase{"FirstFramePastTheBudget",
+                    [](const fs::path&) { return std::make_exception_ptr(ESpinTooLarge(0)); },
+                    {},
+                    true,
+                    0,
                     "frame 0 is too large for the memory a frame may take"},
-        FailureCase{"SpinPastTheBudget", [](const fs::path&) { return std::make_exception_ptr(ESpinTooLarge(3)); },
-                    {}, true, 3, "frames 0 to 3 are too large together for the memory a spin may take"},
-        FailureCase{"FirstFramePastTheBudget", [](const fs::path&) { return std::make_exception_ptr(ESpinTooLarge(0)); },
-                    {}, true, 0, "frame 0 is too large for the memory a frame may take"},
         FailureCase{"RowsOfUnequalLength",
-                    [](const fs::path&) { return std::make_exception_ptr(EUnequalRows("r2", 2, 3)); }, {}, true,
+                    [](const fs::path&) { return std::make_exception_ptr(EUnequalRows("r2", 2, 3)); },
+                    {},
+                    true,
                     kWholeFile,
                     "row r2 has 2 frames and the first row has 3: the rows of a spin must all have as many frames"},
         FailureCase{"FrameNotJPEG",
                     [](const fs::path&) {
                       return std::make_exception_ptr(EInvalidGraphic("Not a JPEG file: starts with 0x89 0x50"));
                     },
-                    {}, true, 2, "frame 2 is not a JPEG image (it starts with 0x89 0x50)"},
+                    {},
+                    true,
+                    2,
+                    "frame 2 is not a JPEG image (it starts with 0x89 0x50)"},
         // A frame of a folder comes with the frame file's name before the library's words.
         FailureCase{"FrameFileNotJPEG",
                     [](const fs::path& f) {
                       return std::make_exception_ptr(
                           Exception(f.filename().string() + ": Not a JPEG file: starts with 0x00 0x00"));
                     },
-                    {}, true, kWholeFile, "not a JPEG image (it starts with 0x00 0x00)"},
+                    {},
+                    true,
+                    kWholeFile,
+                    "not a JPEG image (it starts with 0x00 0x00)"},
         FailureCase{"FrameDamaged",
                     [](const fs::path&) { return std::make_exception_ptr(EInvalidGraphic("Bogus marker length")); },
-                    {}, true, 1, "frame 1 is a damaged JPEG image: Bogus marker length"}),
+                    {},
+                    true,
+                    1,
+                    "frame 1 is a damaged JPEG image: Bogus marker length"}),
     [](const testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
 
 // What opening refuses is said in the store's own words, naming the path; the
@@ -138,7 +173,8 @@ TEST(PlaceOfFailure, NamesTheFileAndFrameThatFailed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TFailurePlace place = PlaceOfFailure(std::make_exception_ptr(EReadError()), c.source, "given", c.sized, c.loaded);
+    const TFailurePlace place =
+        PlaceOfFailure(std::make_exception_ptr(EReadError()), c.source, "given", c.sized, c.loaded);
     EXPECT_EQ(place.File, c.place.File);
     EXPECT_EQ(place.Frame, c.place.Frame);
   }

@@ -8,14 +8,13 @@
 namespace {
 
 TEST(NaturalOrder, NumbersCompareByValue) {
-  std::vector<std::string> names = {"frame_10.jpg", "frame_2.jpg", "frame_1.jpg", "Frame_3.jpg",
-                                    "frame_02.jpg", "frame_100.jpg", "a.jpg", "frame_.jpg",
-                                    "frame_9b.jpg", "frame_9a.jpg", "frame_009.jpg"};
+  std::vector<std::string> names = {"frame_10.jpg", "frame_2.jpg",   "frame_1.jpg",  "Frame_3.jpg",
+                                    "frame_02.jpg", "frame_100.jpg", "a.jpg",        "frame_.jpg",
+                                    "frame_9b.jpg", "frame_9a.jpg",  "frame_009.jpg"};
   std::sort(names.begin(), names.end(), NaturalLess);
-  EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "frame_.jpg", "frame_1.jpg", "frame_2.jpg",
-                                             "frame_02.jpg", "Frame_3.jpg", "frame_009.jpg",
-                                             "frame_9a.jpg", "frame_9b.jpg", "frame_10.jpg",
-                                             "frame_100.jpg"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "frame_.jpg", "frame_1.jpg", "frame_2.jpg", "frame_02.jpg",
+                                             "Frame_3.jpg", "frame_009.jpg", "frame_9a.jpg", "frame_9b.jpg",
+                                             "frame_10.jpg", "frame_100.jpg"}));
 }
 
 TEST(NaturalOrder, IsAStrictTotalOrder) {

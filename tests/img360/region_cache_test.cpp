@@ -2,8 +2,8 @@
 // dropped first.
 #include <gtest/gtest.h>
 
-#include "platform/core/exceptions.h"
 #include "img360/region_cache.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

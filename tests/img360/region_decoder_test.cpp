@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "platform/core/bitmap.h"
-#include "tests/support/bitmap_samples.h"
-#include "platform/core/exceptions.h"
-#include "tests/support/jpeg_maker.h"
-#include "tests/support/pnm_image.h"
 #include "img360/region_decoder.h"
 #include "jpeg/restart_entry.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/jpeg_maker.h"
+#include "tests/support/pnm_image.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -68,8 +68,8 @@ TEST_P(RegionDecode, EveryPixelIsDjpegsAtTheSameScale) {
   TempDir dir;
   const std::filesystem::path jpeg = MakeJPEG(dir, c.name, c.width, c.height, c.cjpeg);
   const std::filesystem::path pnm = dir / "reference.pnm";
-  ASSERT_EQ(RunCommand("djpeg -scale " + std::to_string(c.eighths) + "/8 -pnm -outfile " +
-                       ShellQuote(pnm.string()) + " " + ShellQuote(jpeg.string())),
+  ASSERT_EQ(RunCommand("djpeg -scale " + std::to_string(c.eighths) + "/8 -pnm -outfile " + ShellQuote(pnm.string()) +
+                       " " + ShellQuote(jpeg.string())),
             0);
   const TPNMImage reference = ReadPNM(pnm);
 

@@ -10,10 +10,10 @@
 #include <set>
 #include <vector>
 
-#include "tests/support/containers.h"
 #include "img360/frame_source.h"
-#include "tests/support/jpeg_maker.h"
 #include "img360/region_loader.h"
+#include "tests/support/containers.h"
+#include "tests/support/jpeg_maker.h"
 #include "tests/support/test_files.h"
 
 namespace {

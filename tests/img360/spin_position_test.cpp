@@ -57,16 +57,38 @@ const PositionCase kCases[] = {
     {"LoopWrapsAsTheStoresNext", 4, std::nullopt, {{Op::Play}, {Op::Step, 5}}, 0, 1},
     {"LoopStaysInItsRow", 36, kStartOnRow1, {{Op::Play}, {Op::Step, 13}}, 1, 1},
     {"LoopReversed", 36, kRows3x12Reversed, {{Op::Play}, {Op::Step, 2}}, 0, 10},
-    {"OnceStopsOnTheFrameBeforeItsStart", 36, kRows3x12, {{Op::Play, int(TPlayMode::Once)}, {Op::Step, 11}}, 0, 11, false},
+    {"OnceStopsOnTheFrameBeforeItsStart",
+     36,
+     kRows3x12,
+     {{Op::Play, int(TPlayMode::Once)}, {Op::Step, 11}},
+     0,
+     11,
+     false},
     {"OnceStaysAtItsEnd", 36, kRows3x12, {{Op::Play, int(TPlayMode::Once)}, {Op::Step, 40}}, 0, 11, false},
     {"OncePlaysOnBeforeItsEnd", 36, kRows3x12, {{Op::Play, int(TPlayMode::Once)}, {Op::Step, 10}}, 0, 10, true},
-    {"OnceFromTheMiddle", 12, std::nullopt, {{Op::Turn, 5}, {Op::Play, int(TPlayMode::Once)}, {Op::Step, 20}}, 0, 4, false},
-    {"OnceReversedEndsOnFrameOne", 36, kRows3x12Reversed, {{Op::Play, int(TPlayMode::Once)}, {Op::Step, 20}}, 0, 1, false},
+    {"OnceFromTheMiddle",
+     12,
+     std::nullopt,
+     {{Op::Turn, 5}, {Op::Play, int(TPlayMode::Once)}, {Op::Step, 20}},
+     0,
+     4,
+     false},
+    {"OnceReversedEndsOnFrameOne",
+     36,
+     kRows3x12Reversed,
+     {{Op::Play, int(TPlayMode::Once)}, {Op::Step, 20}},
+     0,
+     1,
+     false},
     {"OnceOfOneFrameIsOverAtOnce", 1, std::nullopt, {{Op::Play, int(TPlayMode::Once)}, {Op::Step, 1}}, 0, 0, false},
     {"BounceTurnsBackAtTheEnd", 4, std::nullopt, {{Op::Play, int(TPlayMode::Bounce)}, {Op::Step, 4}}, 0, 2},
     {"BounceTurnsBackAtTheStart", 4, std::nullopt, {{Op::Play, int(TPlayMode::Bounce)}, {Op::Step, 7}}, 0, 1},
-    {"BounceReversedGoesBackFirst", 4, std::nullopt,
-     {{Op::Turn, 2}, {Op::Reverse}, {Op::Play, int(TPlayMode::Bounce)}, {Op::Step, 3}}, 0, 1},
+    {"BounceReversedGoesBackFirst",
+     4,
+     std::nullopt,
+     {{Op::Turn, 2}, {Op::Reverse}, {Op::Play, int(TPlayMode::Bounce)}, {Op::Step, 3}},
+     0,
+     1},
     {"BounceStaysInItsRow", 36, kStartOnRow1, {{Op::Play, int(TPlayMode::Bounce)}, {Op::Step, 30}}, 1, 8},
     {"BounceOfOneFrameStays", 1, std::nullopt, {{Op::Play, int(TPlayMode::Bounce)}, {Op::Step, 3}}, 0, 0},
     {"NoFramesHaveNoPlace", 0, std::nullopt, {{Op::Turn, 3}, {Op::Row, 1}, {Op::End}, {Op::Play}, {Op::Step, 2}}, 0, 0},
@@ -80,13 +102,27 @@ TEST_P(Position, EndsWhereTheOperationsLeadIt) {
   bool playing = true;
   for (const Op& op : c.Ops) {
     switch (op.Kind) {
-      case Op::Turn: p.Turn(op.N); break;
-      case Op::Quarters: p.TurnQuarters(op.N); break;
-      case Op::Row: p.MoveRow(op.N); break;
-      case Op::Index: p.SetIndex(op.N); break;
-      case Op::End: p.ToRowEnd(); break;
-      case Op::Start: p.ToRowStart(); break;
-      case Op::Reverse: p.SetReversed(!p.Reversed()); break;
+      case Op::Turn:
+        p.Turn(op.N);
+        break;
+      case Op::Quarters:
+        p.TurnQuarters(op.N);
+        break;
+      case Op::Row:
+        p.MoveRow(op.N);
+        break;
+      case Op::Index:
+        p.SetIndex(op.N);
+        break;
+      case Op::End:
+        p.ToRowEnd();
+        break;
+      case Op::Start:
+        p.ToRowStart();
+        break;
+      case Op::Reverse:
+        p.SetReversed(!p.Reversed());
+        break;
       case Op::Play:
         p.SetPlayMode(TPlayMode(op.N));
         p.StartPlayback();

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "img360/bitmap360.h"
-#include "tests/support/containers.h"
 #include "img360/frame_source.h"
-#include "tests/support/jpeg_maker.h"
 #include "img360/spin_trailer.h"
+#include "tests/support/containers.h"
+#include "tests/support/jpeg_maker.h"
 #include "tests/support/spin_trailers.h"
 #include "tests/support/test_files.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "img360/bitmap360.h"
-#include "tests/support/containers.h"
-#include "platform/core/exceptions.h"
 #include "img360/frame_source.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/containers.h"
 #include "tests/support/jpeg_maker.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/test_files.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "img360/bitmap360.h"
-#include "tests/support/bitmap_samples.h"
-#include "tests/support/containers.h"
-#include "platform/core/exceptions.h"
 #include "img360/fit_size.h"
 #include "img360/frame_decoder.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/containers.h"
 #include "tests/support/jpeg_maker.h"
 #include "tests/support/pnm_image.h"
 #include "tests/support/test_files.h"
@@ -28,21 +28,20 @@ TEST_P(FittedSizes, KeepTheAspectNeverEnlargeAndKeepAPixel) {
   EXPECT_EQ(FittedSize(c.width, c.height, c.boxWidth, c.boxHeight), c.fitted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FittedSizes,
-    testing::Values(FitCase{"CameraFrameHeightLimits", 3200, 3048, 640, 480, {504, 480}},
-                    FitCase{"TheBoxesAspect", 4000, 3000, 640, 480, {640, 480}},
-                    FitCase{"WidthLimits", 6000, 3000, 640, 480, {640, 320}},
-                    FitCase{"RoundsToNearest", 1281, 480, 640, 480, {640, 240}},  // 239.8
-                    FitCase{"Portrait", 480, 1280, 640, 480, {180, 480}},
-                    FitCase{"KeepsOneRow", 10000, 2, 640, 480, {640, 1}},  // 0.128 of a row
-                    FitCase{"HalfRoundsUp", 480, 327, 240, 240, {240, 164}},  // 163.5
-                    FitCase{"SmallHalfRoundsUp", 40, 30, 30, 30, {30, 23}},  // 22.5
-                    FitCase{"FitsExactly", 640, 480, 640, 480, {640, 480}},
-                    FitCase{"NeverEnlarged", 16, 8, 640, 480, {16, 8}},
-                    FitCase{"NoBox", 3200, 3048, 0, 0, {3200, 3048}},
-                    FitCase{"EmptyStaysEmpty", 0, 0, 640, 480, {0, 0}}),
-    [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FittedSizes,
+                         testing::Values(FitCase{"CameraFrameHeightLimits", 3200, 3048, 640, 480, {504, 480}},
+                                         FitCase{"TheBoxesAspect", 4000, 3000, 640, 480, {640, 480}},
+                                         FitCase{"WidthLimits", 6000, 3000, 640, 480, {640, 320}},
+                                         FitCase{"RoundsToNearest", 1281, 480, 640, 480, {640, 240}},  // 239.8
+                                         FitCase{"Portrait", 480, 1280, 640, 480, {180, 480}},
+                                         FitCase{"KeepsOneRow", 10000, 2, 640, 480, {640, 1}},     // 0.128 of a row
+                                         FitCase{"HalfRoundsUp", 480, 327, 240, 240, {240, 164}},  // 163.5
+                                         FitCase{"SmallHalfRoundsUp", 40, 30, 30, 30, {30, 23}},   // 22.5
+                                         FitCase{"FitsExactly", 640, 480, 640, 480, {640, 480}},
+                                         FitCase{"NeverEnlarged", 16, 8, 640, 480, {16, 8}},
+                                         FitCase{"NoBox", 3200, 3048, 0, 0, {3200, 3048}},
+                                         FitCase{"EmptyStaysEmpty", 0, 0, 640, 480, {0, 0}}),
+                         [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 TEST(StoreFit, TheBoxIsNoneByDefaultAndOnlyWholeBoxesAreTaken) {
   TBitmap360 store(nullptr);

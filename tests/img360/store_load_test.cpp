@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "img360/bitmap360.h"
+#include "jpeg/jpeg_decompressor.h"
+#include "platform/core/exceptions.h"
 #include "tests/support/bitmap_samples.h"
 #include "tests/support/containers.h"
-#include "platform/core/exceptions.h"
-#include "jpeg/jpeg_decompressor.h"
 #include "tests/support/jpeg_maker.h"
 #include "tests/support/pnm_image.h"
 #include "tests/support/recording_dialogs.h"
@@ -81,8 +81,8 @@ std::vector<LoadCase> LoadCases() {
       {"72 frames", ContainerBytes(72, Frames(72)), "", 72, 71, 72},
       {"negative count", ContainerBytes(-1, Frames(1)), "ERangeError: Range check error", 0, -1, 0},
       {"count 2^29", ContainerBytes(1 << 29, Frames(1)), "ERangeError: Range check error", 0, -1, 0},
-      {"count 2^29 - 1 in 8 bytes", Concat(Int32Bytes((1 << 29) - 1), Int32Bytes(0)),
-       "EReadError: Stream read error", 0, -1, 0},
+      {"count 2^29 - 1 in 8 bytes", Concat(Int32Bytes((1 << 29) - 1), Int32Bytes(0)), "EReadError: Stream read error",
+       0, -1, 0},
       {"a count alone", Int32Bytes(1), "EReadError: Stream read error", 0, -1, 0},
       {"count cut short", {3, 0}, "EReadError: Stream read error", 0, -1, 0},
       {"cut inside frame 2 of 5", Cut(ContainerBytes(5, Frames(5)), 4 + 2 * record + 4 + frame / 2),

@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "img360/bitmap360.h"
-#include "tests/support/containers.h"
+#include "img360/frame_source.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
-#include "img360/frame_source.h"
+#include "tests/support/containers.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -60,8 +60,8 @@ TLoadRecord Record(const TLoad& load, const TLoadSetup& setup) {
   store.SetFitBox(setup.FitWidth, setup.FitHeight);
   store.OnImageLoaded = [&](TObject*) {
     TMemoryStream* frame = store.Frame(store.Current());
-    record.Log.push_back("loaded " + std::to_string(store.Current()) + " of " + std::to_string(store.Count()) +
-                         ", " + std::to_string(frame->Size()) + " bytes");
+    record.Log.push_back("loaded " + std::to_string(store.Current()) + " of " + std::to_string(store.Count()) + ", " +
+                         std::to_string(frame->Size()) + " bytes");
     if (store.Current() == setup.RaiseAt) throw EInvalidOperation("handler raised");
   };
   try {
@@ -89,7 +89,7 @@ struct ParallelCase {
   const char* name;
   std::vector<TBytes> frames;  // empty: no file at all
   TLoadSetup setup;
-  const char* ends;            // the log's line for how the load ended
+  const char* ends;  // the log's line for how the load ended
 };
 
 std::vector<ParallelCase> Cases() {
@@ -207,8 +207,9 @@ TEST(StoreParallelLoad, FailuresLeaveTheStateOfTheOneThreadLoad) {
   TLoadSetup missing;
   missing.Threads = 4;
   record = Record((dir / "nothing.360").string(), missing);
-  EXPECT_EQ(record.Log, (std::vector<std::string>{"box 0: No se pudo abrir el fichero: \r\r" + (dir / "nothing.360").string(),
-                                                  "aborted", "count 0, current -1"}));
+  EXPECT_EQ(record.Log,
+            (std::vector<std::string>{"box 0: No se pudo abrir el fichero: \r\r" + (dir / "nothing.360").string(),
+                                      "aborted", "count 0, current -1"}));
 }
 
 // A box comes while its frame loads: after the events of the frames before.

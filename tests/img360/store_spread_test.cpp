@@ -9,9 +9,9 @@
 #include <numeric>
 
 #include "img360/bitmap360.h"
-#include "tests/support/containers.h"
-#include "platform/core/exceptions.h"
 #include "img360/frame_source.h"
+#include "platform/core/exceptions.h"
+#include "tests/support/containers.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/test_files.h"
 
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, SpreadOrderOf,
                                            OrderCase{3, {0, 1, 2}}, OrderCase{4, {0, 2, 1, 3}},
                                            OrderCase{8, {0, 4, 2, 6, 1, 3, 5, 7}},
                                            // Every 45 degrees among the first eight.
-                                           OrderCase{36, {0, 18, 9, 27, 4, 13, 22, 31}},
-                                           OrderCase{97, {0, 48, 24, 72}}, OrderCase{16384, {0, 8192, 4096}}),
+                                           OrderCase{36, {0, 18, 9, 27, 4, 13, 22, 31}}, OrderCase{97, {0, 48, 24, 72}},
+                                           OrderCase{16384, {0, 8192, 4096}}),
                          [](const auto& info) { return "of" + std::to_string(info.param.Count); });
 
 class SpreadLoad : public ::testing::TestWithParam<int> {};

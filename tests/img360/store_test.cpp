@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "img360/bitmap360.h"
-#include "tests/support/bitmap_samples.h"
 #include "platform/core/canvas.h"
-#include "tests/support/containers.h"
 #include "platform/core/exceptions.h"
-#include "tests/support/jpeg_maker.h"
 #include "platform/core/little_endian.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/containers.h"
+#include "tests/support/jpeg_maker.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/test_files.h"
 
@@ -43,8 +43,8 @@ TEST(Store, AbstractOperationsOfThePlainStoreRaiseAbstractError) {
   TMemoryStream source;
   TPicture picture;
   const std::function<void()> calls[] = {
-      [&] { store.LoadFromFile("x.360"); },       [&] { store.ReplaceFrame(source, true, 0); },
-      [&] { store.AddFrame(source, false); },      [&] { store.CopyCurrentTo(picture); },
+      [&] { store.LoadFromFile("x.360"); },   [&] { store.ReplaceFrame(source, true, 0); },
+      [&] { store.AddFrame(source, false); }, [&] { store.CopyCurrentTo(picture); },
       [&] { store.ResizeFrames(10, 10); },
   };
   for (const auto& call : calls) {
@@ -74,10 +74,9 @@ struct IndexCase {
 
 TEST(StoreIndex, OperationsAsATable) {
   const IndexCase cases[] = {
-      {0, "", -1},       {0, "S0", -1},     {0, "FLN", -1},   {1, "", 0},      {1, "N", 0},
-      {1, "NNN", 0},     {3, "F", 0},       {3, "L", 2},      {3, "FN", 1},    {3, "LN", 0},
-      {3, "LNN", 1},     {3, "S1", 1},      {3, "S2", 2},     {3, "S1S3", 1},  {3, "S1S9", 1},
-      {3, "S1S-", 1},    {3, "LC", -1},     {3, "S2NNN", 2},
+      {0, "", -1},  {0, "S0", -1},  {0, "FLN", -1}, {1, "", 0},     {1, "N", 0},   {1, "NNN", 0},
+      {3, "F", 0},  {3, "L", 2},    {3, "FN", 1},   {3, "LN", 0},   {3, "LNN", 1}, {3, "S1", 1},
+      {3, "S2", 2}, {3, "S1S3", 1}, {3, "S1S9", 1}, {3, "S1S-", 1}, {3, "LC", -1}, {3, "S2NNN", 2},
   };
   for (const IndexCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " frames, steps " + c.steps);
@@ -86,10 +85,18 @@ TEST(StoreIndex, OperationsAsATable) {
     std::string steps = c.steps;
     for (std::size_t i = 0; i < steps.size(); ++i) {
       switch (steps[i]) {
-        case 'F': store.First(); break;
-        case 'L': store.Last(); break;
-        case 'N': store.Next(); break;
-        case 'C': store.Clear(); break;
+        case 'F':
+          store.First();
+          break;
+        case 'L':
+          store.Last();
+          break;
+        case 'N':
+          store.Next();
+          break;
+        case 'C':
+          store.Clear();
+          break;
         case 'S': {
           char arg = steps[++i];
           store.SetCurrent(arg == '-' ? -1 : arg - '0');

@@ -31,15 +31,9 @@ const ZoomCase kCases[] = {
     {"OpensFittedAndCentred", {}, kFit, {1600, 1524}},
     {"OneHundredPercentAtTheCentre", {{ZoomOp::ZoomAbout, 1, 960, 540}}, 1, {1600, 1524}},
     // The frame point under (900, 500) at the fitted zoom stays under it.
-    {"AboutThePointer",
-     {{ZoomOp::ZoomAbout, 1, 900, 500}},
-     1,
-     {1600 - 60 / kFit + 60, 1524 - 40 / kFit + 40}},
+    {"AboutThePointer", {{ZoomOp::ZoomAbout, 1, 900, 500}}, 1, {1600 - 60 / kFit + 60, 1524 - 40 / kFit + 40}},
     {"NoFurtherInThan800Percent", {{ZoomOp::ZoomAbout, 20, 960, 540}}, 8, {1600, 1524}},
-    {"NoFurtherOutThanFitted",
-     {{ZoomOp::ZoomAbout, 2, 100, 100}, {ZoomOp::ZoomAbout, 0.1, 0, 0}},
-     kFit,
-     {1600, 1524}},
+    {"NoFurtherOutThanFitted", {{ZoomOp::ZoomAbout, 2, 100, 100}, {ZoomOp::ZoomAbout, 0.1, 0, 0}}, kFit, {1600, 1524}},
     {"PanStopsAtTheTopLeftCorner", {{ZoomOp::ZoomAbout, 1, 960, 540}, {ZoomOp::Pan, 5000, 5000}}, 1, {960, 540}},
     {"PanStopsAtTheBottomRightCorner",
      {{ZoomOp::ZoomAbout, 1, 960, 540}, {ZoomOp::Pan, -5000, -5000}},
@@ -51,10 +45,7 @@ const ZoomCase kCases[] = {
      {{ZoomOp::ZoomAbout, 0.5, 960, 540}, {ZoomOp::Pan, 300, 100}},
      0.5,
      {1600, 1524 - 200}},
-    {"StepsInThenOutComeBack",
-     {{ZoomOp::Step, 2, 960, 540}, {ZoomOp::Step, -2, 960, 540}},
-     kFit,
-     {1600, 1524}},
+    {"StepsInThenOutComeBack", {{ZoomOp::Step, 2, 960, 540}, {ZoomOp::Step, -2, 960, 540}}, kFit, {1600, 1524}},
     {"TwoStepsIn", {{ZoomOp::Step, 2, 960, 540}}, kFit * 1.5625, {1600, 1524}},
     {"AResizeKeepsAFittedViewFitted", {{ZoomOp::SetView, 1000, 800}}, 800.0 / 3048, {1600, 1524}},
     {"AResizeKeepsTheZoomAndThePlace",
@@ -82,11 +73,21 @@ TEST_P(ZoomGeometry, ZoomAndPlaceAfterTheSteps) {
   TZoomView view(kCamera, kScreen);
   for (const ZoomOp& op : GetParam().ops) {
     switch (op.Kind) {
-      case ZoomOp::ZoomAbout: view.ZoomAbout(op.A, {op.B, op.C}); break;
-      case ZoomOp::Step: view.Step(int(op.A), {op.B, op.C}); break;
-      case ZoomOp::Pan: view.Pan({op.A, op.B}); break;
-      case ZoomOp::SetView: view.SetView({int(op.A), int(op.B)}); break;
-      case ZoomOp::SetFrame: view.SetFrame({int(op.A), int(op.B)}); break;
+      case ZoomOp::ZoomAbout:
+        view.ZoomAbout(op.A, {op.B, op.C});
+        break;
+      case ZoomOp::Step:
+        view.Step(int(op.A), {op.B, op.C});
+        break;
+      case ZoomOp::Pan:
+        view.Pan({op.A, op.B});
+        break;
+      case ZoomOp::SetView:
+        view.SetView({int(op.A), int(op.B)});
+        break;
+      case ZoomOp::SetFrame:
+        view.SetFrame({int(op.A), int(op.B)});
+        break;
     }
   }
   EXPECT_NEAR(view.Zoom(), GetParam().zoom, 1e-9);

@@ -12,9 +12,9 @@
 
 #include <functional>
 
-#include "platform/core/exceptions.h"
 #include "jpeg/jpeg_compressor.h"
 #include "jpeg/jpeg_decompressor.h"
+#include "platform/core/exceptions.h"
 
 namespace {
 

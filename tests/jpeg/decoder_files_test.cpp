@@ -5,23 +5,55 @@
 
 #include <sstream>
 
-#include "platform/core/exceptions.h"
 #include "jpeg/jpeg_decompressor.h"
+#include "platform/core/exceptions.h"
 #include "tests/jpeg/jpeg_fixtures.h"
 
 namespace {
 
 const char* const kFiles[] = {
-    "afl_not_kitty.jpg", "crash_dc-predictor-overflow.jpg", "crash_derive-huffman-codes-overflow.jpg",
-    "crash_max_size.jpg", "crash_missing-sof.jpg", "crash_missing-sos.jpg", "crash_multiple-0xff-before-eoi.jpg",
-    "crash_null_height.jpg", "crash_subtract-with-overflow.jpg", "jd_extraneous-data.jpg", "jd_mjpeg.jpg",
-    "jd_non-interleaved-mcu.jpg", "jd_partial_progressive.jpg", "jd_progressive-missing-dc.jpg", "jd_restarts.jpg",
-    "jd_rgb.jpg", "jd_ycck.jpg", "js_12bit_ycbcr.jpg", "js_arith_restarts.jpg", "js_cmyk_noninterleaved.jpg",
-    "js_comments.jpg", "js_dnl.jpg", "js_jpegls.jpg", "js_lossless16.jpg", "js_prog_arith.jpg",
-    "js_prog_spectral_reverse.jpg", "js_ycbcr_2x2_2x1_1x2.jpg", "ljt_monkey12.jpg", "ljt_test_optimize_12b.jpg",
-    "ljt_testimgari.jpg", "ljt_testimgcrop.jpg", "ljt_testimggray.jpg", "ljt_testimgint.jpg",
-    "ljt_testimgl_lossless.jpg", "ljt_testimgp.jpg", "ljt_testorig.jpg", "ljt_testorig12.jpg", "moz_jpg-cmyk-1.jpg",
-    "moz_jpg-cmyk-2.jpg", "moz_jpg-size-17x17.jpg", "moz_jpg-size-1x1.jpg", "moz_jpg-srgb-icc.jpg",
+    "afl_not_kitty.jpg",
+    "crash_dc-predictor-overflow.jpg",
+    "crash_derive-huffman-codes-overflow.jpg",
+    "crash_max_size.jpg",
+    "crash_missing-sof.jpg",
+    "crash_missing-sos.jpg",
+    "crash_multiple-0xff-before-eoi.jpg",
+    "crash_null_height.jpg",
+    "crash_subtract-with-overflow.jpg",
+    "jd_extraneous-data.jpg",
+    "jd_mjpeg.jpg",
+    "jd_non-interleaved-mcu.jpg",
+    "jd_partial_progressive.jpg",
+    "jd_progressive-missing-dc.jpg",
+    "jd_restarts.jpg",
+    "jd_rgb.jpg",
+    "jd_ycck.jpg",
+    "js_12bit_ycbcr.jpg",
+    "js_arith_restarts.jpg",
+    "js_cmyk_noninterleaved.jpg",
+    "js_comments.jpg",
+    "js_dnl.jpg",
+    "js_jpegls.jpg",
+    "js_lossless16.jpg",
+    "js_prog_arith.jpg",
+    "js_prog_spectral_reverse.jpg",
+    "js_ycbcr_2x2_2x1_1x2.jpg",
+    "ljt_monkey12.jpg",
+    "ljt_test_optimize_12b.jpg",
+    "ljt_testimgari.jpg",
+    "ljt_testimgcrop.jpg",
+    "ljt_testimggray.jpg",
+    "ljt_testimgint.jpg",
+    "ljt_testimgl_lossless.jpg",
+    "ljt_testimgp.jpg",
+    "ljt_testorig.jpg",
+    "ljt_testorig12.jpg",
+    "moz_jpg-cmyk-1.jpg",
+    "moz_jpg-cmyk-2.jpg",
+    "moz_jpg-size-17x17.jpg",
+    "moz_jpg-size-1x1.jpg",
+    "moz_jpg-srgb-icc.jpg",
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -37,9 +69,9 @@ TEST_P(RealFiles, ReachDjpegsVerdict) {
   TempDir dir;
   std::filesystem::path file = TestData(std::string("jpeg/") + GetParam());
   std::string djpegOutput;
-  int djpegStatus = RunCommand("djpeg -bmp -outfile " + ShellQuote((dir / "ref.bmp").string()) + " " +
-                                   ShellQuote(file.string()) + " 2>&1",
-                               &djpegOutput);
+  int djpegStatus = RunCommand(
+      "djpeg -bmp -outfile " + ShellQuote((dir / "ref.bmp").string()) + " " + ShellQuote(file.string()) + " 2>&1",
+      &djpegOutput);
   std::vector<std::string> djpegLines = Lines(djpegOutput);
 
   TJPEGFileDecompressor decompressor(nullptr);

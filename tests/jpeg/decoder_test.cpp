@@ -6,15 +6,14 @@
 
 #include <cstring>
 
-#include "tests/support/bytes.h"
-#include "platform/core/exceptions.h"
 #include "jpeg/jpeg_decompressor.h"
-#include "tests/jpeg/jpeg_fixtures.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
+#include "tests/jpeg/jpeg_fixtures.h"
+#include "tests/support/bytes.h"
 #include "tests/support/recording_dialogs.h"
 
 namespace {
-
 
 TBytes FileBytes(const std::string& name) { return ReadFileBytes(TestData("jpeg/" + name)); }
 
@@ -31,7 +30,6 @@ TBytes Segment(std::uint8_t marker, const std::string& data) {
   std::copy(data.begin(), data.end(), bytes.begin() + 4);
   return bytes;
 }
-
 
 TEST(DecoderLayout, ColourRowsAreBlueGreenRedPaddedBottomUp) {
   TempDir dir;
@@ -415,14 +413,17 @@ TEST(DecoderFailures, EveryStopLeavesTheComponentReady) {
        [](TJPEGFileDecompressor& d) { d.OnWarning = [](const std::string&) { throw Exception("from warning"); }; },
        "from warning"},
       {"comment handler raises", commented,
-       [](TJPEGFileDecompressor& d) { d.OnJPEGComment = [](TJPEGBase*, const char*) { throw Exception("from comment"); }; },
+       [](TJPEGFileDecompressor& d) {
+         d.OnJPEGComment = [](TJPEGBase*, const char*) { throw Exception("from comment"); };
+       },
        "from comment"},
       {"marker handler raises", marked,
-       [](TJPEGFileDecompressor& d) { d.OnJPEGMarker = [](TJPEGBase*, int, bool&) { throw Exception("from marker"); }; },
+       [](TJPEGFileDecompressor& d) {
+         d.OnJPEGMarker = [](TJPEGBase*, int, bool&) { throw Exception("from marker"); };
+       },
        "from marker"},
       {"stop from a warning handler", cut,
-       [](TJPEGFileDecompressor& d) { d.OnWarning = [&d](const std::string&) { d.AbortJPEG(); }; },
-       "User Interrupt"},
+       [](TJPEGFileDecompressor& d) { d.OnWarning = [&d](const std::string&) { d.AbortJPEG(); }; }, "User Interrupt"},
       {"library error", bmp, [](TJPEGFileDecompressor&) {}, "Not a JPEG file: starts with 0x42 0x4d"},
   };
   TJPEGFileDecompressor fresh(nullptr);

@@ -6,15 +6,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/support/bytes.h"
-#include "platform/core/canvas.h"
-#include "platform/core/exceptions.h"
 #include "jpeg/jpeg_compressor.h"
 #include "jpeg/jpeg_decompressor.h"
+#include "platform/core/canvas.h"
+#include "platform/core/exceptions.h"
 #include "tests/jpeg/jpeg_fixtures.h"
+#include "tests/support/bytes.h"
 
 namespace {
-
 
 TBytes Compress(TJPEGStreamCompressor& compressor, const TBitmap& bitmap) {
   TMemoryStream stream;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/core/exceptions.h"
 #include "jpeg/jpeg_bitmap.h"
+#include "platform/core/exceptions.h"
 #include "tests/jpeg/jpeg_fixtures.h"
 
 namespace {
@@ -16,7 +16,6 @@ struct Notification {
   int percent;
   std::string message;
 };
-
 
 class Notifications {
  public:

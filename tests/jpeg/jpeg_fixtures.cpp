@@ -1,7 +1,7 @@
 #include "tests/jpeg/jpeg_fixtures.h"
 
-#include "platform/core/exceptions.h"
 #include "jpeg/jpeg_decompressor.h"
+#include "platform/core/exceptions.h"
 #include "tests/support/pnm_image.h"
 
 void Shell(const std::string& command) {
@@ -53,8 +53,8 @@ std::unique_ptr<TMemoryStream> StreamOf(const std::vector<std::uint8_t>& bytes) 
   if (gray) {
     if (ours.Palette().size() != 64) return ::testing::AssertionFailure() << ours.Palette().size() << " colours";
     for (int i = 0; i < 64; ++i)
-      if (ours.Palette()[std::size_t(i)] != TRGBQuad{GrayPalette[std::size_t(i)], GrayPalette[std::size_t(i)],
-                                                     GrayPalette[std::size_t(i)], 0})
+      if (ours.Palette()[std::size_t(i)] !=
+          TRGBQuad{GrayPalette[std::size_t(i)], GrayPalette[std::size_t(i)], GrayPalette[std::size_t(i)], 0})
         return ::testing::AssertionFailure() << "colour " << i;
   }
   int used = ours.Width() * (gray ? 1 : 3);
@@ -64,8 +64,8 @@ std::unique_ptr<TMemoryStream> StreamOf(const std::vector<std::uint8_t>& bytes) 
     for (int i = 0; i < used; ++i) {
       int expected = gray ? djpeg.Palette()[b[i]].Red >> 2 : b[i];
       if (a[i] != expected)
-        return ::testing::AssertionFailure() << "row " << y << " byte " << i << ": " << int(a[i]) << ", djpeg "
-                                             << expected;
+        return ::testing::AssertionFailure()
+               << "row " << y << " byte " << i << ": " << int(a[i]) << ", djpeg " << expected;
     }
     for (int i = used; i < ours.Stride(); ++i)
       if (a[i] != 0) return ::testing::AssertionFailure() << "row " << y << " padding byte " << i;

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/core/bitmap.h"
-#include "tests/support/jpeg_maker.h"
 #include "platform/core/streams.h"
+#include "tests/support/jpeg_maker.h"
 #include "tests/support/test_files.h"
 
 // Runs a shell command that must succeed.

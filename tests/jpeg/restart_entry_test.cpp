@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/jpeg_maker.h"
 #include "jpeg/restart_entry.h"
+#include "tests/support/jpeg_maker.h"
 
 namespace {
 
@@ -112,17 +112,12 @@ struct EntryRowCase {
 
 TEST(RestartEntryRow, TheLowestRowAtOrAboveWhoseIntervalNumberIsAMultipleOfEight) {
   const EntryRowCase cases[] = {
-      {24, 16, 16, 24},  // an interval a row: every eighth row
-      {31, 16, 16, 24},
-      {7, 16, 16, 0},
-      {11, 16, 1, 11},   // an interval an MCU, 16 a row: every row
-      {10, 13, 1, 8},    // 13 a row: every eighth row
-      {10, 32, 3, 9},    // 3 MCUs, 32 a row: every third row
-      {100, 13, 7, 56},  // 7 MCUs, 13 a row: every 56th row
-      {0, 16, 1, 0},
-      {-3, 16, 1, 0},
-      {5, 16, 0, 0},
-      {5, 0, 1, 0},
+      {24, 16, 16, 24},                                   // an interval a row: every eighth row
+      {31, 16, 16, 24}, {7, 16, 16, 0}, {11, 16, 1, 11},  // an interval an MCU, 16 a row: every row
+      {10, 13, 1, 8},                                     // 13 a row: every eighth row
+      {10, 32, 3, 9},                                     // 3 MCUs, 32 a row: every third row
+      {100, 13, 7, 56},                                   // 7 MCUs, 13 a row: every 56th row
+      {0, 16, 1, 0},    {-3, 16, 1, 0}, {5, 16, 0, 0},   {5, 0, 1, 0},
   };
   for (const EntryRowCase& c : cases)
     EXPECT_EQ(RestartEntryRow(c.row, c.mcusPerRow, c.interval), c.entry)

@@ -7,10 +7,10 @@
 #include "img360/bitmap360.h"
 #include "tests/support/bitmap_samples.h"
 #include "tests/support/containers.h"
-#include "tools/k360/frame_images.h"
 #include "tests/support/jpeg_maker.h"
-#include "tools/k360/png_file.h"
 #include "tests/support/test_files.h"
+#include "tools/k360/frame_images.h"
+#include "tools/k360/png_file.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ enum class TSource { JPEG, BMP, PNG };
 
 struct FittedCase {
   const char* name;
-  bool gray;        // the JPEG a gray one made from the bike
-  TSource source;   // the JPEG itself, or its natural decode as an image file
+  bool gray;       // the JPEG a gray one made from the bike
+  TSource source;  // the JPEG itself, or its natural decode as an image file
   TFrameSize box;
   TFrameSize fitted;
 };

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
+#include "tests/k360/k360_run.h"
 #include "tests/support/bitmap_samples.h"
 #include "tests/support/containers.h"
 #include "tests/support/jpeg_maker.h"
-#include "tests/k360/k360_run.h"
 #include "tests/support/pnm_image.h"
 #include "tests/support/spin_trailers.h"
 #include "tests/support/test_files.h"
@@ -67,37 +67,37 @@ TEST_P(K360Usage, HelpVersionAndWrongUsage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, K360Usage,
-    testing::Values(
-        UsageCase{"ToolHelp", "--help", 0, "usage: k360 COMMAND"},
-        UsageCase{"Version", "--version", 0, "k360 " KELVARO_VERSION "\n"},
-        UsageCase{"VersionAmongOthers", "--version info", 2, "unknown command '--version'"},
-        UsageCase{"PackHelp", "pack --help", 0, "usage: k360 pack -o OUT.360 INPUT..."},
-        UsageCase{"InfoShortHelp", "info -h", 0, "usage: k360 info FILE.360"},
-        UsageCase{"VerifyHelp", "verify --help", 0, "usage: k360 verify FILE.360"},
-        UsageCase{"ThumbnailHelp", "thumbnail --help", 0, "usage: k360 thumbnail [-s SIZE]"},
-        // --help is help only alone: beside file names it is an option the command does not know.
-        UsageCase{"HelpBesideAFile", "unpack x.360 --help", 2, "unknown option --help"},
-        UsageCase{"ThumbnailHelpBesideFiles", "thumbnail --help out.png", 2, "unknown option --help"},
-        UsageCase{"NoCommand", "", 2, "no command given"},
-        UsageCase{"UnknownCommand", "frobnicate", 2, "unknown command 'frobnicate'"},
-        UsageCase{"PackNoOutput", "pack a.jpg", 2, "no output"},
-        UsageCase{"PackOutputWithoutName", "pack -o", 2, "-o needs a file name"},
-        UsageCase{"PackNoInput", "pack -o x.360", 2, "no input frames"},
-        UsageCase{"PackUnknownOption", "pack -q -o x.360 a.jpg", 2, "unknown option -q"},
-        UsageCase{"PackOnlyDashes", "pack -o x.360 --", 2, "no input frames"},
-        UsageCase{"InfoNoFile", "info", 2, "give one container"},
-        UsageCase{"InfoTwoFiles", "info a.360 b.360", 2, "give one container"},
-        UsageCase{"InfoDashesAndAFile", "info a.360 -- b.360", 2, "give one container"},
-        UsageCase{"VerifyNoFile", "verify", 2, "give one container"},
-        UsageCase{"UnpackOneName", "unpack a.360", 2, "give a container and a folder"},
-        UsageCase{"UnpackUnknownOption", "unpack a.360 dir --jpg", 2, "unknown option --jpg"},
-        UsageCase{"OptionBeforeDashesStillAnOption", "unpack --jpg -- a.360 dir", 2, "unknown option --jpg"},
-        UsageCase{"FitWithoutValue", "verify a.360 --fit", 2, "--fit needs a value"},
-        UsageCase{"FitZeroWidth", "verify a.360 --fit 0x480", 2,
-                  "the --fit width must be a number from 1 to 65500, not '0x480'"},
-        UsageCase{"FitNoHeight", "verify a.360 --fit=640x", 2, "not '640x'"},
-        UsageCase{"FitThreeSides", "info a.360 --fit 640x480x2", 2, "not '640x480x2'"},
-        UsageCase{"FitWithoutBMP", "unpack a.360 dir --fit 64x48", 2, "--fit goes with --bmp"}),
+    testing::Values(UsageCase{"ToolHelp", "--help", 0, "usage: k360 COMMAND"},
+                    UsageCase{"Version", "--version", 0, "k360 " KELVARO_VERSION "\n"},
+                    UsageCase{"VersionAmongOthers", "--version info", 2, "unknown command '--version'"},
+                    UsageCase{"PackHelp", "pack --help", 0, "usage: k360 pack -o OUT.360 INPUT..."},
+                    UsageCase{"InfoShortHelp", "info -h", 0, "usage: k360 info FILE.360"},
+                    UsageCase{"VerifyHelp", "verify --help", 0, "usage: k360 verify FILE.360"},
+                    UsageCase{"ThumbnailHelp", "thumbnail --help", 0, "usage: k360 thumbnail [-s SIZE]"},
+                    // --help is help only alone: beside file names it is an option the command does not know.
+                    UsageCase{"HelpBesideAFile", "unpack x.360 --help", 2, "unknown option --help"},
+                    UsageCase{"ThumbnailHelpBesideFiles", "thumbnail --help out.png", 2, "unknown option --help"},
+                    UsageCase{"NoCommand", "", 2, "no command given"},
+                    UsageCase{"UnknownCommand", "frobnicate", 2, "unknown command 'frobnicate'"},
+                    UsageCase{"PackNoOutput", "pack a.jpg", 2, "no output"},
+                    UsageCase{"PackOutputWithoutName", "pack -o", 2, "-o needs a file name"},
+                    UsageCase{"PackNoInput", "pack -o x.360", 2, "no input frames"},
+                    UsageCase{"PackUnknownOption", "pack -q -o x.360 a.jpg", 2, "unknown option -q"},
+                    UsageCase{"PackOnlyDashes", "pack -o x.360 --", 2, "no input frames"},
+                    UsageCase{"InfoNoFile", "info", 2, "give one container"},
+                    UsageCase{"InfoTwoFiles", "info a.360 b.360", 2, "give one container"},
+                    UsageCase{"InfoDashesAndAFile", "info a.360 -- b.360", 2, "give one container"},
+                    UsageCase{"VerifyNoFile", "verify", 2, "give one container"},
+                    UsageCase{"UnpackOneName", "unpack a.360", 2, "give a container and a folder"},
+                    UsageCase{"UnpackUnknownOption", "unpack a.360 dir --jpg", 2, "unknown option --jpg"},
+                    UsageCase{"OptionBeforeDashesStillAnOption", "unpack --jpg -- a.360 dir", 2,
+                              "unknown option --jpg"},
+                    UsageCase{"FitWithoutValue", "verify a.360 --fit", 2, "--fit needs a value"},
+                    UsageCase{"FitZeroWidth", "verify a.360 --fit 0x480", 2,
+                              "the --fit width must be a number from 1 to 65500, not '0x480'"},
+                    UsageCase{"FitNoHeight", "verify a.360 --fit=640x", 2, "not '640x'"},
+                    UsageCase{"FitThreeSides", "info a.360 --fit 640x480x2", 2, "not '640x480x2'"},
+                    UsageCase{"FitWithoutBMP", "unpack a.360 dir --fit 64x48", 2, "--fit goes with --bmp"}),
     [](const testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
 
 // After "--" every argument is a file name, even one named like an option:
@@ -147,15 +147,16 @@ TEST(K360EndToEnd, InfoAndVerifyReadAFolderAsTheContainerOfItsFrames) {
   TRun verify = K360("verify " + Q(folder));
   EXPECT_EQ(verify.Status, 0) << verify.Err;
   EXPECT_NE(verify.Out.find("3 frames, all decode cleanly"), std::string::npos) << verify.Out;
-  verify = K360("verify " + Q(folder / "frame_10.jpg") + " " + Q(folder / "frame_9.JPEG") + " " +
-                Q(folder / "frame_8.jpg"));
+  verify =
+      K360("verify " + Q(folder / "frame_10.jpg") + " " + Q(folder / "frame_9.JPEG") + " " + Q(folder / "frame_8.jpg"));
   EXPECT_EQ(verify.Status, 0) << verify.Err;
   EXPECT_NE(verify.Out.find("3 frames, all decode cleanly"), std::string::npos) << verify.Out;
 
   WriteFileBytes(folder / "frame_9.JPEG", TBytes(64, 0));
   verify = K360("verify " + Q(folder));
   EXPECT_EQ(verify.Status, 1);
-  EXPECT_EQ(verify.Err, "k360: " + (folder / "frame_9.JPEG").string() + ": not a JPEG image (it starts with 0x00 0x00)\n");
+  EXPECT_EQ(verify.Err,
+            "k360: " + (folder / "frame_9.JPEG").string() + ": not a JPEG image (it starts with 0x00 0x00)\n");
 }
 
 TEST(K360EndToEnd, PackInfoVerifyUnpackTheRealSequence) {
@@ -175,8 +176,7 @@ TEST(K360EndToEnd, PackInfoVerifyUnpackTheRealSequence) {
   EXPECT_NE(info.Out.find(std::to_string(Bike(1).size())), std::string::npos) << info.Out;
   EXPECT_NE(info.Out.find("480x327"), std::string::npos) << info.Out;
   // 24-bit rows of 1440 bytes, 327 of them, after 54 bytes of headers.
-  EXPECT_NE(info.Out.find("decoded memory: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes"),
-            std::string::npos)
+  EXPECT_NE(info.Out.find("decoded memory: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes"), std::string::npos)
       << info.Out;
 
   TRun verify = K360("verify " + Q(container));
@@ -342,7 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadInputCase{"Missing", [](const fs::path&) {}, "no such file or folder"},
         BadInputCase{"Empty", [](const fs::path& f) { WriteFileBytes(f, {}); }, "empty, not a .360 container"},
-        BadInputCase{"ThreeBytes", [](const fs::path& f) { WriteFileBytes(f, {1, 0, 0}); },
+        BadInputCase{"ThreeBytes",
+                     [](const fs::path& f) {
+                       WriteFileBytes(f, {1, 0, 0});
+                     },
                      "cut short: 3 bytes, too few for a .360 container's frame count"},
         BadInputCase{"TextFile",
                      [](const fs::path& f) {
@@ -350,13 +353,19 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteFileBytes(f, TBytes(text.begin(), text.end()));
                      },
                      "not a .360 container: it does not start with a frame count"},
-        BadInputCase{"CountPastTheEnd", [](const fs::path& f) { WriteFileBytes(f, Concat(Int32Bytes(40), Int32Bytes(3))); },
+        BadInputCase{"CountPastTheEnd",
+                     [](const fs::path& f) { WriteFileBytes(f, Concat(Int32Bytes(40), Int32Bytes(3))); },
                      "cut short, or not a .360 container: it starts with a count of 40 frames, more than its 8 "
                      "bytes can hold"},
-        BadInputCase{"CutInsideAFrame", [](const fs::path& f) { WriteFileBytes(f, Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5)); },
+        BadInputCase{"CutInsideAFrame",
+                     [](const fs::path& f) {
+                       WriteFileBytes(f, Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5));
+                     },
                      "cut short: the file ends inside frame 1"},
         BadInputCase{"TextFrame",
-                     [](const fs::path& f) { WriteFileBytes(f, ContainerBytes(2, {Bike(0), {'h', 'e', 'l', 'l', 'o'}})); },
+                     [](const fs::path& f) {
+                       WriteFileBytes(f, ContainerBytes(2, {Bike(0), {'h', 'e', 'l', 'l', 'o'}}));
+                     },
                      "frame 1 is not a JPEG image (it starts with 0x68 0x65)", true},
         // A trailer changes nothing of what is said about the frames before it.
         BadInputCase{"TextFrameBeforeATrailer",
@@ -379,7 +388,8 @@ TEST(K360BadPath, FoldersAndFilesOfNeitherKind) {
   } cases[] = {
       {"verify " + Q(dir / "empty"), (dir / "empty").string() + ": a folder without .jpg or .jpeg files"},
       {"info " + Q(dir / "notes.txt"), (dir / "notes.txt").string() + ": neither a .360 container nor a JPEG image"},
-      {"unpack " + Q(dir / "box.360") + " " + Q(dir / "out"), (dir / "box.360").string() + ": a folder, not a .360 container"},
+      {"unpack " + Q(dir / "box.360") + " " + Q(dir / "out"),
+       (dir / "box.360").string() + ": a folder, not a .360 container"},
       {"unpack --bmp " + Q(dir / "box.360") + " " + Q(dir / "out"),
        (dir / "box.360").string() + ": a folder, not a .360 container"},
   };
@@ -430,11 +440,13 @@ TEST(K360Fit, VerifyInfoAndUnpackFitted) {
   // 24-bit rows of 1440 (natural) and 300 (fitted) bytes, after 54 bytes of headers.
   TRun info = K360("info " + Q(container) + " --fit 100x100");
   ASSERT_EQ(info.Status, 0) << info.Err;
-  EXPECT_NE(info.Out.find("viewer memory at natural size: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes (1.3 MiB)"),
-            std::string::npos)
+  EXPECT_NE(
+      info.Out.find("viewer memory at natural size: " + std::to_string(3 * (54 + 1440 * 327)) + " bytes (1.3 MiB)"),
+      std::string::npos)
       << info.Out;
-  EXPECT_NE(info.Out.find("viewer memory fitted to 100x100: " + std::to_string(3 * (54 + 300 * 68)) + " bytes (0.1 MiB)"),
-            std::string::npos)
+  EXPECT_NE(
+      info.Out.find("viewer memory fitted to 100x100: " + std::to_string(3 * (54 + 300 * 68)) + " bytes (0.1 MiB)"),
+      std::string::npos)
       << info.Out;
   info = K360("info " + Q(container));
   EXPECT_NE(info.Out.find("viewer memory fitted to 640x480: " + std::to_string(3 * (54 + 1440 * 327))),
@@ -474,7 +486,7 @@ struct UnpackTargetCase {
   const char* options;
   void (*prepare)(const fs::path& dir);  // dir/out is the target, dir/outside a file beside it
   int status;
-  const char* says;  // on standard error
+  const char* says;                // on standard error
   std::vector<std::string> files;  // then in dir/out
 };
 
@@ -487,7 +499,8 @@ TEST_P(K360UnpackTarget, WritesOnlyWhereItMay) {
   WriteFileBytes(dir / "outside", {'o', 'k'});
   c.prepare(dir.Path());
   const auto before = Names(dir.Path());
-  const std::vector<std::string> inOutBefore = fs::is_directory(dir / "out") ? Names(dir / "out") : std::vector<std::string>{};
+  const std::vector<std::string> inOutBefore =
+      fs::is_directory(dir / "out") ? Names(dir / "out") : std::vector<std::string>{};
   TRun run = K360(std::string("unpack ") + c.options + " " + Q(dir / "bike.360") + " " + Q(dir / "out"));
   EXPECT_EQ(run.Status, c.status) << run.Err;
   EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
@@ -510,43 +523,65 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, K360UnpackTarget,
     testing::Values(
         UnpackTargetCase{"NewFolder", "", [](const fs::path&) {}, 0, "", {"frame_000.jpg", "frame_001.jpg"}},
-        UnpackTargetCase{"EmptyFolder", "", [](const fs::path& d) { fs::create_directory(d / "out"); }, 0, "",
+        UnpackTargetCase{"EmptyFolder",
+                         "",
+                         [](const fs::path& d) { fs::create_directory(d / "out"); },
+                         0,
+                         "",
                          {"frame_000.jpg", "frame_001.jpg"}},
-        UnpackTargetCase{"FolderWithFiles", "",
+        UnpackTargetCase{"FolderWithFiles",
+                         "",
                          [](const fs::path& d) {
                            fs::create_directory(d / "out");
                            WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
                          },
-                         1, "out: the folder holds files; give a new or empty one, or --force", {}},
-        UnpackTargetCase{"FolderWithFilesForced", "--force",
+                         1,
+                         "out: the folder holds files; give a new or empty one, or --force",
+                         {}},
+        UnpackTargetCase{"FolderWithFilesForced",
+                         "--force",
                          [](const fs::path& d) {
                            fs::create_directory(d / "out");
                            WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
                            WriteFileBytes(d / "out" / "notes.txt", {'n'});
                          },
-                         0, "", {"frame_000.jpg", "frame_001.jpg", "notes.txt"}},
-        UnpackTargetCase{"FrameNameLinkedOutsideForced", "--force",
+                         0,
+                         "",
+                         {"frame_000.jpg", "frame_001.jpg", "notes.txt"}},
+        UnpackTargetCase{"FrameNameLinkedOutsideForced",
+                         "--force",
                          [](const fs::path& d) {
                            fs::create_directory(d / "out");
                            fs::create_symlink(d / "outside", d / "out" / "frame_000.jpg");
                          },
-                         0, "", {"frame_000.jpg", "frame_001.jpg"}},
-        UnpackTargetCase{"FolderIsALink", "--force",
+                         0,
+                         "",
+                         {"frame_000.jpg", "frame_001.jpg"}},
+        UnpackTargetCase{"FolderIsALink",
+                         "--force",
                          [](const fs::path& d) {
                            fs::create_directory(d / "real");
                            fs::create_directory_symlink(d / "real", d / "out");
                          },
-                         1, "out: a symbolic link; give a folder of its own", {}},
-        UnpackTargetCase{"FolderIsAFile", "",
+                         1,
+                         "out: a symbolic link; give a folder of its own",
+                         {}},
+        UnpackTargetCase{"FolderIsAFile",
+                         "",
                          [](const fs::path& d) { WriteFileBytes(d / "out", {'f'}); },
-                         1, "out: exists and is not a folder", {}},
-        UnpackTargetCase{"BrokenContainerForced", "--force",
+                         1,
+                         "out: exists and is not a folder",
+                         {}},
+        UnpackTargetCase{"BrokenContainerForced",
+                         "--force",
                          [](const fs::path& d) {
                            WriteFileBytes(d / "bike.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5));
                            fs::create_directory(d / "out");
                            WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
                          },
-                         1, "frame 1", {}}),
+                         1,
+                         "frame 1",
+                         {}}),
     [](const testing::TestParamInfo<UnpackTargetCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -9,15 +9,15 @@
 #include <filesystem>
 
 #include "platform/core/bitmap.h"
-#include "tests/support/bitmap_samples.h"
-#include "tests/support/containers.h"
-#include "tools/k360/frame_images.h"
-#include "tools/k360/jpeg_facts.h"
-#include "tests/support/jpeg_maker.h"
 #include "tests/k360/k360_run.h"
 #include "tests/k360/png_files.h"
+#include "tests/support/bitmap_samples.h"
+#include "tests/support/containers.h"
+#include "tests/support/jpeg_maker.h"
 #include "tests/support/pnm_image.h"
 #include "tests/support/test_files.h"
+#include "tools/k360/frame_images.h"
+#include "tools/k360/jpeg_facts.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +64,8 @@ std::vector<TJPEGFacts> FrameFacts(const fs::path& container) {
 void WritePNMAsPNG(const TPNMImage& image, const fs::path& path) {
   TPNGFile png{image.Width, image.Height, 8, PNG_COLOR_TYPE_RGB, {}, {}, {}};
   for (int y = 0; y < image.Height; ++y)
-    for (int x = 0; x < image.Width; ++x) png.Rows.insert(png.Rows.end(), {image.Red(x, y), image.Green(x, y), image.Blue(x, y)});
+    for (int x = 0; x < image.Width; ++x)
+      png.Rows.insert(png.Rows.end(), {image.Red(x, y), image.Green(x, y), image.Blue(x, y)});
   WritePNG(path, png);
 }
 
@@ -137,29 +138,64 @@ TEST(K360PackImages, EveryKindOfPNGIsReadAsColour) {
     int expected[4][3];  // red, green, blue per quadrant
   } cases[] = {
       {"rgb16",  // sRGB samples, no gamma chunk: v * 257 reads as v
-       {32, 32, 16, PNG_COLOR_TYPE_RGB,
-        quadrants(6, [](int q) { return q == 0 ? V{200, 200, 40, 40, 0, 0} : q == 1 ? V{0, 0, 150, 150, 0, 0}
-                                                                  : q == 2 ? V{30, 30, 30, 30, 220, 220} : V{128, 128, 128, 128, 128, 128}; }),
-        {}, {}},
+       {32,
+        32,
+        16,
+        PNG_COLOR_TYPE_RGB,
+        quadrants(6,
+                  [](int q) {
+                    return q == 0   ? V{200, 200, 40, 40, 0, 0}
+                           : q == 1 ? V{0, 0, 150, 150, 0, 0}
+                           : q == 2 ? V{30, 30, 30, 30, 220, 220}
+                                    : V{128, 128, 128, 128, 128, 128};
+                  }),
+        {},
+        {}},
        {{200, 40, 0}, {0, 150, 0}, {30, 30, 220}, {128, 128, 128}}},
       {"palette",
-       {32, 32, 8, PNG_COLOR_TYPE_PALETTE, quadrants(1, [](int q) { return V{std::uint8_t(q)}; }),
-        {250, 0, 0, 0, 250, 0, 0, 0, 250, 255, 255, 255}, {}},
+       {32,
+        32,
+        8,
+        PNG_COLOR_TYPE_PALETTE,
+        quadrants(1, [](int q) { return V{std::uint8_t(q)}; }),
+        {250, 0, 0, 0, 250, 0, 0, 0, 250, 255, 255, 255},
+        {}},
        {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {255, 255, 255}}},
       {"palette with transparency",
-       {32, 32, 8, PNG_COLOR_TYPE_PALETTE, quadrants(1, [](int q) { return V{std::uint8_t(q % 2)}; }),
-        {250, 200, 0, 0, 0, 0}, {255, 0}},
+       {32,
+        32,
+        8,
+        PNG_COLOR_TYPE_PALETTE,
+        quadrants(1, [](int q) { return V{std::uint8_t(q % 2)}; }),
+        {250, 200, 0, 0, 0, 0},
+        {255, 0}},
        {{250, 200, 0}, {0x16, 0x1b, 0x22}, {250, 200, 0}, {0x16, 0x1b, 0x22}}},
       {"grey",
        {32, 32, 8, PNG_COLOR_TYPE_GRAY, quadrants(1, [](int q) { return V{std::uint8_t(40 + 60 * q)}; }), {}, {}},
        {{40, 40, 40}, {100, 100, 100}, {160, 160, 160}, {220, 220, 220}}},
       {"rgba",
-       {32, 32, 8, PNG_COLOR_TYPE_RGB_ALPHA,
-        quadrants(4, [](int q) { return q < 2 ? V{240, 240, 240, 255} : V{240, 0, 0, 0}; }), {}, {}},
+       {32,
+        32,
+        8,
+        PNG_COLOR_TYPE_RGB_ALPHA,
+        quadrants(4,
+                  [](int q) {
+                    return q < 2 ? V{240, 240, 240, 255} : V{240, 0, 0, 0};
+                  }),
+        {},
+        {}},
        {{240, 240, 240}, {240, 240, 240}, {0x16, 0x1b, 0x22}, {0x16, 0x1b, 0x22}}},
       {"grey with alpha, 16-bit",
-       {32, 32, 16, PNG_COLOR_TYPE_GRAY_ALPHA,
-        quadrants(4, [](int q) { return q % 2 ? V{0, 0, 0, 0} : V{180, 180, 255, 255}; }), {}, {}},
+       {32,
+        32,
+        16,
+        PNG_COLOR_TYPE_GRAY_ALPHA,
+        quadrants(4,
+                  [](int q) {
+                    return q % 2 ? V{0, 0, 0, 0} : V{180, 180, 255, 255};
+                  }),
+        {},
+        {}},
        {{180, 180, 180}, {0x16, 0x1b, 0x22}, {180, 180, 180}, {0x16, 0x1b, 0x22}}},
   };
   TempDir dir;
@@ -234,8 +270,8 @@ TEST(K360PackImages, FitScalesEveryFrameIntoTheBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box);
-    TRun pack = K360("pack --fit " + std::string(c.box) + " -o " + Q(dir / "x.360") + " " + Q(dir / "wide.jpg") +
-                     " " + Q(dir / "small.jpg"));
+    TRun pack = K360("pack --fit " + std::string(c.box) + " -o " + Q(dir / "x.360") + " " + Q(dir / "wide.jpg") + " " +
+                     Q(dir / "small.jpg"));
     ASSERT_EQ(pack.Status, 0) << pack.Err;
     const std::vector<TJPEGFacts> facts = FrameFacts(dir / "x.360");
     ASSERT_EQ(facts.size(), 2u);

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "img360/bitmap360.h"
-#include "tests/support/containers.h"
 #include "tests/k360/k360_run.h"
+#include "tests/support/containers.h"
 #include "tests/support/spin_trailers.h"
 #include "tests/support/test_files.h"
 
@@ -92,10 +92,10 @@ const std::vector<int> kScrambledOrder = {5, 0, 3, 2, 1, 4};
 
 struct PackRowsCase {
   const char* name;
-  const char* inputs;   // under the inputs' folder
+  const char* inputs;  // under the inputs' folder
   const char* options;
   int status;
-  std::string says;  // packed: the lines after the first on standard output; otherwise on standard error
+  std::string says;             // packed: the lines after the first on standard output; otherwise on standard error
   std::vector<int> order = {};  // the frames packed, in the file's order
   std::optional<TSpinLayout> trailer = std::nullopt;
 };
@@ -124,7 +124,8 @@ const PackRowsCase kPackRows[] = {
     {"MoreRowsThanFrames", "flat", "--rows 7", 1, "k360: --rows 7: 6 frames do not make 7 rows of equal length\n"},
     {"StartRowBeyondTheRows", "flat", "--rows 3 --start-row 3", 2,
      "k360 pack: --start-row 3, but the frames lie in 3 rows, 0 to 2\n"},
-    {"StartRowOfOneRow", "flat", "--start-row 1", 2, "k360 pack: --start-row 1, but the frames lie in one row, row 0\n"},
+    {"StartRowOfOneRow", "flat", "--start-row 1", 2,
+     "k360 pack: --start-row 1, but the frames lie in one row, row 0\n"},
     {"StartRowBeyondTheFolders", "rows", "--start-row 2", 2,
      "k360 pack: --start-row 2, but the frames lie in 2 rows, 0 to 1\n"},
     {"NoRows", "flat", "--rows 0", 2, "k360 pack: --rows must be a number from 1 to 536870911, not '0'\n"},
@@ -167,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, K360PackRows, testing::ValuesIn(kPackRows),
 struct TrailerCase {
   const char* name;
   void (*damage)(std::vector<std::uint8_t>& trailer);  // of a trailer of 3 rows of 2 reversed, from row 1
-  std::string infoLines;   // after the first line
-  std::string verified;    // verify's line after the file's name, or the note it fails with
+  std::string infoLines;                               // after the first line
+  std::string verified;                                // verify's line after the file's name, or the note it fails with
 };
 void PrintTo(const TrailerCase& c, std::ostream* os) { *os << c.name; }
 
@@ -176,11 +177,14 @@ const TrailerCase kTrailers[] = {
     {"ThreeRowsReversed", [](auto&) {},
      "layout: 3 rows of 2 frames (row 0 the lowest), start row 1\ndirection: reversed\n",
      ": 6 frames in 3 rows of 2, all decode cleanly\n"},
-    {"OneRowAsShot", [](auto& b) { b = SpinTrailerBytes({1, 6, 0, false}); }, "",
-     ": 6 frames, all decode cleanly\n"},
+    {"OneRowAsShot",
+     [](auto& b) {
+       b = SpinTrailerBytes({1, 6, 0, false});
+     },
+     "", ": 6 frames, all decode cleanly\n"},
     {"NotATrailer", [](auto& b) { b[0] = 'X'; }, "", ": 6 frames, all decode cleanly\n"},
-    {"BadChecksum", [](auto& b) { b[13] ^= 1; }, "trailer ignored: its checksum does not match; the frames are one row\n",
-     ""},
+    {"BadChecksum", [](auto& b) { b[13] ^= 1; },
+     "trailer ignored: its checksum does not match; the frames are one row\n", ""},
     {"UnknownVersion", [](auto& b) { b[8] = 2; },
      "trailer ignored: version 2, this program reads version 1; the frames are one row\n", ""},
     {"RowsTimesFramesNotTheCount", [](auto& b) { SetTrailerField(b, kTrailerFramesAt, 3); },
@@ -244,8 +248,8 @@ TEST(K360RowsRoundTrip, PackUnpackPackGivesTheSameFile) {
     ASSERT_EQ(K360("pack -o " + Q(work / "a.360") + " " + Q(dir / "frames") + " " + c.options).Status, 0);
     TRun unpack = K360("unpack " + Q(work / "a.360") + " " + Q(work / "out"));
     ASSERT_EQ(unpack.Status, 0) << unpack.Err;
-    EXPECT_EQ(unpack.Out, (work / "a.360").string() + ": 36 frames in 3 rows to " + (work / "out").string() + "\n" +
-                              c.says);
+    EXPECT_EQ(unpack.Out,
+              (work / "a.360").string() + ": 36 frames in 3 rows to " + (work / "out").string() + "\n" + c.says);
     const std::vector<std::string> tree = Tree(work / "out");
     ASSERT_EQ(tree.size(), 39u);
     EXPECT_EQ(tree[0], "row_0");
@@ -292,7 +296,8 @@ TEST(K360RowsRoundTrip, ThePlainContainerReaderLoadsTheSameFrames) {
 // link or a file is refused before anything moves.
 TEST(K360RowsUnpack, ForcedIntoAFolderThatHoldsFiles) {
   TempDir dir;
-  WriteFileBytes(dir / "rows.360", WithTrailer(ContainerBytes(BikeFrames(kInOrder)), SpinTrailerBytes({3, 2, 0, false})));
+  WriteFileBytes(dir / "rows.360",
+                 WithTrailer(ContainerBytes(BikeFrames(kInOrder)), SpinTrailerBytes({3, 2, 0, false})));
   const auto prepare = [&] {
     fs::remove_all(dir / "out");
     fs::create_directories(dir / "out" / "row_0");
@@ -315,7 +320,8 @@ TEST(K360RowsUnpack, ForcedIntoAFolderThatHoldsFiles) {
     void (*take)(const fs::path& out, const fs::path& elsewhere);
     const char* says;
   } refused[] = {
-      {"LinkedRow", [](const fs::path& out, const fs::path& elsewhere) { fs::create_directory_symlink(elsewhere, out / "row_1"); },
+      {"LinkedRow",
+       [](const fs::path& out, const fs::path& elsewhere) { fs::create_directory_symlink(elsewhere, out / "row_1"); },
        "row_1: a symbolic link; give a folder of its own"},
       {"FileAsRow", [](const fs::path& out, const fs::path&) { WriteFileBytes(out / "row_2", {'f'}); },
        "row_2: exists and is not a folder"},

@@ -11,8 +11,8 @@ struct SizeCase {
   const char* option;
   const char* text;
   TSizeForm form;
-  TFrameSize size;    // when taken
-  const char* says;   // the usage message otherwise
+  TFrameSize size;   // when taken
+  const char* says;  // the usage message otherwise
 };
 
 class SizeOption : public testing::TestWithParam<SizeCase> {};
@@ -42,14 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"LargestSides", "--fit", "65500x65500", kBox, {65500, 65500}, nullptr},
         SizeCase{"Square", "-s", "256", kSquare, {256, 256}, nullptr},
         SizeCase{"NoX", "--fit", "640", kBox, {}, "--fit takes WIDTHxHEIGHT, such as 640x480, not '640'"},
-        SizeCase{"ZeroWidth", "--fit", "0x480", kBox, {},
-                 "the --fit width must be a number from 1 to 65500, not '0x480'"},
-        SizeCase{"NoHeight", "--fit", "640x", kBox, {}, "the --fit height must be a number from 1 to 65500, not '640x'"},
-        SizeCase{"ThreeSides", "--fit", "6x4x2", kBox, {}, "the --fit height must be a number from 1 to 65500, not '6x4x2'"},
+        SizeCase{
+            "ZeroWidth", "--fit", "0x480", kBox, {}, "the --fit width must be a number from 1 to 65500, not '0x480'"},
+        SizeCase{
+            "NoHeight", "--fit", "640x", kBox, {}, "the --fit height must be a number from 1 to 65500, not '640x'"},
+        SizeCase{
+            "ThreeSides", "--fit", "6x4x2", kBox, {}, "the --fit height must be a number from 1 to 65500, not '6x4x2'"},
         SizeCase{"Signed", "--fit", "+6x4", kBox, {}, "the --fit width must be a number from 1 to 65500, not '+6x4'"},
         SizeCase{"Spaced", "--fit", "6x 4", kBox, {}, "the --fit height must be a number from 1 to 65500, not '6x 4'"},
-        SizeCase{"TooWide", "--fit", "65501x4", kBox, {}, "the --fit width must be a number from 1 to 65500, not '65501x4'"},
-        SizeCase{"Overflow", "-s", "99999999999", kSquare, {}, "-s must be a number from 1 to 65500, not '99999999999'"},
+        SizeCase{
+            "TooWide", "--fit", "65501x4", kBox, {}, "the --fit width must be a number from 1 to 65500, not '65501x4'"},
+        SizeCase{
+            "Overflow", "-s", "99999999999", kSquare, {}, "-s must be a number from 1 to 65500, not '99999999999'"},
         SizeCase{"SquareOfZero", "-s", "0", kSquare, {}, "-s must be a number from 1 to 65500, not '0'"},
         SizeCase{"SquareGivenABox", "-s", "64x64", kSquare, {}, "-s must be a number from 1 to 65500, not '64x64'"},
         SizeCase{"Empty", "-s", "", kSquare, {}, "-s must be a number from 1 to 65500, not ''"}),

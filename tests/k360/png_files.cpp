@@ -38,8 +38,7 @@ bool WriteWithLibpng(FILE* file, const TPNGFile* png, png_bytep* rows) {
 void WritePNG(const std::filesystem::path& path, const TPNGFile& png) {
   const std::size_t stride = png.Rows.size() / std::size_t(png.Height);
   std::vector<png_bytep> rows;
-  for (int y = 0; y < png.Height; ++y)
-    rows.push_back(const_cast<png_bytep>(png.Rows.data() + std::size_t(y) * stride));
+  for (int y = 0; y < png.Height; ++y) rows.push_back(const_cast<png_bytep>(png.Rows.data() + std::size_t(y) * stride));
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw std::runtime_error("cannot create " + path.string());
   const bool written = WriteWithLibpng(file, &png, rows.data());

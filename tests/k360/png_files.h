@@ -24,6 +24,8 @@ struct TRGBPixels {
   int Width = 0;
   int Height = 0;
   std::vector<std::uint8_t> RGB;
-  const std::uint8_t* At(int x, int y) const { return &RGB[(std::size_t(y) * std::size_t(Width) + std::size_t(x)) * 3]; }
+  const std::uint8_t* At(int x, int y) const {
+    return &RGB[(std::size_t(y) * std::size_t(Width) + std::size_t(x)) * 3];
+  }
 };
 TRGBPixels ReadPNGPixels(const std::filesystem::path& path);

@@ -42,7 +42,9 @@ std::vector<std::string> ExpectedFiles() {
 std::pair<int, int> PNGSize(const fs::path& file) {
   const std::vector<std::uint8_t> bytes = ReadFileBytes(file);
   if (bytes.size() < 24) return {0, 0};
-  auto be32 = [&](std::size_t at) { return int(bytes[at]) << 24 | int(bytes[at + 1]) << 16 | int(bytes[at + 2]) << 8 | bytes[at + 3]; };
+  auto be32 = [&](std::size_t at) {
+    return int(bytes[at]) << 24 | int(bytes[at + 1]) << 16 | int(bytes[at + 2]) << 8 | bytes[at + 3];
+  };
   return {be32(16), be32(20)};
 }
 
@@ -84,16 +86,18 @@ TEST(Install, TheFileManagersKnowA360File) {
   WriteFileBytes(files / "Red Shoe.360", {1, 0, 0, 0});
   WriteFileBytes(files / "LOUD.360", {1, 0, 0, 0});
   // Only the installed database, and no desktop's own lookup.
-  const std::string env = "env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID"
-                          " XDG_DATA_HOME=" + ShellQuote((files / "home").string()) +
-                          " XDG_DATA_DIRS=" + ShellQuote((tree / "share").string()) + " ";
+  const std::string env =
+      "env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID"
+      " XDG_DATA_HOME=" +
+      ShellQuote((files / "home").string()) + " XDG_DATA_DIRS=" + ShellQuote((tree / "share").string()) + " ";
   for (const char* name : {"Red Shoe.360", "LOUD.360"}) {
     SCOPED_TRACE(name);
     const TCommandResult query = RunWithOutput(env + "xdg-mime query filetype " + ShellQuote((files / name).string()));
     EXPECT_EQ(query.Status, 0);
     EXPECT_EQ(query.Output, std::string(kMimeType) + "\n");
   }
-  const TCommandResult describe = RunWithOutput(env + "mimetype --brief --describe " + ShellQuote((files / "LOUD.360").string()));
+  const TCommandResult describe =
+      RunWithOutput(env + "mimetype --brief --describe " + ShellQuote((files / "LOUD.360").string()));
   EXPECT_EQ(describe.Output, "Kelvaro 360 turntable spin\n");
 }
 
@@ -151,12 +155,15 @@ TEST(Install, TheBuildMakesTheMetainfoScreenshotOfTheWindowShowingTheSample) {
                              std::size_t(sample[7]) << 24;
   ASSERT_LE(8 + length, sample.size());
   TempDir dir;
-  WriteFileBytes(dir / "frame0.jpg", std::vector<std::uint8_t>(sample.begin() + 8, sample.begin() + 8 + std::ptrdiff_t(length)));
+  WriteFileBytes(dir / "frame0.jpg",
+                 std::vector<std::uint8_t>(sample.begin() + 8, sample.begin() + 8 + std::ptrdiff_t(length)));
   ASSERT_EQ(RunWithOutput("djpeg -ppm -outfile " + ShellQuote((dir / "frame0.ppm").string()) + " " +
-                          ShellQuote((dir / "frame0.jpg").string())).Status, 0);
-  const TCommandResult crop = RunWithOutput("convert " + ShellQuote(screenshot.string()) +
-                                            " -crop 640x480+79+45 +repage -alpha off " +
-                                            ShellQuote("ppm:" + (dir / "viewer.ppm").string()));
+                          ShellQuote((dir / "frame0.jpg").string()))
+                .Status,
+            0);
+  const TCommandResult crop =
+      RunWithOutput("convert " + ShellQuote(screenshot.string()) + " -crop 640x480+79+45 +repage -alpha off " +
+                    ShellQuote("ppm:" + (dir / "viewer.ppm").string()));
   ASSERT_EQ(crop.Status, 0) << crop.Output;
   const TPNMImage expected = ReadPNM(dir / "frame0.ppm");
   const TPNMImage shown = ReadPNM(dir / "viewer.ppm");
@@ -166,8 +173,8 @@ TEST(Install, TheBuildMakesTheMetainfoScreenshotOfTheWindowShowingTheSample) {
   for (std::size_t i = 0; i < shown.Samples.size(); ++i) difference += std::abs(shown.Samples[i] - expected.Samples[i]);
   EXPECT_LT(difference / double(shown.Samples.size()), 1.0);
   // Outside the window's shape the picture is transparent: its top-left corner.
-  const TCommandResult corner = RunWithOutput("convert " + ShellQuote(screenshot.string()) +
-                                              " -format '%[fx:int(255*p{0,0}.a)]' info:");
+  const TCommandResult corner =
+      RunWithOutput("convert " + ShellQuote(screenshot.string()) + " -format '%[fx:int(255*p{0,0}.a)]' info:");
   ASSERT_EQ(corner.Status, 0) << corner.Output;
   EXPECT_EQ(corner.Output, "0");
 }

@@ -7,8 +7,8 @@
 namespace fs = std::filesystem;
 
 TInstalledTree::TInstalledTree() {
-  const TCommandResult install =
-      RunWithOutput("cmake --install " + ShellQuote(KELVARO_BUILD_DIR) + " --strip --prefix " + ShellQuote(FPrefix.Path().string()));
+  const TCommandResult install = RunWithOutput("cmake --install " + ShellQuote(KELVARO_BUILD_DIR) +
+                                               " --strip --prefix " + ShellQuote(FPrefix.Path().string()));
   if (install.Status != 0) throw std::runtime_error("cmake --install failed:\n" + install.Output);
 }
 

@@ -15,8 +15,8 @@ namespace {
 // The build's package, made by cpack into the folder: its path, or nothing
 // (with a failure added) when cpack did not make exactly one.
 std::optional<fs::path> MakeDebianPackage(const TempDir& out) {
-  const TCommandResult cpack = RunWithOutput("cd " + ShellQuote(KELVARO_BUILD_DIR) + " && cpack -G DEB -B " +
-                                   ShellQuote(out.Path().string()));
+  const TCommandResult cpack =
+      RunWithOutput("cd " + ShellQuote(KELVARO_BUILD_DIR) + " && cpack -G DEB -B " + ShellQuote(out.Path().string()));
   EXPECT_EQ(cpack.Status, 0) << cpack.Output;
   std::vector<fs::path> debs;
   for (const auto& entry : fs::directory_iterator(out.Path()))
@@ -47,8 +47,8 @@ TEST(DebianPackage, HoldsTheInstalledTreeUnderUsrWithComputedDependencies) {
 
   // The same files as a plain install, under /usr.
   TInstalledTree tree;
-  const TCommandResult extract = RunWithOutput("dpkg-deb -x " + ShellQuote(debs[0].string()) + " " +
-                                     ShellQuote((out / "root").string()));
+  const TCommandResult extract =
+      RunWithOutput("dpkg-deb -x " + ShellQuote(debs[0].string()) + " " + ShellQuote((out / "root").string()));
   ASSERT_EQ(extract.Status, 0) << extract.Output;
   EXPECT_EQ(FilesUnder(out / "root/usr"), FilesUnder(tree.Prefix()));
   EXPECT_EQ(FilesUnder(out / "root"), [&] {
@@ -86,11 +86,12 @@ TEST(DebianPackage, LintianFindsNoErrorOrWarning) {
 
   // The changelog's latest entry is the package's version.
   const TCommandResult version = RunWithOutput("dpkg-deb -f " + ShellQuote(deb->string()) + " Version");
-  const TCommandResult latest = RunWithOutput("dpkg-deb --fsys-tarfile " + ShellQuote(deb->string()) +
-                                              " | tar -xOf - ./usr/share/doc/kelvaro360/changelog.gz | gzip -dc | head -n 1");
+  const TCommandResult latest =
+      RunWithOutput("dpkg-deb --fsys-tarfile " + ShellQuote(deb->string()) +
+                    " | tar -xOf - ./usr/share/doc/kelvaro360/changelog.gz | gzip -dc | head -n 1");
   ASSERT_EQ(version.Status, 0) << version.Output;
-  EXPECT_EQ(latest.Output, "kelvaro360 (" + version.Output.substr(0, version.Output.find('\n')) +
-                               ") unstable; urgency=medium\n");
+  EXPECT_EQ(latest.Output,
+            "kelvaro360 (" + version.Output.substr(0, version.Output.find('\n')) + ") unstable; urgency=medium\n");
 
   const TCommandResult description = RunWithOutput("dpkg-deb -f " + ShellQuote(deb->string()) + " Description");
   ASSERT_EQ(description.Status, 0) << description.Output;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <string>
 
-#include "resources/asset_names.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/cursor_file.h"
 #include "platform/core/exceptions.h"
@@ -16,6 +15,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/shape_record.h"
 #include "platform/skin/skin_resources.h"
+#include "resources/asset_names.h"
 
 namespace {
 
@@ -64,17 +64,30 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {assets::kMainShape, assets::kMainSkin, 1716, 105, {1, 0, 740, 538},
-     {{79, 45, 719, 525}, {644, 12, 669, 37}, {674, 12, 699, 37}, {704, 12, 729, 37},
-      {45, 428, 70, 453}, {45, 468, 70, 493}}},
-    {assets::kCreditsShape, assets::kCreditsSkin, 1076, 65, {4, 7, 298, 398},
+    {assets::kMainShape,
+     assets::kMainSkin,
+     1716,
+     105,
+     {1, 0, 740, 538},
+     {{79, 45, 719, 525},
+      {644, 12, 669, 37},
+      {674, 12, 699, 37},
+      {704, 12, 729, 37},
+      {45, 428, 70, 453},
+      {45, 468, 70, 493}}},
+    {assets::kCreditsShape,
+     assets::kCreditsSkin,
+     1076,
+     65,
+     {4, 7, 298, 398},
      {{265, 14, 290, 39}, {77, 371, 201, 398}}},
 };
 
 // The shape as one flag per pixel of its bounding rectangle.
 class TShapeMask {
  public:
-  explicit TShapeMask(const TWindowShape& s) : FBounds(s.Bounds), FIn(std::size_t(s.Bounds.Width() * s.Bounds.Height())) {
+  explicit TShapeMask(const TWindowShape& s)
+      : FBounds(s.Bounds), FIn(std::size_t(s.Bounds.Width() * s.Bounds.Height())) {
     for (const TRect& r : s.Rects)
       for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x) FIn[Index(x, y)] = true;
@@ -109,8 +122,7 @@ TEST(Assets, ShapesFollowTheirSkinsAndHoldTheControls) {
     for (int y = c.bounds.Top; y < c.bounds.Bottom; ++y)
       for (int x = c.bounds.Left; x < c.bounds.Right; ++x) {
         if (!InShape(x, y)) continue;
-        if (InShape(x - 1, y) && InShape(x + 1, y) && InShape(x, y - 1) && InShape(x, y + 1))
-          continue;
+        if (InShape(x - 1, y) && InShape(x + 1, y) && InShape(x, y - 1) && InShape(x, y + 1)) continue;
         ++edge;
         const TColor p = skin.Pixel(x, y);
         ASSERT_GE(std::max({RedOf(p), GreenOf(p), BlueOf(p)}), 100) << "edge pixel " << x << "," << y;
@@ -126,8 +138,12 @@ TEST(Assets, GlyphCellsHaveATransparentCornerAndDistinctStates) {
     const char* name;
     int cellWidth;
   };
-  for (Strip s : {Strip{assets::kGlyphCredits, 25}, {assets::kGlyphMinimise, 25}, {assets::kGlyphClose, 25},
-                  {assets::kGlyphManual, 25}, {assets::kGlyphAuto, 25}, {assets::kCreditsClose, 25},
+  for (Strip s : {Strip{assets::kGlyphCredits, 25},
+                  {assets::kGlyphMinimise, 25},
+                  {assets::kGlyphClose, 25},
+                  {assets::kGlyphManual, 25},
+                  {assets::kGlyphAuto, 25},
+                  {assets::kCreditsClose, 25},
                   {assets::kCreditsCloseWide, 124}}) {
     SCOPED_TRACE(s.name);
     TBitmap b;
@@ -203,8 +219,7 @@ TEST(Assets, IconHoldsSixteenAndThirtyTwoPixelsInSixteenAndTwoHundredFiftySixCol
   EXPECT_EQ(ReadU16LE(bytes, 2), 1u);
   ASSERT_EQ(ReadU16LE(bytes, 4), 4u);
   std::vector<std::pair<int, int>> entries;  // size, bits
-  for (std::size_t i = 0; i < 4; ++i)
-    entries.emplace_back(bytes[6 + 16 * i], int(ReadU16LE(bytes, 6 + 16 * i + 6)));
+  for (std::size_t i = 0; i < 4; ++i) entries.emplace_back(bytes[6 + 16 * i], int(ReadU16LE(bytes, 6 + 16 * i + 6)));
   EXPECT_EQ(entries, (std::vector<std::pair<int, int>>{{16, 4}, {32, 4}, {16, 8}, {32, 8}}));
 
   QBuffer buffer;

@@ -58,7 +58,7 @@ TEST(CoolButton, NumGlyphsFollowsTheStripsRatio) {
   struct Case {
     int width, height, before, after;
   };
-  const Case cases[] = {{100, 25, 1, 4}, {75, 25, 4, 3}, {50, 25, 4, 2}, {25, 25, 4, 1},
+  const Case cases[] = {{100, 25, 1, 4}, {75, 25, 4, 3},  {50, 25, 4, 2},  {25, 25, 4, 1},
                         {496, 27, 4, 4}, {496, 27, 2, 2}, {125, 25, 3, 3}, {0, 0, 2, 2}};
   for (const Case& c : cases) {
     TCoolButton button(nullptr);
@@ -90,7 +90,7 @@ TEST_F(CoolButtonTest, DrawsTheCellOfEachState) {
 
   SendMove(*form, 100, 70);  // held, pointer off the button
   EXPECT_EQ(button->State(), TCoolButtonState::Normal);
-  SendMove(*form, 25, 25);   // and back
+  SendMove(*form, 25, 25);  // and back
   EXPECT_EQ(button->State(), TCoolButtonState::Pressed);
 
   SendRelease(*form, 25, 25);

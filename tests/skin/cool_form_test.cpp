@@ -5,15 +5,15 @@
 #include <QWidget>
 #include <memory>
 
-#include "resources/asset_names.h"
 #include "platform/core/canvas.h"
-#include "platform/skin/cool_button.h"
-#include "platform/skin/cool_form.h"
 #include "platform/core/exceptions.h"
-#include "platform/ui/forms.h"
 #include "platform/core/resources.h"
 #include "platform/core/shape_record.h"
+#include "platform/skin/cool_button.h"
+#include "platform/skin/cool_form.h"
 #include "platform/skin/skin_resources.h"
+#include "platform/ui/forms.h"
+#include "resources/asset_names.h"
 #include "tests/support/ui_support.h"
 
 namespace {

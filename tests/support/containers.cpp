@@ -32,7 +32,8 @@ std::vector<TBytes> ContainerFrames(const TBytes& container) {
     const std::int32_t length = int32At(at);
     at += 4;
     if (length < 0 || at + std::size_t(length) > container.size()) throw std::runtime_error("bad frame length");
-    frames.emplace_back(container.begin() + std::ptrdiff_t(at), container.begin() + std::ptrdiff_t(at + std::size_t(length)));
+    frames.emplace_back(container.begin() + std::ptrdiff_t(at),
+                        container.begin() + std::ptrdiff_t(at + std::size_t(length)));
     at += std::size_t(length);
   }
   return frames;

@@ -23,9 +23,9 @@ std::vector<std::uint8_t> MakeCursorFile(int width, int height, int hotX, int ho
   int stride = (width + 31) / 32 * 4;
   std::uint32_t imageSize = 40 + 8 + 2 * std::uint32_t(stride * height);
   std::vector<std::uint8_t> out;
-  AppendU16LE(out, 0);  // reserved
-  AppendU16LE(out, 2);  // cursor
-  AppendU16LE(out, 1);  // one image
+  AppendU16LE(out, 0);                 // reserved
+  AppendU16LE(out, 2);                 // cursor
+  AppendU16LE(out, 1);                 // one image
   out.push_back(std::uint8_t(width));  // 256 is written as 0
   out.push_back(std::uint8_t(height));
   out.push_back(2);  // colours

@@ -1,8 +1,8 @@
 #include "tests/support/jpeg_maker.h"
 
+#include <algorithm>
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
-#include <algorithm>
 #include <map>
 #include <stdexcept>
 

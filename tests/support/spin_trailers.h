@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "platform/core/little_endian.h"
 #include "img360/spin_trailer.h"
+#include "platform/core/little_endian.h"
+#include "tests/support/bytes.h"
 
 // Where version 1 keeps the 32-bit fields that tests set.
 enum : std::size_t { kTrailerRowsAt = 12, kTrailerFramesAt = 16, kTrailerStartAt = 20, kTrailerChecksumAt = 28 };

@@ -10,8 +10,8 @@
 #include <QObject>
 #include <Qt>
 
-#include "platform/ui/forms.h"
 #include "platform/core/types.h"
+#include "platform/ui/forms.h"
 
 // Shows the form and waits until the window system has put it on screen, so
 // that synchronous repaints reach it.

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/ui/application.h"
 #include "platform/core/exceptions.h"
+#include "platform/ui/application.h"
 #include "platform/ui/message_boxes.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/ui_support.h"

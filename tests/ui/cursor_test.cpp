@@ -3,10 +3,10 @@
 #include <QBitmap>
 #include <QImage>
 
-#include "platform/ui/application.h"
-#include "tests/support/cursor_files.h"
 #include "platform/core/resources.h"
+#include "platform/ui/application.h"
 #include "platform/ui/screen.h"
+#include "tests/support/cursor_files.h"
 
 namespace {
 

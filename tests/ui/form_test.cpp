@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QNativeGestureEvent>
-#include <QPointingDevice>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QToolTip>
 #include <QWidget>
 
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/application.h"
 #include "platform/core/exceptions.h"
+#include "platform/ui/application.h"
 #include "platform/ui/forms.h"
-#include "tests/support/recording_dialogs.h"
 #include "platform/ui/screen.h"
+#include "tests/support/recording_dialogs.h"
 #include "tests/support/ui_support.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST_F(FormFixture, PaintsControlsInZOrderOverTheFormColour) {
   QImage image = GrabForm(*form);
   EXPECT_EQ(ColorAt(image, 5, 5), RGBColor(0, 255, 0));
   EXPECT_EQ(ColorAt(image, 20, 20), kRed);
-  EXPECT_EQ(ColorAt(image, 70, 30), kBlue);   // overlap: the later control
+  EXPECT_EQ(ColorAt(image, 70, 30), kBlue);  // overlap: the later control
   EXPECT_EQ(ColorAt(image, 159, 69), kBlue);
   EXPECT_EQ(ColorAt(image, 160, 70), RGBColor(0, 255, 0));
   upper->Hide();

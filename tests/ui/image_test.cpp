@@ -4,10 +4,10 @@
 
 #include <QPainter>
 
-#include "platform/ui/application.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/canvas.h"
 #include "platform/core/exceptions.h"
+#include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/image.h"
 #include "platform/ui/qt_bitmap.h"
@@ -29,12 +29,14 @@ std::unique_ptr<TBitmap> Sample(TPixelFormat format) {
     bitmap.SetPalette(palette);
   }
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) bitmap.Canvas().SetPixel(x, y, RGBColor(7, std::uint8_t(y * 4 + x), std::uint8_t((y * 4 + x) * 30)));
+    for (int x = 0; x < 4; ++x)
+      bitmap.Canvas().SetPixel(x, y, RGBColor(7, std::uint8_t(y * 4 + x), std::uint8_t((y * 4 + x) * 30)));
   return result;
 }
 
 TEST(BitmapToQImage, EveryPixelFormatTopRowFirst) {
-  for (TPixelFormat format : {TPixelFormat::pf8bit, TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
+  for (TPixelFormat format :
+       {TPixelFormat::pf8bit, TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
     auto sample = Sample(format);
     TBitmap& bitmap = *sample;
     QImage image = BitmapToQImage(bitmap);
@@ -60,15 +62,16 @@ TEST(BitmapToQImage, EveryRowWidthOfTheFastPaths) {
       bitmap.SetSize(width, 3);
       for (int y = 0; y < 3; ++y)
         for (int x = 0; x < width; ++x)
-          bitmap.Canvas().SetPixel(x, y, RGBColor(std::uint8_t(x * 11 + y), std::uint8_t(200 - x), std::uint8_t(x * y * 7)));
+          bitmap.Canvas().SetPixel(x, y,
+                                   RGBColor(std::uint8_t(x * 11 + y), std::uint8_t(200 - x), std::uint8_t(x * y * 7)));
       for (int left : {0, 1, 2}) {
         if (left >= width) continue;
         QImage image = BitmapToQImage(bitmap, TRect{left, 0, width, 3});
         ASSERT_EQ(image.size(), QSize(width - left, 3));
         for (int y = 0; y < 3; ++y)
           for (int x = left; x < width; ++x)
-            ASSERT_EQ(image.pixel(x - left, y), qRgb(RedOf(bitmap.Pixel(x, y)), GreenOf(bitmap.Pixel(x, y)),
-                                                     BlueOf(bitmap.Pixel(x, y))))
+            ASSERT_EQ(image.pixel(x - left, y),
+                      qRgb(RedOf(bitmap.Pixel(x, y)), GreenOf(bitmap.Pixel(x, y)), BlueOf(bitmap.Pixel(x, y))))
                 << BitsPerPixel(format) << " bits, width " << width << ", at " << x << "," << y;
       }
     }

@@ -23,16 +23,15 @@ TEST_P(PlatformChoiceTest, X11WhereWaylandAlsoOffersIt) {
   EXPECT_EQ(PreferredPlatform(GetParam().environment), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Environments, PlatformChoiceTest,
-    ::testing::Values(ChoiceCase{"WaylandWithXWayland", {"", "wayland-0", ":0"}, "xcb"},
-                      ChoiceCase{"X11Only", {"", "", ":0"}, ""},
-                      ChoiceCase{"WaylandWithoutXWayland", {"", "wayland-0", ""}, ""},
-                      ChoiceCase{"NoDisplayAtAll", {"", "", ""}, ""},
-                      ChoiceCase{"UserChoseWayland", {"wayland", "wayland-0", ":0"}, ""},
-                      ChoiceCase{"UserChoseOffscreen", {"offscreen", "wayland-0", ":0"}, ""},
-                      ChoiceCase{"UserChoseXcb", {"xcb", "", ":1"}, ""}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Environments, PlatformChoiceTest,
+                         ::testing::Values(ChoiceCase{"WaylandWithXWayland", {"", "wayland-0", ":0"}, "xcb"},
+                                           ChoiceCase{"X11Only", {"", "", ":0"}, ""},
+                                           ChoiceCase{"WaylandWithoutXWayland", {"", "wayland-0", ""}, ""},
+                                           ChoiceCase{"NoDisplayAtAll", {"", "", ""}, ""},
+                                           ChoiceCase{"UserChoseWayland", {"wayland", "wayland-0", ":0"}, ""},
+                                           ChoiceCase{"UserChoseOffscreen", {"offscreen", "wayland-0", ":0"}, ""},
+                                           ChoiceCase{"UserChoseXcb", {"xcb", "", ":1"}, ""}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Sets variables for one test and puts back what they held.
 class ScopedEnvironment {

@@ -4,11 +4,11 @@
 
 #include <thread>
 
-#include "platform/ui/application.h"
 #include "platform/core/exceptions.h"
+#include "platform/ui/application.h"
 #include "platform/ui/forms.h"
-#include "tests/support/recording_dialogs.h"
 #include "platform/ui/timer.h"
+#include "tests/support/recording_dialogs.h"
 #include "tests/support/ui_support.h"
 
 namespace {

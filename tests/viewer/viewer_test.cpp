@@ -9,17 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/application.h"
+#include "img360/image360.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/canvas.h"
-#include "tests/support/containers.h"
 #include "platform/core/cursor_file.h"
 #include "platform/core/exceptions.h"
-#include "platform/ui/forms.h"
-#include "img360/image360.h"
-#include "tests/support/recording_dialogs.h"
 #include "platform/core/resources.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/screen.h"
+#include "tests/support/containers.h"
+#include "tests/support/recording_dialogs.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_support.h"
 
@@ -212,7 +212,7 @@ TEST_F(ViewerFixture, PressAndReleaseInEveryMode) {
   };
   viewer->SetMode(vmManual);
   int paints = viewer->Paints;
-  Press(30, Qt::RightButton);  // any button
+  Press(30, Qt::RightButton);                                   // any button
   EXPECT_EQ(form->Widget()->cursor().hotSpot(), QPoint(0, 0));  // the closed hand shows at once
   EXPECT_GT(viewer->Paints, paints);
   Release(31, Qt::RightButton);

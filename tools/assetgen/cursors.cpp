@@ -20,8 +20,7 @@ bool Opaque(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)
 // mask (set where the screen shows through).
 std::vector<std::uint8_t> ImageBlock(int width, int height, int bits, const std::vector<TRGBQuad>& palette,
                                      const std::vector<std::uint8_t>& colourBits, const QImage& alpha) {
-  std::vector<std::uint8_t> mask =
-      MaskBits(width, height, [&](int x, int y) { return !Opaque(alpha, x, y); });
+  std::vector<std::uint8_t> mask = MaskBits(width, height, [&](int x, int y) { return !Opaque(alpha, x, y); });
   std::vector<std::uint8_t> out;
   AppendU32LE(out, 40);
   AppendU32LE(out, std::uint32_t(width));
@@ -78,7 +77,7 @@ void Outline(QImage& image, const QPainterPath& path) {
 QImage OpenHand() {
   QPainterPath hand;
   hand.setFillRule(Qt::WindingFill);
-  hand.addRoundedRect(QRectF(9, 13, 14, 13), 4, 4);  // palm
+  hand.addRoundedRect(QRectF(9, 13, 14, 13), 4, 4);    // palm
   hand.addRoundedRect(QRectF(9, 6, 3, 11), 1.5, 1.5);  // fingers
   hand.addRoundedRect(QRectF(12.5, 3, 3, 13), 1.5, 1.5);
   hand.addRoundedRect(QRectF(16, 4, 3, 12), 1.5, 1.5);
@@ -96,13 +95,13 @@ QImage ClosedHand() {
   fist.setFillRule(Qt::WindingFill);
   fist.addRoundedRect(QRectF(8, 12, 16, 13), 4, 4);
   for (int i = 0; i < 4; ++i) fist.addRoundedRect(QRectF(8 + 4 * i, 9, 4, 7), 2, 2);  // knuckles
-  fist.addRoundedRect(QRectF(5, 14, 7, 5), 2.5, 2.5);  // thumb folded across
+  fist.addRoundedRect(QRectF(5, 14, 7, 5), 2.5, 2.5);                                 // thumb folded across
   QImage image = Canvas(32);
   Outline(image, fist.simplified());
   QPainter p(&image);
   p.setPen(QPen(Qt::black, 1));
   for (int i = 1; i < 4; ++i) p.drawLine(8 + 4 * i, 11, 8 + 4 * i, 14);  // between the fingers
-  p.drawLine(12, 18, 15, 18);  // the thumb's tip
+  p.drawLine(12, 18, 15, 18);                                            // the thumb's tip
   return image;
 }
 
@@ -159,8 +158,10 @@ std::vector<std::uint8_t> IconFile(const QImage& small, const QImage& large) {
     const QImage* Picture;
     TPixelFormat Format;
   };
-  const Entry entries[] = {{&small, TPixelFormat::pf4bit}, {&large, TPixelFormat::pf4bit},
-                           {&small, TPixelFormat::pf8bit}, {&large, TPixelFormat::pf8bit}};
+  const Entry entries[] = {{&small, TPixelFormat::pf4bit},
+                           {&large, TPixelFormat::pf4bit},
+                           {&small, TPixelFormat::pf8bit},
+                           {&large, TPixelFormat::pf8bit}};
   std::vector<std::vector<std::uint8_t>> blocks;
   for (const Entry& e : entries) blocks.push_back(IconImage(*e.Picture, e.Format));
 

@@ -37,7 +37,8 @@ void SaveDesktopIcons(const fs::path& iconFile, const fs::path& hicolor, const c
     if (!reader.jumpToNextImage()) break;
   }
   for (int size : {16, 32}) {
-    if (!deepest.count(size)) throw std::runtime_error(iconFile.string() + " has no " + std::to_string(size) + " pixel image");
+    if (!deepest.count(size))
+      throw std::runtime_error(iconFile.string() + " has no " + std::to_string(size) + " pixel image");
     SavePNG(deepest[size], hicolor, name);
   }
   for (int size : {48, 64, 128, 256}) SavePNG(ProgramIcon(size), hicolor, name);

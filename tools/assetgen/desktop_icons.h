@@ -6,5 +6,4 @@
 // Writes <hicolor>/<N>x<N>/apps/<name>.png for N = 16, 32, 48, 64, 128, 256:
 // 16 and 32 are the deepest images of those sizes in the program's icon file,
 // the larger ones are the icon drawn at their size.
-void SaveDesktopIcons(const std::filesystem::path& iconFile, const std::filesystem::path& hicolor,
-                      const char* name);
+void SaveDesktopIcons(const std::filesystem::path& iconFile, const std::filesystem::path& hicolor, const char* name);

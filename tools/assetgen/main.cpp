@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/exceptions.h"
+#include "platform/core/shape_record.h"
+#include "platform/core/streams.h"
 #include "tools/assetgen/cursors.h"
 #include "tools/assetgen/desktop_icons.h"
-#include "platform/core/exceptions.h"
 #include "tools/assetgen/glyphs.h"
 #include "tools/assetgen/raster.h"
-#include "platform/core/shape_record.h"
 #include "tools/assetgen/shapes.h"
-#include "platform/core/streams.h"
 #include "tools/assetgen/skins.h"
 #include "tools/assetgen/style.h"
 
@@ -75,9 +75,7 @@ QImage Window(const fs::path& skin, const fs::path& shape, QSize size) {
   return out;
 }
 
-QString Png(const fs::path& dir, const std::string& name) {
-  return QString::fromStdString((dir / name).string());
-}
+QString Png(const fs::path& dir, const std::string& name) { return QString::fromStdString((dir / name).string()); }
 
 void Preview(const fs::path& assets, const fs::path& resources, const fs::path& dir) {
   fs::create_directories(dir);

@@ -12,8 +12,7 @@ using Inside = std::function<bool(double x, double y)>;
 
 // A rectangle with its own radius at each corner: top-left, top-right,
 // bottom-right, bottom-left.
-Inside RoundRect(double left, double top, double right, double bottom, double tl, double tr, double br,
-                 double bl) {
+Inside RoundRect(double left, double top, double right, double bottom, double tl, double tr, double br, double bl) {
   return [=](double x, double y) {
     if (x < left || x >= right || y < top || y >= bottom) return false;
     const bool l = x < (left + right) / 2, t = y < (top + bottom) / 2;
@@ -77,9 +76,9 @@ bool TOutline::Contains(int x, int y) const {
 
 TOutline MainOutline() {
   return Trace(742, 550,
-               {RoundRect(12, 6, 734, 536, 62, 30, 16, 62),  // plate around the viewer
-                RoundRect(610, 0, 740, 60, 24),              // tab of the title buttons
-                RoundRect(1, 400, 100, 538, 36),             // pod of the mode buttons
+               {RoundRect(12, 6, 734, 536, 62, 30, 16, 62),   // plate around the viewer
+                RoundRect(610, 0, 740, 60, 24),               // tab of the title buttons
+                RoundRect(1, 400, 100, 538, 36),              // pod of the mode buttons
                 RoundRect(260, 500, 480, 538, 0, 0, 12, 12),  // foot
                 Ridges(734, 740, 140, 8, 8, 12)},
                105, {1, 0, 740, 538});
@@ -87,7 +86,7 @@ TOutline MainOutline() {
 
 TOutline CreditsOutline() {
   return Trace(300, 400,
-               {RoundRect(4, 7, 298, 378, 50, 24, 30, 40),      // plate
+               {RoundRect(4, 7, 298, 378, 50, 24, 30, 40),    // plate
                 RoundRect(66, 350, 212, 398, 0, 0, 14, 14)},  // tab of the wide button
                65, {4, 7, 298, 398});
 }

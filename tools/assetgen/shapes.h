@@ -7,7 +7,7 @@
 #include "platform/core/types.h"
 
 struct TOutline {
-  int Width = 0;   // the picture it is drawn on
+  int Width = 0;  // the picture it is drawn on
   int Height = 0;
   std::vector<TRect> Rects;  // in band order, as the shape record holds them
   QRegion Region() const;

@@ -103,8 +103,7 @@ QImage CreditsSkin(const TOutline& outline) {
     style::PaintText(p, QRect(30, 172, 250, 16), flags, "Qt 6", style::kText);
     p.setFont(Font(10, false));
     style::PaintText(p, QRect(30, 188, 250, 30), flags,
-                     QString::fromUtf8("The Qt Company. Licencia GNU LGPL versión 3."),
-                     QColor(0xc4, 0xcf, 0xdb));
+                     QString::fromUtf8("The Qt Company. Licencia GNU LGPL versión 3."), QColor(0xc4, 0xcf, 0xdb));
     p.setFont(Font(11, true));
     style::PaintText(p, QRect(30, 214, 250, 16), flags, "libjpeg-turbo", style::kText);
     p.setFont(Font(10, false));
@@ -116,14 +115,12 @@ QImage CreditsSkin(const TOutline& outline) {
     // The keys, in one line: the full list is in kelvaro360 --help.
     p.setFont(Font(10, true));
     style::PaintText(p, QRect(22, 292, 258, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromUtf8("Teclas: ← →  Inicio  Espacio  + −  F  Ctrl+O  Esc"),
-                     QColor(0xb8, 0xc6, 0xd6));
+                     QString::fromUtf8("Teclas: ← →  Inicio  Espacio  + −  F  Ctrl+O  Esc"), QColor(0xb8, 0xc6, 0xd6));
     p.fillRect(20, 318, 262, 1, QColor(0x2a, 0x31, 0x3a));
     p.fillRect(20, 319, 262, 1, QColor(0x9a, 0xa6, 0xb6));
     p.setFont(Font(10, false));
     style::PaintText(p, QRect(22, 326, 258, 30), flags,
-                     QString::fromUtf8("Arrastre esta ventana por su fondo para moverla."),
-                     QColor(0xb8, 0xc6, 0xd6));
+                     QString::fromUtf8("Arrastre esta ventana por su fondo para moverla."), QColor(0xb8, 0xc6, 0xd6));
   }
   style::PaintEdges(image, outline);
   return image;

@@ -34,13 +34,17 @@ void PaintEdges(QImage& image, const TOutline& outline) {
       const bool upLeft2 = !in(x - 2, y) || !in(x, y - 2) || !in(x - 1, y - 1);
       const bool downRight2 = !in(x + 2, y) || !in(x, y + 2) || !in(x + 1, y + 1);
       QColor c;
-      if (upLeft1) c = kEdgeLight;
-      else if (downRight1) c = kEdgeShade;
-      else if (upLeft2) c = QColor::fromRgb(qRgb((kEdgeLight.red() + kBodyTop.red()) / 2,
-                                               (kEdgeLight.green() + kBodyTop.green()) / 2,
-                                               (kEdgeLight.blue() + kBodyTop.blue()) / 2));
-      else if (downRight2) c = kEdgeShade.darker(115);
-      else continue;
+      if (upLeft1)
+        c = kEdgeLight;
+      else if (downRight1)
+        c = kEdgeShade;
+      else if (upLeft2)
+        c = QColor::fromRgb(qRgb((kEdgeLight.red() + kBodyTop.red()) / 2, (kEdgeLight.green() + kBodyTop.green()) / 2,
+                                 (kEdgeLight.blue() + kBodyTop.blue()) / 2));
+      else if (downRight2)
+        c = kEdgeShade.darker(115);
+      else
+        continue;
       image.setPixelColor(x, y, c);
     }
 }

@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "platform/core/exceptions.h"
 #include "img360/frame_plan.h"
 #include "img360/frame_source.h"
 #include "img360/load_failure.h"
+#include "platform/core/exceptions.h"
 
 std::unique_ptr<TContainerSource> OpenCountedContainer(const std::string& fileName, std::int32_t& count) {
   try {

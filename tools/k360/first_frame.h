@@ -23,5 +23,4 @@ std::unique_ptr<TContainerSource> OpenCountedContainer(const std::string& fileNa
 // naming the file (LoadFailureText): the file, its count, or frame 0 (too
 // large beyond the limits); an empty container "FILE: the container holds
 // no frames".
-void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFrameSize box,
-                    TMemoryStream& datastream);
+void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFrameSize box, TMemoryStream& datastream);

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "img360/area_average.h"
-#include "platform/core/exceptions.h"
 #include "img360/fit_size.h"
 #include "jpeg/jpeg_compressor.h"
+#include "platform/core/exceptions.h"
 #include "tools/k360/png_file.h"
 #include "tools/k360/tool_dialogs.h"
 

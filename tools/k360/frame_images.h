@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/bitmap.h"
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
+#include "platform/core/bitmap.h"
 #include "platform/core/streams.h"
 
 enum class TImageKind { JPEG, PNG, BMP };

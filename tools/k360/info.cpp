@@ -1,11 +1,11 @@
 // k360 info: what a container holds and what the viewer will hold of it.
 #include <cstdio>
 
-#include "tools/k360/commands.h"
+#include "img360/load_memory.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
+#include "tools/k360/commands.h"
 #include "tools/k360/jpeg_facts.h"
-#include "img360/load_memory.h"
 #include "tools/k360/options.h"
 #include "tools/k360/spin_rows.h"
 #include "tools/k360/store_load.h"
@@ -55,8 +55,7 @@ int RunInfo(const TArgs& arguments) {
   std::printf("%s: %d frames\n", fileName.c_str(), store.Count());
   PrintRows(RowsOf(source, store.Count()));
   if (store.Count() > 0)
-    std::printf("%5s %10s %11s %10s %11s %8s\n", "frame", "bytes", "size", "components",
-                "progressive", "warnings");
+    std::printf("%5s %10s %11s %10s %11s %8s\n", "frame", "bytes", "size", "components", "progressive", "warnings");
   std::int64_t held = 0;
   for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
     TJPEGFacts facts;
@@ -72,8 +71,8 @@ int RunInfo(const TArgs& arguments) {
     }
     std::string components = facts.Found ? std::to_string(facts.Components) : "-";
     const char* progressive = !facts.Found ? "-" : facts.Progressive ? "yes" : "no";
-    std::printf("%5zu %10s %11s %10s %11s %8zu\n", i, length.c_str(), size.c_str(),
-                components.c_str(), progressive, load.Warnings[i].size());
+    std::printf("%5zu %10s %11s %10s %11s %8zu\n", i, length.c_str(), size.c_str(), components.c_str(), progressive,
+                load.Warnings[i].size());
   }
   bool warned = false;
   for (std::size_t i = 0; i < load.Warnings.size(); ++i) {

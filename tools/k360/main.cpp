@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "tools/k360/commands.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
+#include "tools/k360/commands.h"
 #include "tools/k360/tool_dialogs.h"
 
 namespace {
@@ -115,8 +115,8 @@ const char kToolUsage[] =
 bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 
 int UsageError(const std::string& command, const std::string& text) {
-  std::fprintf(stderr, "k360%s%s: %s\nTry 'k360%s%s --help'.\n", command.empty() ? "" : " ",
-               command.c_str(), text.c_str(), command.empty() ? "" : " ", command.c_str());
+  std::fprintf(stderr, "k360%s%s: %s\nTry 'k360%s%s --help'.\n", command.empty() ? "" : " ", command.c_str(),
+               text.c_str(), command.empty() ? "" : " ", command.c_str());
   return 2;
 }
 

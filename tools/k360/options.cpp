@@ -72,8 +72,7 @@ TFrameSize ParseSize(const std::string& option, const std::string& text, TSizeFo
     return {side, side};
   }
   const std::size_t x = text.find_first_of("xX");
-  if (x == std::string::npos)
-    throw EUsage(option + " takes WIDTHxHEIGHT, such as 640x480, not '" + text + "'");
+  if (x == std::string::npos) throw EUsage(option + " takes WIDTHxHEIGHT, such as 640x480, not '" + text + "'");
   const std::optional<int> width = WholeNumber(text.substr(0, x), 1, kMaxSide);
   if (!width) throw EUsage("the " + option + " width must be " + Range(1, kMaxSide) + ", not '" + text + "'");
   const std::optional<int> height = WholeNumber(text.substr(x + 1), 1, kMaxSide);

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/k360/commands.h"
 #include "img360/fit_size.h"
+#include "tools/k360/commands.h"
 
 // The largest side a JPEG frame can have: the largest size option taken.
 constexpr int kMaxSide = 65500;

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <limits>
 
-#include "platform/core/bitmap.h"
 #include "img360/bitmap360.h"
-#include "tools/k360/commands.h"
 #include "img360/container360.h"
-#include "platform/core/exceptions.h"
 #include "img360/frame_files.h"
-#include "tools/k360/frame_images.h"
 #include "img360/frame_rows.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
+#include "tools/k360/commands.h"
+#include "tools/k360/frame_images.h"
 #include "tools/k360/options.h"
 #include "tools/k360/replacing_file.h"
 #include "tools/k360/spin_rows.h"

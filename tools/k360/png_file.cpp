@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "img360/fit_size.h"
 #include "platform/core/bitmap_image.h"
 #include "platform/core/exceptions.h"
-#include "img360/fit_size.h"
 #include "platform/core/input_limits.h"
 #include "tools/k360/options.h"
 

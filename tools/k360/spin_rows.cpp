@@ -9,7 +9,8 @@
 TRowOptions TakeRowOptions(TArgs& args) {
   TRowOptions options;
   const int most = kContainerCountLimit - 1;
-  if (std::optional<std::string> rows = TakeOption(args, "--rows")) options.Rows = ParseNumber(*rows, 1, most, "--rows");
+  if (std::optional<std::string> rows = TakeOption(args, "--rows"))
+    options.Rows = ParseNumber(*rows, 1, most, "--rows");
   if (std::optional<std::string> start = TakeOption(args, "--start-row"))
     options.StartRow = ParseNumber(*start, 0, most, "--start-row");
   options.Reverse = TakeFlag(args, "--reverse");
@@ -27,8 +28,8 @@ TSpinLayout PackLayout(const TRowOptions& options, const TSpinLayout& found, std
   if (options.StartRow) {
     if (*options.StartRow >= layout.Rows)
       throw EUsage("--start-row " + std::to_string(*options.StartRow) + ", but the frames lie in " +
-                   (layout.Rows == 1 ? "one row, row 0" : std::to_string(layout.Rows) + " rows, 0 to " +
-                                                              std::to_string(layout.Rows - 1)));
+                   (layout.Rows == 1 ? "one row, row 0"
+                                     : std::to_string(layout.Rows) + " rows, 0 to " + std::to_string(layout.Rows - 1)));
     layout.StartRow = *options.StartRow;
   }
   layout.Reversed = options.Reverse;

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "tools/k360/commands.h"
 #include "img360/frame_source.h"
 #include "img360/spin_trailer.h"
+#include "tools/k360/commands.h"
 
 struct TRowOptions {
-  int Rows = 0;       // --rows; 0 when not given
+  int Rows = 0;                 // --rows; 0 when not given
   std::optional<int> StartRow;  // --start-row
   bool Reverse = false;
 };

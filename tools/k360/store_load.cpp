@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "tools/k360/commands.h"
-#include "platform/core/exceptions.h"
 #include "img360/load_memory.h"
+#include "platform/core/exceptions.h"
+#include "tools/k360/commands.h"
 #include "tools/k360/tool_dialogs.h"
 
 std::string FrameName(int index) { return "frame " + std::to_string(index); }
@@ -49,7 +49,8 @@ TStoreLoad LoadOpened(TBitmap360& store, const std::string& fileName, TOpen open
   } catch (const Exception& e) {
     load.Failure = std::current_exception();
     load.OutOfMemory = dynamic_cast<const EOutOfMemory*>(&e) != nullptr;
-    const TFailurePlace place = PlaceOfFailure(load.Failure, *load.Source, fileName, store.Count() > 0, int(load.Warnings.size()));
+    const TFailurePlace place =
+        PlaceOfFailure(load.Failure, *load.Source, fileName, store.Count() > 0, int(load.Warnings.size()));
     load.FailureFile = place.File;
     load.FailureFrame = place.Frame;
     if (store.Count() > 0) load.Warnings.push_back(warnings.Take());

@@ -13,13 +13,13 @@
 #include "img360/load_failure.h"
 
 struct TStoreLoad {
-  std::unique_ptr<TFrameSource> Source;             // what was opened; null when nothing could be
-  bool Opened = true;                               // false: the store's own message was shown
-  std::vector<std::vector<std::string>> Warnings;   // per frame loaded, and the failing one
-  std::exception_ptr Failure;                       // null when the load succeeded
-  bool OutOfMemory = false;                         // the failure was the memory a load may take
-  std::string FailureFile;                          // the container, or the frame's own file
-  int FailureFrame = kWholeFile;                    // the container's frame that failed
+  std::unique_ptr<TFrameSource> Source;            // what was opened; null when nothing could be
+  bool Opened = true;                              // false: the store's own message was shown
+  std::vector<std::vector<std::string>> Warnings;  // per frame loaded, and the failing one
+  std::exception_ptr Failure;                      // null when the load succeeded
+  bool OutOfMemory = false;                        // the failure was the memory a load may take
+  std::string FailureFile;                         // the container, or the frame's own file
+  int FailureFrame = kWholeFile;                   // the container's frame that failed
   bool Succeeded() const { return Opened && !Failure; }
 };
 

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "tools/k360/commands.h"
+#include "img360/load_failure.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/input_limits.h"
+#include "tools/k360/commands.h"
 #include "tools/k360/first_frame.h"
 #include "tools/k360/frame_images.h"
-#include "platform/core/input_limits.h"
-#include "img360/load_failure.h"
 #include "tools/k360/options.h"
 #include "tools/k360/png_file.h"
 #include "tools/k360/replacing_file.h"
@@ -56,8 +56,8 @@ int RunThumbnail(const TArgs& args) {
   TArgs rest = args;
   const TArgs named = TakeOperandsAfterDashes(rest);
   const std::optional<std::string> sizeOption = TakeOption(rest, "-s");
-  const TFrameSize box = sizeOption ? ParseSize("-s", *sizeOption, TSizeForm::Square)
-                                    : TFrameSize{kDefaultSize, kDefaultSize};
+  const TFrameSize box =
+      sizeOption ? ParseSize("-s", *sizeOption, TSizeForm::Square) : TFrameSize{kDefaultSize, kDefaultSize};
   const TArgs positional = Operands(rest, named);
   if (positional.size() != 2) throw EUsage("give a container and a picture: thumbnail IN.360 OUT.png");
   const std::string& input = positional[0];
@@ -83,7 +83,6 @@ int RunThumbnail(const TArgs& args) {
   TReplacingFile file(output);
   file.Stream().WriteBuffer(png.data(), std::int64_t(png.size()));
   file.Commit();
-  std::printf("%s: %dx%d from frame 0 of %s\n", output.c_str(), thumbnail.Width(), thumbnail.Height(),
-              input.c_str());
+  std::printf("%s: %dx%d from frame 0 of %s\n", output.c_str(), thumbnail.Width(), thumbnail.Height(), input.c_str());
   return 0;
 }

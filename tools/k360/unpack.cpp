@@ -10,12 +10,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tools/k360/commands.h"
-#include "platform/core/exceptions.h"
-#include "tools/k360/first_frame.h"
 #include "img360/load_failure.h"
-#include "tools/k360/options.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
+#include "tools/k360/commands.h"
+#include "tools/k360/first_frame.h"
+#include "tools/k360/options.h"
 #include "tools/k360/spin_rows.h"
 #include "tools/k360/store_load.h"
 
@@ -46,8 +46,7 @@ void CheckTarget(const fs::path& folder, bool force) {
   const fs::file_status status = fs::symlink_status(folder, error);
   if (status.type() == fs::file_type::not_found) return;
   if (error) throw EFCreateError(folder.string() + ": cannot be used as the folder: " + error.message());
-  if (fs::is_symlink(status))
-    throw EFCreateError(folder.string() + ": a symbolic link; give a folder of its own");
+  if (fs::is_symlink(status)) throw EFCreateError(folder.string() + ": a symbolic link; give a folder of its own");
   if (!fs::is_directory(status)) throw EFCreateError(folder.string() + ": exists and is not a folder");
   if (!force && !fs::is_empty(folder, error))
     throw EFCreateError(folder.string() + ": the folder holds files; give a new or empty one, or --force");
@@ -89,7 +88,8 @@ class TUnpackFolder {
       FFolders.push_back(folder);
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throw EFCreateError("Cannot create file \"" + (FTarget / name).string() + "\". " + std::strerror(errno));
+    if (fd < 0)
+      throw EFCreateError("Cannot create file \"" + (FTarget / name).string() + "\". " + std::strerror(errno));
     auto close = OnScopeExit([&] { ::close(fd); });
     for (std::int64_t done = 0; done < size;) {
       const ssize_t n = ::write(fd, data + done, std::size_t(size - done));
@@ -220,6 +220,5 @@ int RunUnpack(const TArgs& arguments) {
   const TArgs positional = Operands(args, named);
   if (positional.size() != 2) throw EUsage("give a container and a folder: unpack FILE.360 DIR");
   if (box.Width > 0 && !bmp) throw EUsage("--fit goes with --bmp: the JPEG bytes are written as stored");
-  return bmp ? UnpackBMP(positional[0], positional[1], box, force)
-             : UnpackJPEG(positional[0], positional[1], force);
+  return bmp ? UnpackBMP(positional[0], positional[1], box, force) : UnpackJPEG(positional[0], positional[1], force);
 }

@@ -7,10 +7,10 @@
 #include <exception>
 #include <string>
 
-#include "platform/core/bitmap.h"
 #include "img360/container360.h"
-#include "platform/core/exceptions.h"
 #include "jpeg/jpeg_compressor.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "tools/samplegen/turntable.h"
 

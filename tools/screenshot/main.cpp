@@ -10,10 +10,10 @@
 
 #include <cstdio>
 
-#include "platform/ui/application.h"
-#include "platform/core/dialogs.h"
-#include "img360/image360.h"
 #include "app/main_window.h"
+#include "img360/image360.h"
+#include "platform/core/dialogs.h"
+#include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
