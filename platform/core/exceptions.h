@@ -20,12 +20,15 @@ class EAbort : public Exception {
   EAbort() : Exception("Operation aborted") {}
 };
 
+// A class name cannot be put in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define K_EXCEPTION(Name, DefaultMessage)                                 \
   class Name : public Exception {                                         \
    public:                                                                \
     Name() : Exception(DefaultMessage) {}                                 \
     explicit Name(std::string message) : Exception(std::move(message)) {} \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 K_EXCEPTION(EReadError, "Stream read error");
 K_EXCEPTION(EWriteError, "Stream write error");
