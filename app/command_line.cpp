@@ -1,114 +1,67 @@
 #include "app/command_line.h"
 
-#include <array>
-#include <string_view>
-
 #include "app/key_commands.h"
 #include "app/turn_speed.h"
+#include "platform/core/option_parser.h"
 
 namespace {
 
 // A number, the whole argument, within [least, most] (least excluded when
 // `aboveLeast`); none otherwise.
 std::optional<double> NumberIn(const std::string& text, double least, double most, bool aboveLeast = false) {
-  try {
-    std::size_t used = 0;
-    const double value = std::stod(text, &used);
-    if (used == text.size() && (aboveLeast ? value > least : value >= least) && value <= most) return value;
-  } catch (const std::exception&) {
-  }
+  const std::optional<double> value = DecimalNumber(text);
+  if (value && (aboveLeast ? *value > least : *value >= least) && *value <= most) return value;
   return std::nullopt;
 }
 
-// An option followed by its value: what it takes, for the error when the
-// value is not one, and how it reads it into the line (false: not a value).
-struct TValueOption {
-  std::string_view Name;
-  std::string_view Takes;
-  bool (*Read)(TCommandLine& line, const std::string& value);
-};
-
-const std::array<TValueOption, 5> kValueOptions = {{
-    {"--zoom", "a zoom from above 0 to 8 (1 = 100 %)",
-     [](TCommandLine& line, const std::string& value) {
-       line.Zoom = NumberIn(value, 0, 8, true);
-       return line.Zoom.has_value();
-     }},
-    {"--frame", "a frame number from 0",
-     [](TCommandLine& line, const std::string& value) {
-       const std::optional<double> frame = NumberIn(value, 0, 1 << 29);
-       if (!frame || *frame != int(*frame) || value.find_first_not_of("0123456789") != std::string::npos) return false;
-       line.Frame = int(*frame);
-       return true;
-     }},
-    {"--speed", "seconds per turn, from 0.1 to 3600",
-     [](TCommandLine& line, const std::string& value) {
-       line.Spin.SecondsPerTurn = NumberIn(value, kFewestSecondsPerTurn, kMostSecondsPerTurn);
-       return line.Spin.SecondsPerTurn.has_value();
-     }},
-    {"--play", "loop, once or bounce",
-     [](TCommandLine& line, const std::string& value) {
-       if (value == "loop")
-         line.Spin.Play = TPlayMode::Loop;
-       else if (value == "once")
-         line.Spin.Play = TPlayMode::Once;
-       else if (value == "bounce")
-         line.Spin.Play = TPlayMode::Bounce;
-       return line.Spin.Play.has_value();
-     }},
-    {"--resume", "seconds from 0 (never) to 3600",
-     [](TCommandLine& line, const std::string& value) {
-       line.Spin.ResumeSeconds = NumberIn(value, 0, kMostSecondsPerTurn);
-       return line.Spin.ResumeSeconds.has_value();
-     }},
-}};
+std::optional<TPlayMode> PlayMode(const std::string& text) {
+  if (text == "loop") return TPlayMode::Loop;
+  if (text == "once") return TPlayMode::Once;
+  if (text == "bounce") return TPlayMode::Bounce;
+  return std::nullopt;
+}
 
 }  // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  using TAction = TCommandLine::TAction;
   TCommandLine line;
-  bool options = true;
-  const TValueOption* value = nullptr;  // the option whose value comes next
-  const auto usage = [&](std::string error) {
-    line.Action = TCommandLine::TAction::Usage;
-    line.Error = std::move(error);
+  const auto help = [&] { line.Action = TAction::Help; };
+  TOptionParser options;
+  options.Final("--help", help)
+      .Final("-h", help)
+      .Final("--version", [&] { line.Action = TAction::Version; })
+      .Flag("--fit", [&] { line.Fit = true; })
+      .Flag("--natural", [&] { line.Fit = false; })
+      .Flag("--stage", [&] { line.Stage = true; })
+      .Flag("--fullscreen", [&] { line.Stage = line.FullScreen = true; })
+      .Flag("--reverse", [&] { line.Spin.Reverse = true; })
+      .Value("--zoom", "a zoom from above 0 to 8 (1 = 100 %)",
+             [&](const std::string& value) { return (line.Zoom = NumberIn(value, 0, 8, true)).has_value(); })
+      .Value("--frame", "a frame number from 0",
+             [&](const std::string& value) {
+               const std::optional<int> frame = WholeNumber(value, 0, 1 << 29);
+               if (frame) line.Frame = *frame;
+               return frame.has_value();
+             })
+      .Value("--speed", "seconds per turn, from 0.1 to 3600",
+             [&](const std::string& value) {
+               line.Spin.SecondsPerTurn = NumberIn(value, kFewestSecondsPerTurn, kMostSecondsPerTurn);
+               return line.Spin.SecondsPerTurn.has_value();
+             })
+      .Value("--play", "loop, once or bounce",
+             [&](const std::string& value) { return (line.Spin.Play = PlayMode(value)).has_value(); })
+      .Value("--resume", "seconds from 0 (never) to 3600", [&](const std::string& value) {
+        line.Spin.ResumeSeconds = NumberIn(value, 0, kMostSecondsPerTurn);
+        return line.Spin.ResumeSeconds.has_value();
+      });
+  try {
+    line.Paths = options.Parse(arguments);
+  } catch (const EUsage& e) {
+    line.Action = TAction::Usage;
+    line.Error = e.Message();
     return line;
-  };
-  for (const std::string& a : arguments) {
-    if (value) {
-      const TValueOption& option = *value;
-      value = nullptr;
-      if (!option.Read(line, a))
-        return usage(std::string(option.Name) + " takes " + std::string(option.Takes) + ", not '" + a + "'");
-      continue;
-    }
-    if (options && a == "--") {
-      options = false;
-    } else if (options && (a == "--help" || a == "-h")) {
-      line.Action = TCommandLine::TAction::Help;
-      return line;
-    } else if (options && a == "--version") {
-      line.Action = TCommandLine::TAction::Version;
-      return line;
-    } else if (options && a == "--fit") {
-      line.Fit = true;
-    } else if (options && a == "--natural") {
-      line.Fit = false;
-    } else if (options && a == "--stage") {
-      line.Stage = true;
-    } else if (options && a == "--fullscreen") {
-      line.Stage = line.FullScreen = true;
-    } else if (options && a == "--reverse") {
-      line.Spin.Reverse = true;
-    } else if (options && a.size() > 1 && a[0] == '-') {
-      for (const TValueOption& option : kValueOptions)
-        if (a == option.Name) value = &option;
-      if (!value) return usage("unknown option " + a);
-    } else {
-      line.Paths.push_back(a);
-    }
   }
-  if (value) return usage(std::string(value->Name) + " needs a value");
   if ((line.Zoom || line.Frame > 0) && !line.Stage) line.Stage = true;
   return line;
 }
@@ -129,7 +82,7 @@ std::string HelpText() {
          ".360 file that says so, is a spin in rows, shot from several heights. With no\n"
          "PATH it opens panorama.360 beside the program.\n"
          "\n"
-         "Options:\n"
+         "Options (a value after its option or an = sign: --zoom 2 or --zoom=2):\n"
          "  --fit        show frames larger than the viewer whole, scaled down (the\n"
          "               default for a PATH)\n"
          "  --natural    show frames at their own size, cut to the viewer\n"

@@ -27,8 +27,10 @@ struct TCommandLine {
   std::string Error;               // what was wrong, for Usage
 };
 
-// Reads the arguments after the program's name. "--" ends the options; any
-// other argument that starts with "-" and is not an option is a usage error.
+// Reads the arguments after the program's name through the one option parser
+// (platform/core/option_parser.h): "--zoom 2" or "--zoom=2", "--" ends the
+// options, and any other argument that starts with "-" and is not an option
+// is a usage error, worded as the parser words it.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What --help prints: the usage, the options and the keys.

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{
             "zoom_and_frame", {"--fullscreen", "--zoom", "1", "--frame", "5", "a"}, TAction::Run, true, true, 1.0, 5},
         StageCase{"zoom_alone_opens_the_stage", {"--zoom", "2.5", "a"}, TAction::Run, true, false, 2.5, 0},
+        StageCase{"values_after_equals", {"--zoom=2", "--frame=3", "a"}, TAction::Run, true, false, 2.0, 3},
         StageCase{"zoom_zero",
                   {"--zoom", "0"},
                   TAction::Usage,
@@ -181,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpinOptionCase{
             "speed_nan", {"--speed", "nan"}, Spin(), "--speed takes seconds per turn, from 0.1 to 3600, not 'nan'"},
         SpinOptionCase{"speed_missing", {"--speed"}, Spin(), "--speed needs a value"},
+        SpinOptionCase{"play_after_equals", {"--play=bounce", "a"}, Spin(false, {}, TPlayMode::Bounce)},
+        SpinOptionCase{"flag_given_a_value", {"--reverse=yes"}, Spin(), "--reverse takes no value, not 'yes'"},
         SpinOptionCase{"play_unknown", {"--play", "twice"}, Spin(), "--play takes loop, once or bounce, not 'twice'"},
         SpinOptionCase{
             "resume_negative", {"--resume", "-1"}, Spin(), "--resume takes seconds from 0 (never) to 3600, not '-1'"},

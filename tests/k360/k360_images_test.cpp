@@ -389,12 +389,12 @@ TEST(K360PackImages, BadImagesAndOptionsFailWithoutAFile) {
       {"large.png", 1, "large.png: PNG: an image of 26000x26000 pixels is too large"},
       {"over.png", 1, "over.png: PNG: an image of 11586x11586 pixels is too large"},
       {"within.png", 1, "within.png: not a readable PNG image"},
-      {"--quality 0 good.png", 2, "--quality must be a number from 1 to 100, not '0'"},
+      {"--quality 0 good.png", 2, "--quality takes a number from 1 to 100, not '0'"},
       {"--quality 9x good.png", 2, "not '9x'"},
       {"--quality", 2, "--quality needs a value"},
       {"--fit 640 good.png", 2, "--fit takes WIDTHxHEIGHT"},
-      {"--fit 0x10 good.png", 2, "the --fit width must be a number from 1 to 65500"},
-      {"--fit 10x-3 good.png", 2, "the --fit height"},
+      {"--fit 0x10 good.png", 2, "--fit takes WIDTHxHEIGHT, such as 640x480, each side from 1 to 65500, not '0x10'"},
+      {"--fit 10x-3 good.png", 2, "not '10x-3'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -482,7 +482,7 @@ TEST(K360Thumbnail, ABadContainerGivesNoPicture) {
   } usages[] = {
       {Q(dir / "none.360") + " " + Q(dir / "t.png"), 1, (dir / "none.360").string() + ": no such file or folder"},
       {Q(dir / "good.360") + " " + Q(dir / "no" / "t.png"), 1, (dir / "no" / "t.png").string()},
-      {"-s 0 " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "-s must be a number from 1 to 65500, not '0'"},
+      {"-s 0 " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "-s takes a number from 1 to 65500, not '0'"},
       {"-s big " + Q(dir / "good.360") + " " + Q(dir / "t.png"), 2, "not 'big'"},
       {Q(dir / "good.360"), 2, "give a container and a picture"},
   };

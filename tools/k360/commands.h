@@ -1,15 +1,12 @@
 // The tool's subcommands. Each returns the exit status: 0 done, 1 a failed
-// input (said on standard error). Wrong usage raises EUsage (status 2).
+// input (said on standard error). Wrong usage raises EUsage (status 2), as the
+// option parser does.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-class EUsage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+#include "platform/core/option_parser.h"
 
 using TArgs = std::vector<std::string>;
 

@@ -32,11 +32,10 @@ TJPEGFacts ReadFacts(const TFrameSource& source, std::size_t index, std::vector<
 }  // namespace
 
 int RunInfo(const TArgs& arguments) {
-  TArgs options = arguments;
-  const TArgs named = TakeOperandsAfterDashes(options);
-  TFrameSize box = TakeFitOption(options);
-  if (box.Width == 0) box = kViewerBox;
-  const TArgs args = Operands(options, named);
+  TFrameSize box = kViewerBox;
+  TOptionParser options;
+  AddFitOption(options, box);
+  const TArgs args = options.Parse(arguments);
   if (args.size() != 1) throw EUsage("give one container or folder: info FILE.360 or info DIR");
   const std::string& fileName = args[0];
 

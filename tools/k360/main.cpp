@@ -108,9 +108,10 @@ const char kToolUsage[] =
     "  verify FILE.360|DIR        exit 0 only when every frame decodes cleanly\n"
     "  thumbnail IN.360 OUT.png   frame 0 as a small PNG picture (-s SIZE)\n"
     "\n"
-    "k360 COMMAND --help tells more; k360 --version gives the version. \"--\"\n"
-    "ends the options: the arguments after it are file names. Exit status: 0\n"
-    "done, 1 a failed input, 2 wrong usage.\n";
+    "k360 COMMAND --help tells more; k360 --version gives the version. An\n"
+    "option's value follows it, or for a long option an = sign (--fit=640x480).\n"
+    "\"--\" ends the options: the arguments after it are file names. Exit status:\n"
+    "0 done, 1 a failed input, 2 wrong usage.\n";
 
 bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 

@@ -62,27 +62,15 @@ struct TPackOptions {
 };
 
 TPackOptions ParsePack(const TArgs& arguments) {
-  TArgs args = arguments;
-  const TArgs named = TakeOperandsAfterDashes(args);
   TPackOptions options;
-  options.Box = TakeFitOption(args);
-  options.Rows = TakeRowOptions(args);
-  if (std::optional<std::string> quality = TakeOption(args, "--quality")) {
-    options.Quality = ParseNumber(*quality, 1, 100, "--quality");
+  TOptionParser parser;
+  parser.Text("-o", options.Output).Whole("--quality", 1, 100, [&options](int quality) {
+    options.Quality = quality;
     options.QualityGiven = true;
-  }
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "-o") {
-      if (i + 1 >= args.size()) throw EUsage("-o needs a file name");
-      options.Output = args[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      throw EUsage("unknown option " + a);
-    } else {
-      options.Inputs.push_back(a);
-    }
-  }
-  options.Inputs.insert(options.Inputs.end(), named.begin(), named.end());
+  });
+  AddFitOption(parser, options.Box);
+  AddRowOptions(parser, options.Rows);
+  options.Inputs = parser.Parse(arguments);
   if (options.Output.empty()) throw EUsage("no output: give -o OUT.360");
   if (options.Inputs.empty()) throw EUsage("no input frames");
   return options;

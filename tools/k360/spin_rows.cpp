@@ -6,15 +6,11 @@
 #include "platform/core/exceptions.h"
 #include "tools/k360/options.h"
 
-TRowOptions TakeRowOptions(TArgs& args) {
-  TRowOptions options;
+void AddRowOptions(TOptionParser& parser, TRowOptions& options) {
   const int most = kContainerCountLimit - 1;
-  if (std::optional<std::string> rows = TakeOption(args, "--rows"))
-    options.Rows = ParseNumber(*rows, 1, most, "--rows");
-  if (std::optional<std::string> start = TakeOption(args, "--start-row"))
-    options.StartRow = ParseNumber(*start, 0, most, "--start-row");
-  options.Reverse = TakeFlag(args, "--reverse");
-  return options;
+  parser.Whole("--rows", 1, most, [&options](int rows) { options.Rows = rows; })
+      .Whole("--start-row", 0, most, [&options](int row) { options.StartRow = row; })
+      .Flag("--reverse", [&options] { options.Reverse = true; });
 }
 
 TSpinLayout PackLayout(const TRowOptions& options, const TSpinLayout& found, std::size_t frames) {

@@ -18,9 +18,8 @@ struct TRowOptions {
   bool Reverse = false;
 };
 
-// Takes --rows R, --start-row S and --reverse out of the arguments. A value
-// out of range raises EUsage naming the option.
-TRowOptions TakeRowOptions(TArgs& args);
+// Reads --rows R, --start-row S and --reverse into the options.
+void AddRowOptions(TOptionParser& parser, TRowOptions& options);
 
 // The layout a pack of `frames` frames gets: the rows the inputs lie in
 // (`found`), or with --rows the frames cut into that many rows in the order

@@ -53,12 +53,10 @@ void LimitProcess() {
 
 int RunThumbnail(const TArgs& args) {
   LimitProcess();
-  TArgs rest = args;
-  const TArgs named = TakeOperandsAfterDashes(rest);
-  const std::optional<std::string> sizeOption = TakeOption(rest, "-s");
-  const TFrameSize box =
-      sizeOption ? ParseSize("-s", *sizeOption, TSizeForm::Square) : TFrameSize{kDefaultSize, kDefaultSize};
-  const TArgs positional = Operands(rest, named);
+  TFrameSize box{kDefaultSize, kDefaultSize};
+  TOptionParser options;
+  options.Whole("-s", 1, kMaxSide, [&box](int side) { box = {side, side}; });
+  const TArgs positional = options.Parse(args);
   if (positional.size() != 2) throw EUsage("give a container and a picture: thumbnail IN.360 OUT.png");
   const std::string& input = positional[0];
   const std::string& output = positional[1];

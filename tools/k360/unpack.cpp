@@ -212,12 +212,13 @@ int UnpackBMP(const std::string& fileName, const fs::path& folder, TFrameSize bo
 }  // namespace
 
 int RunUnpack(const TArgs& arguments) {
-  TArgs args = arguments;
-  const TArgs named = TakeOperandsAfterDashes(args);
-  TFrameSize box = TakeFitOption(args);
-  const bool bmp = TakeFlag(args, "--bmp");
-  const bool force = TakeFlag(args, "--force");
-  const TArgs positional = Operands(args, named);
+  TFrameSize box;
+  bool bmp = false;
+  bool force = false;
+  TOptionParser options;
+  AddFitOption(options, box);
+  options.Flag("--bmp", [&] { bmp = true; }).Flag("--force", [&] { force = true; });
+  const TArgs positional = options.Parse(arguments);
   if (positional.size() != 2) throw EUsage("give a container and a folder: unpack FILE.360 DIR");
   if (box.Width > 0 && !bmp) throw EUsage("--fit goes with --bmp: the JPEG bytes are written as stored");
   return bmp ? UnpackBMP(positional[0], positional[1], box, force) : UnpackJPEG(positional[0], positional[1], force);

@@ -18,10 +18,10 @@ std::string InRows(const TSpinLayout& layout) {
 }  // namespace
 
 int RunVerify(const TArgs& arguments) {
-  TArgs options = arguments;
-  const TArgs named = TakeOperandsAfterDashes(options);
-  TFrameSize box = TakeFitOption(options);
-  const TArgs args = Operands(options, named);
+  TFrameSize box;
+  TOptionParser options;
+  AddFitOption(options, box);
+  const TArgs args = options.Parse(arguments);
   if (args.empty()) throw EUsage("give one container, a folder or JPEG files: verify PATH...");
   const std::string& fileName = args[0];
   TBitmap360 store(nullptr);
