@@ -37,8 +37,6 @@ using TSourceOpened = std::function<void(const std::shared_ptr<TFrameSource>& so
 std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<std::string>& paths,
                                            const TSourceOpened& opened = {});
 
-// `failure` raised by opening `paths` (`source` null then) or by loading
-// `source` into a store that had sized its list to `count` frames (0 when the
-// count was not read) and stored `loaded` of them.
-std::string OpenFailureText(std::exception_ptr failure, const std::vector<std::string>& paths,
-                            const TFrameSource* source, int count, int loaded);
+// `failure` raised by opening `paths` or by loading them into a store that
+// had sized its list to `count` frames (0 when the count was not read).
+std::string OpenFailureText(std::exception_ptr failure, const std::vector<std::string>& paths, int count);

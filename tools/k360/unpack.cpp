@@ -176,8 +176,7 @@ int UnpackJPEG(const std::string& fileName, const fs::path& folder, bool force) 
     return Fail(e.Message());
   }
   // Nothing is written from a container that cannot be read to its end.
-  if (std::exception_ptr failure = source->Locate(count))
-    return Fail(LoadFailureText(failure, fileName, int(source->Located())));
+  if (std::exception_ptr failure = source->Locate(count)) return Fail(LoadFailureText(failure, fileName));
   const TSpinLayout layout = UnpackLayout(*source, fileName, count);
   std::vector<std::uint8_t> buffer;
   for (std::size_t i = 0; i < source->Located(); ++i) {
