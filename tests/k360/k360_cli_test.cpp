@@ -1,6 +1,7 @@
 // The k360 program run as a user runs it, on the real bike34 frames and on
 // containers broken on purpose.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -401,6 +402,43 @@ TEST(K360BadPath, FoldersAndFilesOfNeitherKind) {
     TRun run = K360(c.args);
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "k360: " + c.says + "\n");
+  }
+}
+
+// Entries named as frames that are no files are named and skipped, never
+// opened: a FIFO would hold the tool for ever, a link to /dev/zero never end.
+TEST(K360BadPath, SpecialEntriesOfAFolderAreNamedAndSkipped) {
+  TempDir dir;
+  const fs::path folder = BikeFolder(dir);
+  ASSERT_EQ(::mkfifo((folder / "frame_11.jpg").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "frame_12.jpg");
+  const std::string warnings =
+      "k360: warning: " + (folder / "frame_11.jpg").string() + ": skipped: a named pipe (FIFO), not a file\n" +
+      "k360: warning: " + (folder / "frame_12.jpg").string() + ": skipped: a link to a device, not a file\n";
+  for (const std::string& command :
+       std::vector<std::string>{"info ", "verify ", "pack -o " + Q(dir / "out.360") + " "}) {
+    SCOPED_TRACE(command);
+    TRun run = K360(command + Q(folder));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find(warnings.substr(0, warnings.find('\n') + 1)), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(warnings.substr(warnings.find('\n') + 1)), std::string::npos) << run.Err;
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "out.360"), ContainerBytes(3, {Bike(0), Bike(1), Bike(2)}));
+}
+
+// A FIFO or a link to a device given as the spin is refused in one line,
+// unopened.
+TEST(K360BadPath, AFifoOrADeviceGivenIsNoFile) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.360").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.jpg");
+  for (const fs::path& given : {dir / "pipe.360", dir / "zero.jpg"}) {
+    for (const std::string command : {"info ", "verify "}) {
+      SCOPED_TRACE(command + given.string());
+      TRun run = K360(command + Q(given));
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_EQ(run.Err, "k360: " + given.string() + ": cannot be read: not a regular file\n");
+    }
   }
 }
 
