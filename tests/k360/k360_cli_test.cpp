@@ -235,7 +235,7 @@ TEST(K360Pack, FailedPacksLeaveNothingBehind) {
     const char* inputs;
     const char* says;
   } cases[] = {
-      {"a.jpg text.jpg", "text.jpg: Not a JPEG file: starts with 0x68 0x65"},
+      {"a.jpg text.jpg", "text.jpg: not a JPEG image (it starts with 0x68 0x65)"},
       {"a.jpg cut.jpg", "cut.jpg: Premature end of JPEG file"},
       {"a.jpg missing.jpg", "missing.jpg"},
       {"empty", "no .jpg or .jpeg files"},
@@ -256,6 +256,22 @@ TEST(K360Pack, FailedPacksLeaveNothingBehind) {
     EXPECT_EQ(ReadFileBytes(dir / "old.360"), (TBytes{1, 2, 3})) << "the old file is untouched";
     EXPECT_EQ(Names(dir.Path()).size(), 6u) << "no temporary file is left";
   }
+}
+
+// A write that stops names the file and the system's reason, and leaves
+// nothing behind. The file size limit stands in for a full disk: its writes
+// fail as a full disk's do (SIGXFSZ ignored, as a full disk sends none).
+TEST(K360Pack, AWriteThatStopsNamesTheFileAndWhy) {
+  TempDir dir;
+  const fs::path folder = BikeFolder(dir);
+  const fs::path out = dir / "out.360";
+  std::string said;
+  const int status = RunCommand("trap '' XFSZ; ulimit -f 8; " + ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") +
+                                    " pack -o " + Q(out) + " " + Q(folder) + " 2>&1",
+                                &said);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(said, "k360: " + out.string() + ": cannot be written: File too large\n");
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"bike"})) << "no temporary file is left";
 }
 
 TEST(K360Broken, VerifyInfoAndUnpackSayWhichFrameFailed) {
