@@ -131,8 +131,10 @@ class TFileListSource : public TFrameSource {
 std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& paths);
 
 // Raises ECannotOpen, without the store's message, for the first path that
-// cannot be opened for reading: for callers that say why in words of their
-// own (LoadFailureText) before opening the paths.
+// cannot be opened for reading, or that is neither a file nor a folder (a
+// FIFO, a device: never read, as they may block or never end): for callers
+// that say why in words of their own (LoadFailureText) before opening the
+// paths.
 void CheckPathsOpen(const std::vector<std::string>& paths);
 
 // What OpenFrameSource says when it refuses, in English: the program shows
