@@ -1,5 +1,7 @@
 #include "app/open_failure.h"
 
+#include <algorithm>
+
 #include "app/translations.h"
 #include "img360/bitmap360.h"
 #include "img360/frame_source.h"
@@ -19,7 +21,8 @@ std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<
     throw;
   } catch (const Exception& e) {
     throw ESpinNotOpened(OpenFailureText(std::current_exception(), paths, store.Count()),
-                         dynamic_cast<const EOutOfMemory*>(&e) != nullptr, source);
+                         dynamic_cast<const EOutOfMemory*>(&e) != nullptr, source,
+                         std::max(0, GoodFramesOf(std::current_exception())));
   }
   return source;
 }

@@ -102,6 +102,15 @@ void TBitmap360::LoadFrames(TFrameSource& source, int& stored) {
   }
 }
 
+void TBitmap360::KeepFirstFrames(int count) {
+  if (count <= 0 || count > Count()) throw ERangeError();
+  for (int i = 0; i < count; ++i)
+    if (!Holds(i)) throw ERangeError();
+  FFrames.resize(std::size_t(count));
+  if (FLayouts.size() > FFrames.size()) FLayouts.resize(FFrames.size());
+  Last();
+}
+
 bool TBitmap360::Holds(int index) const {
   if (index < 0 || index >= Count()) return false;
   const auto& frame = FFrames[std::size_t(index)];

@@ -32,6 +32,10 @@ class TBitmap360 : public TStream360 {
   // the load reaches it; a frame's failure passes on as the source explains
   // it, with its facts (ELoadFailure) and the count of frames stored before.
   void LoadFrom(TFrameSource& source);
+  // After a load in file order that failed past its first `count` frames:
+  // keeps those alone, the last current, so that they can be shown and
+  // turned. ERangeError unless 0 < count <= Count and each of them is held.
+  void KeepFirstFrames(int count);
   // Replaces a frame from the source (a JPEG datastream when decode is true,
   // else a BMP file image stored as it is). An index at or beyond Count
   // appends instead; a negative one raises EListError. A failure keeps the

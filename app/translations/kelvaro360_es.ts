@@ -35,6 +35,11 @@
     </message>
     <message>
         <location filename="../translations.cpp"/>
+        <source>The spin opens with them.</source>
+        <translation>La vuelta se abre con ellos.</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
         <source>row %1</source>
         <translation>fila %1</translation>
     </message>

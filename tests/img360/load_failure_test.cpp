@@ -180,6 +180,14 @@ TEST(LoadFailureFacts, RideOnTheExceptionTheStoreAlwaysRaised) {
   }
   EXPECT_EQ(store.Count(), 3);
   EXPECT_EQ(store.Current(), 1);
+  // The good frames can be kept alone, and only they.
+  EXPECT_THROW(store.KeepFirstFrames(3), ERangeError);
+  EXPECT_EQ(store.Count(), 3);
+  store.KeepFirstFrames(2);
+  EXPECT_EQ(store.Count(), 2);
+  EXPECT_EQ(store.Current(), 1);
+  store.Next();
+  EXPECT_EQ(store.Current(), 0);
 }
 
 // A frame file that goes while the spin loads is said with its name and the
