@@ -175,20 +175,21 @@ std::span<const std::uint8_t> TFileListSource::Read(std::size_t index, std::vect
   if (buffer.size() < std::size_t(length)) buffer.resize(std::size_t(length));
   // Gone, or cut short, since it was found: a read that cannot be done, as a
   // container cut short raises it, with the system's reason.
-  TLoadFacts vanished{TLoadFailureKind::Vanished};
-  vanished.Path = FFiles[index];
-  vanished.Frame = kWholeFile;
+  const auto vanished = [&](int error) {
+    TLoadFacts facts(TLoadFailureKind::Vanished);
+    facts.Path = FFiles[index];
+    facts.Frame = kWholeFile;
+    facts.Error = error;
+    return ELoadFailureAs<EReadError>(std::move(facts));
+  };
+  std::optional<TFileStream> file;
   try {
-    TFileStream file(FFiles[index], TFileMode::fmOpenRead);
-    errno = 0;
-    if (file.ReadAt(buffer.data(), length, 0) != length) {
-      vanished.Error = errno;
-      throw ELoadFailureAs<EReadError>(std::move(vanished));
-    }
+    file.emplace(FFiles[index], TFileMode::fmOpenRead);
   } catch (const EFOpenError& refused) {
-    vanished.Error = refused.Error();
-    throw ELoadFailureAs<EReadError>(std::move(vanished));
+    throw vanished(refused.Error());
   }
+  errno = 0;
+  if (file->ReadAt(buffer.data(), length, 0) != length) throw vanished(errno);
   return {buffer.data(), std::size_t(length)};
 }
 
