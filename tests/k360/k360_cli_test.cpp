@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "tests/k360/k360_run.h"
 #include "tests/support/bitmap_samples.h"
@@ -44,6 +45,29 @@ std::vector<std::string> Names(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Every entry under the folder with what it holds: a file's bytes (a long
+// one's size and hash, so that a failure prints short), a link's target,
+// "folder" for a folder.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  if (!fs::is_directory(folder)) return contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink())
+      contents[name] = "link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      contents[name] = "folder";
+    else {
+      const TBytes bytes = ReadFileBytes(entry.path());
+      const std::string text(bytes.begin(), bytes.end());
+      contents[name] = bytes.size() <= 16 ? text
+                                          : std::to_string(bytes.size()) + " bytes, hash " +
+                                                std::to_string(std::hash<std::string>{}(text));
+    }
+  }
+  return contents;
 }
 
 struct UsageCase {
@@ -491,6 +515,7 @@ struct UnpackTargetCase {
   int status;
   const char* says;                // on standard error
   std::vector<std::string> files;  // then in dir/out
+  const char* target = "out";      // under dir
 };
 
 class K360UnpackTarget : public testing::TestWithParam<UnpackTargetCase> {};
@@ -502,17 +527,14 @@ TEST_P(K360UnpackTarget, WritesOnlyWhereItMay) {
   WriteFileBytes(dir / "outside", {'o', 'k'});
   c.prepare(dir.Path());
   const auto before = Names(dir.Path());
-  const std::vector<std::string> inOutBefore =
-      fs::is_directory(dir / "out") ? Names(dir / "out") : std::vector<std::string>{};
-  TRun run = K360(std::string("unpack ") + c.options + " " + Q(dir / "bike.360") + " " + Q(dir / "out"));
+  const auto inOutBefore = Contents(dir / "out");
+  TRun run = K360(std::string("unpack ") + c.options + " " + Q(dir / "bike.360") + " " + Q(dir / c.target));
   EXPECT_EQ(run.Status, c.status) << run.Err;
   EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
   EXPECT_EQ(ReadFileBytes(dir / "outside"), (TBytes{'o', 'k'})) << "nothing written through a link";
   if (c.status != 0) {
-    EXPECT_EQ(Names(dir.Path()), before) << "no temporary folder left";
-    if (fs::is_directory(dir / "out")) {
-      EXPECT_EQ(Names(dir / "out"), inOutBefore);
-    }
+    EXPECT_EQ(Names(dir.Path()), before) << "no temporary or parent folder left";
+    EXPECT_EQ(Contents(dir / "out"), inOutBefore) << "the target as it was";
     return;
   }
   EXPECT_EQ(Names(dir / "out"), c.files);
@@ -584,7 +606,28 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          1,
                          "frame 1",
-                         {}}),
+                         {}},
+        // The second frame's name taken by a folder: nothing moves, the
+        // first frame's file keeps its bytes.
+        UnpackTargetCase{"FolderNamedAsAFrameForced",
+                         "--force",
+                         [](const fs::path& d) {
+                           fs::create_directories(d / "out" / "frame_001.jpg");
+                           WriteFileBytes(d / "out" / "frame_001.jpg" / "keep", {'k'});
+                           WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
+                         },
+                         1,
+                         "out/frame_001.jpg: a folder where a frame goes",
+                         {}},
+        UnpackTargetCase{"BrokenContainerIntoNewParents",
+                         "",
+                         [](const fs::path& d) {
+                           WriteFileBytes(d / "bike.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5));
+                         },
+                         1,
+                         "frame 1",
+                         {},
+                         "new/deep/dir/out"}),
     [](const testing::TestParamInfo<UnpackTargetCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

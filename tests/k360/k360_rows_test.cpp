@@ -5,6 +5,8 @@
 // the real bike34 photographs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -339,6 +341,28 @@ TEST(K360RowsUnpack, ForcedIntoAFolderThatHoldsFiles) {
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << "nothing written through a link";
     EXPECT_EQ(Tree(dir.Path()).size(), Tree(dir / "out").size() + 3) << "no temporary folder left";
   }
+}
+
+// A rename the checks cannot foresee fails after frames have moved (a row
+// folder this user may not write to): what moved is put back, and the files
+// it replaced are in their places again.
+TEST(K360RowsUnpack, ForcedUnpackThatFailsHalfWayPutsBackWhatMoved) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+  TempDir dir;
+  WriteFileBytes(dir / "rows.360",
+                 WithTrailer(ContainerBytes(BikeFrames(kInOrder)), SpinTrailerBytes({3, 2, 0, false})));
+  fs::create_directories(dir / "out" / "row_0");
+  WriteFileBytes(dir / "out" / "row_0" / "frame_000.jpg", {'x'});
+  fs::create_directories(dir / "out" / "row_1");
+  fs::permissions(dir / "out" / "row_1", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::vector<std::string> before = Tree(dir / "out");
+  TRun run = K360("unpack --force " + Q(dir / "rows.360") + " " + Q(dir / "out"));
+  fs::permissions(dir / "out" / "row_1", fs::perms::owner_all);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("row_1/frame_000.jpg"), std::string::npos) << run.Err;
+  EXPECT_EQ(Tree(dir / "out"), before);
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "row_0" / "frame_000.jpg"), (TBytes{'x'}));
+  EXPECT_EQ(Tree(dir.Path()).size(), Tree(dir / "out").size() + 2) << "no temporary folder left";
 }
 
 // A trailer that is ignored leaves the frames one row: unpack says so and
