@@ -630,4 +630,46 @@ INSTANTIATE_TEST_SUITE_P(
                          "new/deep/dir/out"}),
     [](const testing::TestParamInfo<UnpackTargetCase>& row) { return std::string(row.param.name); });
 
+// Any name the file system takes is a name k360 writes to, however little
+// room it leaves for the name of the temporary written first.
+struct LongNameCase {
+  const char* name;
+  const char* command;  // {in} a container, {frame} a JPEG file, {out} the long name, all in the test's folder
+  std::size_t bytes;    // of the long name
+  bool folder;          // the long name is a folder the command writes
+};
+
+class K360LongName : public testing::TestWithParam<LongNameCase> {};
+
+TEST_P(K360LongName, WritesToTheLongestNamesTheFileSystemTakes) {
+  const LongNameCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir / "in.360", ContainerBytes(2, {Bike(0), Bike(1)}));
+  WriteFileBytes(dir / "frame.jpg", Bike(2));
+  // A name of two-byte characters whose cut could fall inside one.
+  std::string name;
+  while (name.size() + 2 <= c.bytes) name += "\xc3\xa9";
+  if (name.size() < c.bytes) name += "x";
+  std::string command = c.command;
+  for (const auto& [field, value] : {std::pair<std::string, std::string>{"{in}", Q(dir / "in.360")},
+                                     {"{frame}", Q(dir / "frame.jpg")},
+                                     {"{out}", Q(dir / name)}})
+    if (const std::size_t at = command.find(field); at != std::string::npos) command.replace(at, field.size(), value);
+  TRun run = K360(command);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(fs::is_directory(dir / name), c.folder);
+  if (c.folder) {
+    EXPECT_EQ(ReadFileBytes(dir / name / "frame_001.jpg"), Bike(1));
+  }
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"frame.jpg", "in.360", name})) << "no temporary left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, K360LongName,
+                         testing::Values(LongNameCase{"UnpackToA250ByteFolder", "unpack {in} {out}", 250, true},
+                                         LongNameCase{"UnpackToA255ByteFolder", "unpack {in} {out}", 255, true},
+                                         LongNameCase{"PackToA254ByteName", "pack -o {out} {frame}", 254, false},
+                                         LongNameCase{"PackToA255ByteName", "pack -o {out} {frame}", 255, false},
+                                         LongNameCase{"ThumbnailToA255ByteName", "thumbnail {in} {out}", 255, false}),
+                         [](const testing::TestParamInfo<LongNameCase>& row) { return std::string(row.param.name); });
+
 }  // namespace

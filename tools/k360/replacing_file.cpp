@@ -13,6 +13,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
+#include "tools/k360/temporary_name.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ EFCreateError CannotCreate(const std::string& target, int error) {
 }  // namespace
 
 TReplacingFile::TReplacingFile(std::string target) : FTarget(std::move(target)) {
-  std::string pattern = FTarget + ".tmp-XXXXXX";
+  const std::size_t slash = FTarget.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : FTarget.substr(0, slash);
+  std::string pattern = TemporaryPattern(folder, "", FTarget.substr(slash + 1));
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) throw CannotCreate(FTarget, errno);
   FTemporary = std::move(pattern);

@@ -18,6 +18,7 @@
 #include "tools/k360/options.h"
 #include "tools/k360/spin_rows.h"
 #include "tools/k360/store_load.h"
+#include "tools/k360/temporary_name.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +81,7 @@ class TUnpackFolder {
     std::error_code error;
     fs::create_directories(parent, error);
     auto removeParents = OnScopeFailure([&] { RemoveMadeParents(); });
-    std::string pattern = (parent / ("." + FTarget.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = TemporaryPattern(parent.string(), ".", FTarget.filename().string());
     if (::mkdtemp(pattern.data()) == nullptr)
       throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
     FTemporary = pattern;
