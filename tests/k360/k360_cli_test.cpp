@@ -2,6 +2,8 @@
 // containers broken on purpose.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -671,5 +673,67 @@ INSTANTIATE_TEST_SUITE_P(Rows, K360LongName,
                                          LongNameCase{"PackToA255ByteName", "pack -o {out} {frame}", 255, false},
                                          LongNameCase{"ThumbnailToA255ByteName", "thumbnail {in} {out}", 255, false}),
                          [](const testing::TestParamInfo<LongNameCase>& row) { return std::string(row.param.name); });
+
+// What a pack or an unpack killed outright left beside its target (its
+// temporary, a file or a folder, named as the tool names it) is removed by
+// the next write to the same place; a temporary a living writer holds (here
+// this test, by its lock), a link of a temporary's name and other names stay.
+struct LeftoverCase {
+  const char* name;
+  const char* command;  // {in} a container, {frame} a JPEG file, {out} the target, all in the test's folder
+  const char* target;
+  const char* stale;  // leftovers of the target's name
+  const char* held;
+  bool folders;  // the tool's temporaries are folders
+};
+
+class K360Leftovers : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(K360Leftovers, TheNextWriteRemovesWhatAKilledOneLeft) {
+  const LeftoverCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir / "in.360", ContainerBytes(2, {Bike(0), Bike(1)}));
+  WriteFileBytes(dir / "frame.jpg", Bike(2));
+  WriteFileBytes(dir / "outside", {'o', 'k'});
+  const auto plant = [&](const char* name) {
+    if (c.folders) {
+      fs::create_directories(dir / name / "row_0");
+      WriteFileBytes(dir / name / "row_0" / "frame_000.jpg", {'x'});
+    } else {
+      WriteFileBytes(dir / name, TBytes(1000, 'x'));
+    }
+  };
+  plant(c.stale);
+  plant(c.held);
+  const int held = ::open((dir / c.held).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string link = std::string(c.held).substr(0, std::string(c.held).size() - 6) + "Linked";
+  fs::create_symlink(dir / "outside", dir / link);
+  const std::string longer = std::string(c.stale) + "7";
+  plant(longer.c_str());
+
+  std::string command = c.command;
+  for (const auto& [field, value] : {std::pair<std::string, std::string>{"{in}", Q(dir / "in.360")},
+                                     {"{frame}", Q(dir / "frame.jpg")},
+                                     {"{out}", Q(dir / c.target)}})
+    if (const std::size_t at = command.find(field); at != std::string::npos) command.replace(at, field.size(), value);
+  TRun run = K360(command);
+  ::close(held);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> expected{"frame.jpg", "in.360", "outside", c.target, c.held, link, longer};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(dir.Path()), expected);
+  EXPECT_EQ(ReadFileBytes(dir / "outside"), (TBytes{'o', 'k'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, K360Leftovers,
+                         testing::Values(LeftoverCase{"Pack", "pack -o {out} {frame}", "old.360", "old.360.tmp-a1B2c3",
+                                                      "old.360.tmp-Held00", false},
+                                         LeftoverCase{"Thumbnail", "thumbnail {in} {out}", "t.png", "t.png.tmp-a1B2c3",
+                                                      "t.png.tmp-Held00", false},
+                                         LeftoverCase{"Unpack", "unpack {in} {out}", "out", ".out.tmp-a1B2c3",
+                                                      ".out.tmp-Held00", true}),
+                         [](const testing::TestParamInfo<LeftoverCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

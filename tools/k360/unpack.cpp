@@ -18,7 +18,7 @@
 #include "tools/k360/options.h"
 #include "tools/k360/spin_rows.h"
 #include "tools/k360/store_load.h"
-#include "tools/k360/temporary_name.h"
+#include "tools/k360/temporaries.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +71,8 @@ std::vector<fs::path> MissingParents(const fs::path& folder) {
 // by it, a target that holds files (--force) receives the frame files by
 // rename, each replacing a file of its name. Until then, and after any
 // failure, the target is as it was, and parent folders made for it are gone.
+// The temporary is held as tools/k360/temporaries.h says, so that what a
+// killed unpack left is removed by the next one to the same place.
 class TUnpackFolder {
  public:
   TUnpackFolder(fs::path target, bool force) : FTarget(std::move(target)), FForce(force) {
@@ -81,12 +83,30 @@ class TUnpackFolder {
     std::error_code error;
     fs::create_directories(parent, error);
     auto removeParents = OnScopeFailure([&] { RemoveMadeParents(); });
-    std::string pattern = TemporaryPattern(parent.string(), ".", FTarget.filename().string());
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
-    FTemporary = pattern;
+    const std::string pattern = TemporaryPattern(parent.string(), ".", FTarget.filename().string());
+    // Made again only when another unpack's cleaning took it first.
+    for (int attempt = 0; FTemporary.empty(); ++attempt) {
+      std::string name = pattern;
+      if (::mkdtemp(name.data()) == nullptr)
+        throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
+      FLock.Handle = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (FLock.Handle < 0) {
+        const int cause = errno;
+        ::rmdir(name.c_str());
+        throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(cause));
+      }
+      if (HoldTemporary(FLock.Handle, name)) {
+        FTemporary = name;
+        break;
+      }
+      FLock.Close();
+      if (attempt == 8)
+        throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(EBUSY));
+    }
+    RemoveStaleTemporaries(pattern, true);
   }
   ~TUnpackFolder() {
+    // Removed while still held, as it was written.
     std::error_code error;
     if (!FTemporary.empty()) fs::remove_all(FTemporary, error);
     if (!FCommitted) RemoveMadeParents();
@@ -189,8 +209,19 @@ class TUnpackFolder {
     for (const fs::path& folder : FMadeParents) ::rmdir(folder.c_str());
   }
 
+  // The descriptor that holds the temporary's lock while it is written.
+  struct TLock {
+    int Handle = -1;
+    void Close() {
+      if (Handle >= 0) ::close(Handle);
+      Handle = -1;
+    }
+    ~TLock() { Close(); }
+  };
+
   fs::path FTarget;
   bool FForce;
+  TLock FLock;  // let go after the temporary is removed or renamed
   fs::path FTemporary;
   std::vector<std::string> FNames;
   std::vector<fs::path> FFolders;      // row folders made in the temporary
