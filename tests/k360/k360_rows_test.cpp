@@ -171,7 +171,8 @@ struct TrailerCase {
   const char* name;
   void (*damage)(std::vector<std::uint8_t>& trailer);  // of a trailer of 3 rows of 2 reversed, from row 1
   std::string infoLines;                               // after the first line
-  std::string verified;                                // verify's line after the file's name, or the note it fails with
+  std::string verified;                                // verify's line after the file's name, or "" when it fails
+  std::string verifyFails = "";                        // what verify fails with, when not the info lines
 };
 void PrintTo(const TrailerCase& c, std::ostream* os) { *os << c.name; }
 
@@ -196,6 +197,15 @@ const TrailerCase kTrailers[] = {
     {"StartRowOutOfRange", [](auto& b) { SetTrailerField(b, kTrailerStartAt, 3); },
      "trailer ignored: start row 3 of 3 rows; the frames are one row\n", ""},
     {"CutShort", [](auto& b) { b.resize(20); }, "trailer ignored: cut short; the frames are one row\n", ""},
+    // Read as far as this version knows: the viewer opens it in rows.
+    {"ReservedFlagBits", [](auto& b) { SetTrailerField(b, kTrailerFlagsAt, 0xFFFFFFFEu); },
+     "layout: 3 rows of 2 frames (row 0 the lowest), start row 1\ndirection: as shot\n"
+     "warning: trailer flags 0xFFFFFFFE set reserved bits (only bit 0, the direction, is read)\n",
+     "", "trailer flags 0xFFFFFFFE set reserved bits (only bit 0, the direction, is read)\n"},
+    {"AReservedBitBesideTheDirection", [](auto& b) { SetTrailerField(b, kTrailerFlagsAt, 0x80000001u); },
+     "layout: 3 rows of 2 frames (row 0 the lowest), start row 1\ndirection: reversed\n"
+     "warning: trailer flags 0x80000001 set reserved bits (only bit 0, the direction, is read)\n",
+     "", "trailer flags 0x80000001 set reserved bits (only bit 0, the direction, is read)\n"},
 };
 
 class K360Trailer : public testing::TestWithParam<TrailerCase> {};
@@ -222,7 +232,7 @@ TEST_P(K360Trailer, InfoAndVerifySayTheRowsOrWhyTheTrailerWasIgnored) {
     EXPECT_EQ(verify.Out, file.string() + c.verified);
   } else {
     EXPECT_EQ(verify.Status, 1);
-    EXPECT_EQ(verify.Err, "k360: " + file.string() + ": " + c.infoLines);
+    EXPECT_EQ(verify.Err, "k360: " + file.string() + ": " + (c.verifyFails.empty() ? c.infoLines : c.verifyFails));
   }
 }
 

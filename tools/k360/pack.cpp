@@ -150,6 +150,6 @@ int RunPack(const TArgs& args) {
   output.Commit();
   std::printf("%s: %zu frames, %s%s\n", options.Output.c_str(), files.size(), SizeText(width, height).c_str(),
               sizesDiffer ? " (frame 0; the sizes differ)" : "");
-  PrintRows({layout, ""});
+  PrintRows({layout, "", ""});
   return 0;
 }
