@@ -167,7 +167,7 @@ int PackFrames(const TPackOptions& options, const std::vector<std::string>& file
   output.Commit();
   std::printf("%s: %zu frames, %s%s\n", options.Output.c_str(), files.size(), SizeText(width, height).c_str(),
               sizesDiffer ? " (frame 0; the sizes differ)" : "");
-  PrintRows({layout, ""});
+  PrintRows({layout, "", ""});
   return 0;
 }
 
