@@ -2,12 +2,14 @@
 // a signal while it writes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/exceptions.h"
 #include "tests/support/bytes.h"
 #include "tests/support/test_files.h"
 #include "tools/k360/replacing_file.h"
@@ -57,6 +59,37 @@ TEST(ReplacingFile, TwoWritersOfOneTargetGetTwoTemporaries) {
   EXPECT_NE(first.TemporaryName(), second.TemporaryName());
   EXPECT_EQ(Names(dir.Path()).size(), 2u);
 }
+
+// A target that is no file is never replaced: the rename would put a file in
+// place of a pipe or a folder (or, as root, of a device such as /dev/full).
+struct NoFileCase {
+  const char* name;
+  void (*make)(const fs::path&);
+};
+
+class ReplacingFileNoFile : public testing::TestWithParam<NoFileCase> {};
+
+TEST_P(ReplacingFileNoFile, IsRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  const fs::path target = dir / "out.360";
+  GetParam().make(target);
+  const fs::file_type before = fs::symlink_status(target).type();
+  try {
+    TReplacingFile file(target.string());
+    FAIL() << "a temporary was made for " << target;
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(e.Message().find("out.360"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("not a regular file"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(fs::symlink_status(target).type(), before);
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.360"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReplacingFileNoFile,
+                         testing::Values(NoFileCase{"Pipe",
+                                                    [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+                                         NoFileCase{"Folder", [](const fs::path& p) { fs::create_directory(p); }}),
+                         [](const testing::TestParamInfo<NoFileCase>& row) { return std::string(row.param.name); });
 
 // A child process that has written half a file and waits to be ended; ended
 // with SIGKILL when the test leaves it alive, however the test ends.

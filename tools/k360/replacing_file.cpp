@@ -75,6 +75,12 @@ EFCreateError CannotCreate(const std::string& target, int error) {
 }  // namespace
 
 TReplacingFile::TReplacingFile(std::string target) : FTarget(std::move(target)) {
+  // The rename would put a file in place of a device, a pipe or a folder (as
+  // root, "-o /dev/full" would replace the device): only a file or a link is
+  // replaced, a link itself and not what it points to.
+  struct stat status {};
+  if (::lstat(FTarget.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+    throw EFCreateError("Cannot create file \"" + FTarget + "\". It exists and is not a regular file");
   const std::size_t slash = FTarget.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : FTarget.substr(0, slash);
   const std::string pattern = TemporaryPattern(folder, "", FTarget.substr(slash + 1));

@@ -14,7 +14,8 @@
 class TReplacingFile {
  public:
   // Creates the temporary file, new and private (O_EXCL), and removes those
-  // of earlier writes whose writers are gone; EFCreateError when it cannot.
+  // of earlier writes whose writers are gone; EFCreateError when it cannot,
+  // or when the target exists and is neither a file nor a link.
   explicit TReplacingFile(std::string target);
   // Removes the temporary file unless Commit ran.
   ~TReplacingFile();
