@@ -19,14 +19,22 @@ TWalk StoredWalk(TFrameSize size, std::ptrdiff_t stride, int bytesPerPixel, TOri
   auto at = [&](int x, int y) { return std::ptrdiff_t(size.Height - 1 - y) * stride + std::ptrdiff_t(x) * pixel; };
   const int right = size.Width - 1, bottom = size.Height - 1;
   switch (orientation) {
-    case TOrientation::Upright: return {at(0, 0), pixel, -stride};
-    case TOrientation::Mirrored: return {at(right, 0), -pixel, -stride};
-    case TOrientation::Rotated180: return {at(right, bottom), -pixel, stride};
-    case TOrientation::Flipped: return {at(0, bottom), pixel, stride};
-    case TOrientation::Transposed: return {at(0, 0), -stride, pixel};
-    case TOrientation::Rotated90: return {at(0, bottom), stride, pixel};
-    case TOrientation::Transversed: return {at(right, bottom), stride, -pixel};
-    case TOrientation::Rotated270: return {at(right, 0), -stride, -pixel};
+    case TOrientation::Upright:
+      return {at(0, 0), pixel, -stride};
+    case TOrientation::Mirrored:
+      return {at(right, 0), -pixel, -stride};
+    case TOrientation::Rotated180:
+      return {at(right, bottom), -pixel, stride};
+    case TOrientation::Flipped:
+      return {at(0, bottom), pixel, stride};
+    case TOrientation::Transposed:
+      return {at(0, 0), -stride, pixel};
+    case TOrientation::Rotated90:
+      return {at(0, bottom), stride, pixel};
+    case TOrientation::Transversed:
+      return {at(right, bottom), stride, -pixel};
+    case TOrientation::Rotated270:
+      return {at(right, 0), -stride, -pixel};
   }
   return {at(0, 0), pixel, -stride};
 }
@@ -43,11 +51,11 @@ void Turn(const std::uint8_t* stored, const TWalk& walk, TFrameSize size, std::u
     for (int left = 0; left < width; left += kTile) {
       const int right = std::min(width, left + kTile);
       for (int y = top; y < bottom; ++y) {
-        std::uint8_t* out = upright + std::ptrdiff_t(height - 1 - y) * uprightStride +
-                            std::ptrdiff_t(left) * BytesPerPixel;
-        const std::uint8_t* in = stored + walk.Start + std::ptrdiff_t(left) * walk.Across + std::ptrdiff_t(y) * walk.Down;
-        for (int x = left; x < right; ++x, out += BytesPerPixel, in += walk.Across)
-          std::memcpy(out, in, BytesPerPixel);
+        std::uint8_t* out =
+            upright + std::ptrdiff_t(height - 1 - y) * uprightStride + std::ptrdiff_t(left) * BytesPerPixel;
+        const std::uint8_t* in =
+            stored + walk.Start + std::ptrdiff_t(left) * walk.Across + std::ptrdiff_t(y) * walk.Down;
+        for (int x = left; x < right; ++x, out += BytesPerPixel, in += walk.Across) std::memcpy(out, in, BytesPerPixel);
       }
     }
   }
@@ -78,15 +86,31 @@ TRegion StoredRegion(TRegion upright, TFrameSize stored, TOrientation orientatio
   // The stored picture's left edge counted from its right, and its top from its bottom.
   const int fromRight = stored.Width - r.Left - r.Width, fromBottom = stored.Height - r.Top - r.Height;
   switch (orientation) {
-    case TOrientation::Upright: return r;
-    case TOrientation::Mirrored: return {fromRight, r.Top, r.Width, r.Height};
-    case TOrientation::Rotated180: return {fromRight, fromBottom, r.Width, r.Height};
-    case TOrientation::Flipped: return {r.Left, fromBottom, r.Width, r.Height};
-    case TOrientation::Transposed: return {r.Top, r.Left, r.Height, r.Width};
-    case TOrientation::Rotated90: return {r.Top, stored.Height - r.Left - r.Width, r.Height, r.Width};
+    case TOrientation::Upright:
+      return r;
+    case TOrientation::Mirrored:
+      return {fromRight, r.Top, r.Width, r.Height};
+    case TOrientation::Rotated180:
+      return {fromRight, fromBottom, r.Width, r.Height};
+    case TOrientation::Flipped:
+      return {r.Left, fromBottom, r.Width, r.Height};
+    case TOrientation::Transposed:
+      return {r.Top, r.Left, r.Height, r.Width};
+    case TOrientation::Rotated90:
+      return {r.Top, stored.Height - r.Left - r.Width, r.Height, r.Width};
     case TOrientation::Transversed:
       return {stored.Width - r.Top - r.Height, stored.Height - r.Left - r.Width, r.Height, r.Width};
-    case TOrientation::Rotated270: return {stored.Width - r.Top - r.Height, r.Left, r.Height, r.Width};
+    case TOrientation::Rotated270:
+      return {stored.Width - r.Top - r.Height, r.Left, r.Height, r.Width};
   }
   return r;
+}
+
+TRegion UprightRegion(TRegion region, TFrameSize stored, TOrientation orientation) {
+  // The upright picture is stored turned the other way: only the quarter
+  // turns differ from their inverse.
+  const TOrientation back = orientation == TOrientation::Rotated90    ? TOrientation::Rotated270
+                            : orientation == TOrientation::Rotated270 ? TOrientation::Rotated90
+                                                                      : orientation;
+  return StoredRegion(region, UprightSize(stored, orientation), back);
 }

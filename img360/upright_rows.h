@@ -35,3 +35,6 @@ using TRegion = TJPEGDecompressor::TRegion;
 // stored picture's size `stored` in stored pixels): turning the stored region
 // upright gives the upright one.
 TRegion StoredRegion(TRegion upright, TFrameSize stored, TOrientation orientation);
+// Where a region of the stored picture (of size `stored`) lies upright: the
+// inverse of StoredRegion.
+TRegion UprightRegion(TRegion region, TFrameSize stored, TOrientation orientation);
