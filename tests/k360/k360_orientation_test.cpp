@@ -113,4 +113,30 @@ TEST_P(OrientedPack, TheThumbnailIsUpright) {
 INSTANTIATE_TEST_SUITE_P(Exif, OrientedPack, ::testing::ValuesIn(kOrientations),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(K360InfoOrientation, SaysEachFrameStoredTurnedAndItsUprightSize) {
+  TempDir dir;
+  const TBytes& stored = CjpegFrame(64, 40);
+  WriteFileBytes(dir / "x.360", ContainerBytes(4, {stored, WithExifOrientation(dir, stored, 6, "", "a"),
+                                                   WithExifOrientation(dir, stored, 1, "", "b"),
+                                                   WithExifOrientation(dir, stored, 5, "MM", "c")}));
+  TRun info = K360("info " + Q(dir / "x.360"));
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  EXPECT_NE(info.Out.find("stored turned, shown upright (Exif Orientation):\n"
+                          "  frame 1: 6, rotate 90 CW\n"
+                          "  frame 3: 5, mirror horizontal and rotate 270 CW\n"),
+            std::string::npos)
+      << info.Out;
+  EXPECT_EQ(info.Out.find("frame 0:"), std::string::npos) << "the plain case is not said";
+  EXPECT_EQ(info.Out.find("frame 2:"), std::string::npos) << "nor a tag saying it";
+  EXPECT_NE(info.Out.find("40x64"), std::string::npos) << info.Out;
+}
+
+TEST(K360InfoOrientation, FramesAsStoredSayNothingOfIt) {
+  TempDir dir;
+  WriteFileBytes(dir / "x.360", ContainerBytes(1, {CjpegFrame(64, 40)}));
+  TRun info = K360("info " + Q(dir / "x.360"));
+  ASSERT_EQ(info.Status, 0) << info.Err;
+  EXPECT_EQ(info.Out.find("Orientation"), std::string::npos) << info.Out;
+}
+
 }  // namespace
