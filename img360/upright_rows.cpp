@@ -45,7 +45,7 @@ void Turn(const std::uint8_t* stored, const TWalk& walk, TFrameSize size, std::u
   const int width = size.Width, height = size.Height;
   // In tiles, so that the quarter turns, which read the stored picture down
   // its columns, reuse each cache line they fetch.
-  constexpr int kTile = 32;
+  constexpr int kTile = 64;
   for (int top = 0; top < height; top += kTile) {
     const int bottom = std::min(height, top + kTile);
     for (int left = 0; left < width; left += kTile) {
