@@ -141,4 +141,51 @@ TEST(OrientedFrames, AFrameWithoutTheTagIsHeldExactlyAsStored) {
   EXPECT_TRUE(SameSamples(Magick(dir, ShellQuote((dir / "stored.jpg").string())), *held));
 }
 
+// An Exif block made here, big-endian, whose first directory holds one entry:
+// the Orientation as a short of this value, or only its first `cut` bytes
+// when it is cut short.
+TBytes WithExifBlock(const TBytes& jpeg, int value, std::size_t cut = 12) {
+  TBytes tiff = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1};
+  const TBytes entry = {0x01, 0x12, 0, 3, 0, 0, 0, 1, std::uint8_t(value >> 8), std::uint8_t(value), 0, 0};
+  tiff.insert(tiff.end(), entry.begin(), entry.begin() + std::ptrdiff_t(cut));
+  TBytes segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+  segment.insert(segment.end(), tiff.begin(), tiff.end());
+  segment[3] = std::uint8_t(segment.size() - 2);
+  TBytes tagged = jpeg;
+  tagged.insert(tagged.begin() + 2, segment.begin(), segment.end());
+  return tagged;
+}
+
+struct DamagedCase {
+  const char* name;
+  int value;
+  std::size_t cut;
+};
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedOrientation : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedOrientation, LoadsAndShowsTheFrameAsStored) {
+  const DamagedCase& c = GetParam();
+  TempDir dir;
+  const TBytes stored = ReadFileBytes(MakeJPEG(dir, "stored", 40, 24, ""));
+  const auto expected = HeldFrame(dir, {stored});
+  TempDir damaged;
+  const auto held = HeldFrame(damaged, {WithExifBlock(stored, c.value, c.cut)});
+  EXPECT_TRUE(SameImage(*expected, *held));
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, DamagedOrientation,
+                         ::testing::Values(DamagedCase{"valueZero", 0, 12}, DamagedCase{"valueNine", 9, 12},
+                                           DamagedCase{"valueFarOutside", 0x8006, 12},
+                                           DamagedCase{"cutInsideTheEntry", 6, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamagedOrientation, TheBlockMadeHereIsReadWhenWhole) {
+  // The table above tests damage, not a block the reader never takes.
+  TempDir dir;
+  const TBytes stored = ReadFileBytes(MakeJPEG(dir, "stored", 40, 24, ""));
+  EXPECT_EQ(HeldFrame(dir, {WithExifBlock(stored, 6)})->Width(), 24);
+}
+
 }  // namespace
