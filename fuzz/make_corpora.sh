@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$1"
 rm -rf "$out"
-mkdir -p "$out"/{jpeg,bmp,container,cursor,shape,trailer,png}
+mkdir -p "$out"/{jpeg,bmp,container,cursor,shape,trailer,png,exif}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -51,6 +51,15 @@ head -c 600 "$j/cjpeg_1.jpg" >"$j/cut_progressive.jpg"
 head -c 400 "$base" >"$j/cut_baseline.jpg"
 # The real files, but not the large ones: every mutation costs a whole decode.
 find "$root/tests/data/jpeg" -name '*.jpg' -size -40k -exec cp {} "$j/" \;
+
+# Small frames with an Exif block saying each Orientation, in both byte orders.
+for order in II MM; do
+  for value in 1 2 3 4 5 6 7 8; do
+    cp "$j/cjpeg_12.jpg" "$out/exif/$order$value.jpg"
+    exiftool -q -q -overwrite_original -n -Orientation=$value -ExifByteOrder=$order "$out/exif/$order$value.jpg"
+  done
+done
+cp "$j/cjpeg_12.jpg" "$out/exif/none.jpg"
 
 # BMP file images in the variants libjpeg-turbo writes.
 b="$out/bmp"

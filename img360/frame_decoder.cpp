@@ -7,6 +7,7 @@
 
 #include "img360/area_average.h"
 #include "img360/load_error.h"
+#include "img360/upright_rows.h"
 #include "platform/core/bmp_file.h"
 #include "platform/core/scope_guard.h"
 
@@ -14,6 +15,17 @@ namespace {
 
 // What the library makes of one side at scale eighths / 8.
 int ScaledSide(int side, int eighths) { return int((std::int64_t(side) * eighths + 7) / 8); }
+
+// Writes the headers of a BMP image into the frame and gives the place of its
+// rows, which the caller fills.
+std::uint8_t* FrameRows(TMemoryStream& frame, std::int64_t start, int width, int height, TPixelFormat format,
+                        const std::vector<TRGBQuad>& palette) {
+  const int stride = int(DIBStride(width, BitsPerPixel(format)));
+  const std::vector<std::uint8_t> headers = BMPHeaders(width, height, stride, format, palette);
+  frame.SetCapacity(std::max(frame.Capacity(), start + std::int64_t(headers.size()) + std::int64_t(stride) * height));
+  frame.WriteBuffer(headers.data(), std::int64_t(headers.size()));
+  return frame.WriteInPlace(std::int64_t(stride) * height);
+}
 
 }  // namespace
 
@@ -40,10 +52,14 @@ void TFrameDecoder::SetFitBox(int width, int height) {
 void TFrameDecoder::ReadHeader() {
   TJPEGFileDecompressor::ReadHeader();
   jpeg_decompress_struct& info = Info();
-  FTarget = FittedSize(int(info.image_width), int(info.image_height), FBoxWidth, FBoxHeight);
-  int eighths = DCTScaleEighths(int(info.image_width), int(info.image_height), FTarget);
+  FOrientation = FReadingBytes ? ExifOrientation(FBytes) : TOrientation::Upright;
+  const TFrameSize upright = UprightSize({int(info.image_width), int(info.image_height)}, FOrientation);
+  FTarget = FittedSize(upright.Width, upright.Height, FBoxWidth, FBoxHeight);
+  int eighths = DCTScaleEighths(int(info.image_width), int(info.image_height), StoredTarget());
   if (eighths != 8) ScaleOutput(eighths);
 }
+
+TFrameSize TFrameDecoder::StoredTarget() const { return UprightSize(FTarget, FOrientation); }
 
 void TFrameDecoder::ScaleOutput(int eighths) {
   jpeg_decompress_struct& info = Info();
@@ -134,16 +150,20 @@ TFrameShape TFrameDecoder::ReadShape(std::span<const std::uint8_t> datastream) {
   jpeg_decompress_struct& info = Info();
   // The header read stays until the next one, which drops it first.
   const bool gray = GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE;
-  return {{int(info.image_width), int(info.image_height)}, FTarget, gray, DecodeBytes() - std::int64_t(FBytes.size())};
+  const TFrameSize natural = UprightSize({int(info.image_width), int(info.image_height)}, FOrientation);
+  return {natural, FTarget, gray, DecodeBytes() - std::int64_t(FBytes.size())};
 }
 
 std::int64_t TFrameDecoder::DecodeBytes() {
   const jpeg_decompress_struct& info = Info();
   const bool gray = GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE;
-  // A fitted frame is averaged from the scaled rows into an image of its own.
-  const bool averaged = FTarget.Width != int(info.output_width) || FTarget.Height != int(info.output_height);
+  // A fitted frame is averaged from the scaled rows into an image of its
+  // own; a turned one is turned from its rows into the frame.
+  const TFrameSize stored = StoredTarget();
+  const bool averaged = stored.Width != int(info.output_width) || stored.Height != int(info.output_height);
+  const bool turned = FOrientation != TOrientation::Upright;
   return TJPEGFileDecompressor::DecodeBytes() + std::int64_t(FBytes.size()) +
-         (averaged ? HeldFrameBytes(FTarget, gray) : 0);
+         (averaged ? HeldFrameBytes(FTarget, gray) : 0) + (turned ? HeldFrameBytes(FTarget, gray) : 0);
 }
 
 void TFrameDecoder::DecodeFrame(std::span<const std::uint8_t> datastream, TMemoryStream& frame) {
@@ -153,27 +173,34 @@ void TFrameDecoder::DecodeFrame(std::span<const std::uint8_t> datastream, TMemor
 }
 
 void TFrameDecoder::DecodeHeaderRead(TMemoryStream& frame) {
-  const TFrameSize fitted = FTarget;
+  const TFrameSize stored = StoredTarget();
   const jpeg_decompress_struct& info = Info();
   const std::int64_t start = frame.Position();
   auto cutBack = OnScopeFailure([&] { frame.SetSize(start); });
-  // Natural frames, and scaled ones that come out at the fitted size: the
-  // rows go straight into the frame's BMP image, behind its headers.
-  if (fitted.Width == int(info.output_width) && fitted.Height == int(info.output_height)) {
+  const bool scaledToFit = stored.Width == int(info.output_width) && stored.Height == int(info.output_height);
+  // Upright natural frames, and scaled ones that come out at the fitted
+  // size: the rows go straight into the frame's BMP image, behind its headers.
+  if (scaledToFit && FOrientation == TOrientation::Upright) {
     DecompressToRows([&](int width, int height, TPixelFormat format, const std::vector<TRGBQuad>& palette) {
-      const int stride = int(DIBStride(width, BitsPerPixel(format)));
-      const std::vector<std::uint8_t> headers = BMPHeaders(width, height, stride, format, palette);
-      frame.SetCapacity(
-          std::max(frame.Capacity(), start + std::int64_t(headers.size()) + std::int64_t(stride) * height));
-      frame.WriteBuffer(headers.data(), std::int64_t(headers.size()));
-      return frame.WriteInPlace(std::int64_t(stride) * height);
+      return FrameRows(frame, start, width, height, format, palette);
     });
     return;
   }
   DecompressToBitmap(FDecoded);
-  const TBitmap& decoded = FDecoded;
-  FFitted.NewImageForWriting(fitted.Width, fitted.Height, decoded.PixelFormat(), decoded.Palette());
-  AreaAverage(decoded.Bits(), decoded.Width(), decoded.Height(), decoded.Stride(), FFitted.Bits(), fitted.Width,
-              fitted.Height, FFitted.Stride(), decoded.PixelFormat() == TPixelFormat::pf8bit ? 1 : 3);
-  FFitted.SaveToStream(frame);
+  const TBitmap* rows = &FDecoded;
+  const int bytesPerPixel = FDecoded.PixelFormat() == TPixelFormat::pf8bit ? 1 : 3;
+  if (!scaledToFit) {
+    FFitted.NewImageForWriting(stored.Width, stored.Height, FDecoded.PixelFormat(), FDecoded.Palette());
+    AreaAverage(FDecoded.Bits(), FDecoded.Width(), FDecoded.Height(), FDecoded.Stride(), FFitted.Bits(), stored.Width,
+                stored.Height, FFitted.Stride(), bytesPerPixel);
+    rows = &FFitted;
+  }
+  if (FOrientation == TOrientation::Upright) {
+    FFitted.SaveToStream(frame);
+    return;
+  }
+  const TFrameSize upright = FTarget;
+  std::uint8_t* bits = FrameRows(frame, start, upright.Width, upright.Height, rows->PixelFormat(), rows->Palette());
+  TurnUpright({rows->Bits(), {rows->Width(), rows->Height()}, rows->Stride()}, FOrientation, bytesPerPixel, bits,
+              DIBStride(upright.Width, 8 * bytesPerPixel));
 }

@@ -2,7 +2,9 @@
 // held as, at its natural size or fitted to a box. Fitted frames are decoded
 // with the library's DCT scaling at the smallest scale not below the fitted
 // size, then area-averaged to it, so a camera-size frame never exists at full
-// size in memory. Each decoder has its own library object and pixel memory:
+// size in memory. A frame whose Exif block says it is stored turned is held
+// upright: its sizes are the upright ones, and its decoded rows are turned
+// into the frame. Each decoder has its own library object and pixel memory:
 // one per thread decodes in parallel.
 #pragma once
 
@@ -10,11 +12,13 @@
 #include <span>
 
 #include "img360/fit_size.h"
+#include "jpeg/exif_orientation.h"
 #include "jpeg/jpeg_decompressor.h"
 #include "platform/core/bitmap.h"
 
 // A frame as its header describes it: its natural size, the size it is held
-// at (fitted to the box, or natural), and whether it decodes to gray.
+// at (fitted to the box, or natural), both upright, and whether it decodes to
+// gray.
 struct TFrameShape {
   TFrameSize Natural;
   TFrameSize Held;
@@ -50,6 +54,10 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   // Those bytes and the datastream's, which the decode holds in memory.
   std::int64_t DecodeBytes() override;
 
+  // How the datastream whose header was read last is stored; Upright for one
+  // read from a stream.
+  TOrientation Orientation() const { return FOrientation; }
+
  protected:
   // The library's failures with its words and the facts of a load
   // (ELoadFailure): not a JPEG datastream (its first two bytes), or damaged;
@@ -75,14 +83,18 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   bool TakeContinuation();
   // The image whose header was read into the frame.
   void DecodeHeaderRead(TMemoryStream& frame);
+  // The fitted size as the library's output lies: turned back when the
+  // frame is stored turned.
+  TFrameSize StoredTarget() const;
 
   std::span<const std::uint8_t> FBytes;
   std::span<const std::uint8_t> FContinuation;  // not yet handed to the library
   bool FReadingBytes = false;
   int FBoxWidth = 0;
   int FBoxHeight = 0;
-  TFrameSize FTarget;  // the fitted size of the image whose header was read last
-  TBitmap FDecoded;    // kept between fitted frames: one of the same size reuses its pixels
+  TFrameSize FTarget;  // the fitted size of the image whose header was read last, upright
+  TOrientation FOrientation = TOrientation::Upright;
+  TBitmap FDecoded;  // kept between fitted frames: one of the same size reuses its pixels
   TBitmap FFitted;
 };
 

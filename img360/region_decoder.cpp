@@ -1,8 +1,10 @@
 #include "img360/region_decoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "img360/upright_rows.h"
 #include "jpeg/restart_entry.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
@@ -31,6 +33,14 @@ std::optional<TMCUGrid> RestartGrid(const jpeg_decompress_struct& info) {
   return TMCUGrid{(std::int64_t(info.image_width) + mcuWidth - 1) / mcuWidth, info.max_v_samp_factor * DCTSIZE};
 }
 
+// The region cut to a picture of that size: an empty one where they do not meet.
+TRegion ClippedRegion(TRegion region, TFrameSize size) {
+  const int left = std::clamp(region.Left, 0, size.Width), top = std::clamp(region.Top, 0, size.Height);
+  const int right = std::clamp(region.Left + std::max(0, region.Width), left, size.Width);
+  const int bottom = std::clamp(region.Top + std::max(0, region.Height), top, size.Height);
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_t> datastream, int eighths,
@@ -40,6 +50,13 @@ TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_
   BeginBytes(datastream);
   auto end = OnScopeExit([this] { EndBytes(); });
   ScaleOutput(eighths);
+  // A frame stored turned: the region is found in the stored picture, and
+  // its rows turned upright once decoded.
+  const TOrientation orientation = Orientation();
+  const TFrameSize stored{int(Info().output_width), int(Info().output_height)};
+  const bool turned = orientation != TOrientation::Upright;
+  if (turned) region = StoredRegion(ClippedRegion(region, UprightSize(stored, orientation)), stored, orientation);
+  TBitmap& rows = turned ? FStored : target;
   // Entered at a restart marker above the region, the datastream's rows
   // above that marker are not even entropy-decoded.
   int rowsLeftOut = 0;
@@ -52,11 +69,17 @@ TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_
   }
   TRegion decoded = DecompressRegionToRows(
       region, [&](int width, int height, TPixelFormat format, const std::vector<TRGBQuad>& palette) {
-        target.NewImageForWriting(width, height, format, palette);
-        return target.Bits();
+        rows.NewImageForWriting(width, height, format, palette);
+        return rows.Bits();
       });
   decoded.Top += rowsLeftOut;
-  return decoded;
+  if (!turned) return decoded;
+  const TRegion upright = UprightRegion(decoded, stored, orientation);
+  if (upright.Width <= 0 || upright.Height <= 0) return upright;
+  target.NewImageForWriting(upright.Width, upright.Height, rows.PixelFormat(), rows.Palette());
+  TurnUpright({rows.Bits(), {rows.Width(), rows.Height()}, rows.Stride()}, orientation,
+              rows.PixelFormat() == TPixelFormat::pf8bit ? 1 : 3, target.Bits(), target.Stride());
+  return upright;
 }
 
 std::optional<TRestartEntry> TRegionDecoder::EntryAbove(std::span<const std::uint8_t> datastream, const TRegion& region,

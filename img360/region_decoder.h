@@ -18,11 +18,12 @@ class TRegionDecoder : public TFrameDecoder {
   using TFrameDecoder::TFrameDecoder;
   using TRegion = TJPEGDecompressor::TRegion;
 
-  // Decodes `region` (in pixels of the image scaled to eighths / 8, 1 to 8)
-  // of the datastream into the target: the decoder's bitmap layout, as
-  // DecodeFrame writes it, the same pixels as the whole image decoded at that
-  // scale. Returns the region the target holds: the one asked, clipped to the
-  // image. Warnings go to OnWarning; failures are the decompressor's.
+  // Decodes `region` (in pixels of the image scaled to eighths / 8, 1 to 8,
+  // upright as DecodeFrame holds it) of the datastream into the target: the
+  // decoder's bitmap layout, as DecodeFrame writes it, the same pixels as the
+  // whole image decoded at that scale and turned upright. Returns the region
+  // the target holds: the one asked, clipped to the image. Warnings go to
+  // OnWarning; failures are the decompressor's.
   TRegion DecodeRegion(std::span<const std::uint8_t> datastream, int eighths, TRegion region, TBitmap& target);
 
   // Whether a datastream with restart markers is entered at the marker above
@@ -38,6 +39,7 @@ class TRegionDecoder : public TFrameDecoder {
                                           int& rowsLeftOut);
 
   bool FEnterAtRestarts = true;
+  TBitmap FStored;  // a region of a frame stored turned, as the library gives it
 };
 
 // The smallest scale M / 8 whose output shows the image at least `zoom`

@@ -3,7 +3,8 @@
 // gone or changed while zoomed, which leaves the frame showing as held; a
 // storm of Ctrl+wheel events and resizes while regions decode; a frame whose
 // header declares more than a frame may have. What shows at 100 % is
-// compared with djpeg's whole decode of the file.
+// compared with djpeg's whole decode of the file; frames stored turned show
+// upright, against ImageMagick turning them by their tag.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -56,6 +57,25 @@ class StageFrames : public AppTest {
       const fs::path pnm = scratch / "frame.pnm";
       if (RunCommand("djpeg -pnm -outfile " + ShellQuote(pnm.string()) + " " + ShellQuote(jpeg.string())) != 0)
         throw std::runtime_error("djpeg failed");
+      FReferences.push_back(ReadPNM(pnm));
+      ++i;
+    }
+    return folder;
+  }
+  // The same of one size, stored with these Exif Orientations; the
+  // references are ImageMagick's decodes turned as each tag says.
+  fs::path WriteTurnedFrames(FrameSize stored, std::initializer_list<int> orientations) {
+    const fs::path folder = FDir / "spin";
+    fs::create_directories(folder);
+    int i = 0;
+    for (int orientation : orientations) {
+      TempDir scratch;
+      const TBytes jpeg = ReadFileBytes(MakeJPEG(scratch, "frame", stored.Width, stored.Height, ""));
+      WriteFileBytes(FrameFile(folder, i), WithExifOrientation(scratch, jpeg, orientation));
+      const fs::path pnm = scratch / "frame.pnm";
+      if (RunCommand("convert " + ShellQuote(FrameFile(folder, i).string()) + " -auto-orient " +
+                     ShellQuote(pnm.string())) != 0)
+        throw std::runtime_error("convert failed");
       FReferences.push_back(ReadPNM(pnm));
       ++i;
     }
@@ -141,6 +161,28 @@ TEST_F(StageFrames, OfDifferentSizesEachShowWholeFittedAndTheirOwnPixelsAt100Per
   // to the next: each shows its own pixels.
   Dispatch([&] { View().ZoomAbout(1.0, Middle()); });
   for (int frame : {0, 1, 0}) {
+    SCOPED_TRACE(frame);
+    Dispatch([&] { View().ShowFrame(frame); });
+    ASSERT_TRUE(WaitSharp());
+    EXPECT_LT(DifferenceAtMiddle(frame), 1.0);
+  }
+}
+
+TEST_F(StageFrames, FramesStoredTurnedShowUprightFittedAndAt100Percent) {
+  // Stored wide and turned a quarter each way: upright, they stand tall.
+  Open(WriteTurnedFrames({1400, 600}, {6, 8, 3}));
+  ASSERT_EQ(View().FrameCount(), 3);
+  const int width = View().Width(), height = View().Height();
+  const QRgb backdrop = qRgb(RedOf(kViewerBackdrop), GreenOf(kViewerBackdrop), BlueOf(kViewerBackdrop));
+  const double tallWidth = 600.0 * std::min(double(width) / 600, double(height) / 1400);
+  const int beside = int((width - tallWidth) / 4);
+  ASSERT_GT(beside, 2);
+  QImage shown = Grab();
+  EXPECT_EQ(shown.pixel(beside, height / 2), backdrop) << "held upright, the frame stands in the middle";
+  EXPECT_NE(shown.pixel(width / 2, height / 2), backdrop);
+
+  Dispatch([&] { View().ZoomAbout(1.0, Middle()); });
+  for (int frame : {0, 1, 2}) {
     SCOPED_TRACE(frame);
     Dispatch([&] { View().ShowFrame(frame); });
     ASSERT_TRUE(WaitSharp());

@@ -106,6 +106,70 @@ TEST_P(RegionDecode, EveryPixelIsDjpegsAtTheSameScale) {
 INSTANTIATE_TEST_SUITE_P(Streams, RegionDecode, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Frames stored turned, with the Orientation in their Exif block: the region
+// asked for is of the upright picture, whose pixels are djpeg's whole decode
+// at the scale turned by ImageMagick as the tag says.
+struct OrientationCase {
+  const char* name;
+  int orientation;
+  const char* magickName;  // ImageMagick's -orient for it
+};
+void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
+
+const OrientationCase kOrientations[] = {
+    {"upright", 1, "TopLeft"},         {"mirrored", 2, "TopRight"},     {"rotated180", 3, "BottomRight"},
+    {"flipped", 4, "BottomLeft"},      {"transposed", 5, "LeftTop"},    {"rotated90", 6, "RightTop"},
+    {"transversed", 7, "RightBottom"}, {"rotated270", 8, "LeftBottom"},
+};
+
+const RegionCase kTurnedCases[] = {
+    {"baseline", "", 8, {40, 50, 60, 70}},
+    {"halfScale", "", 4, {10, 20, 40, 30}},
+    {"grayThreeEighths", "-grayscale", 3, {5, 9, 40, 30}},
+    {"partlyOutside", "", 8, {120, 100, 100, 100}},
+    // The stored rows above the region are entered at a restart marker, on
+    // whichever side of the upright picture they lie.
+    {"enteredAtARestart", "-restart 1B", 8, {100, 100, 100, 100}, 256, 600},
+};
+
+class TurnedRegionDecode : public ::testing::TestWithParam<std::tuple<RegionCase, OrientationCase>> {};
+
+TEST_P(TurnedRegionDecode, EveryPixelIsDjpegsWholeFrameTurned) {
+  const auto& [c, o] = GetParam();
+  TempDir dir;
+  const std::filesystem::path stored = MakeJPEG(dir, c.name, c.width, c.height, c.cjpeg);
+  const TBytes datastream = WithExifOrientation(dir, ReadFileBytes(stored), o.orientation);
+  const std::filesystem::path pnm = dir / "reference.pnm";
+  ASSERT_EQ(
+      RunCommand("djpeg -scale " + std::to_string(c.eighths) + "/8 -pnm " + ShellQuote((dir / "tagged.jpg").string()) +
+                 " | convert - -orient " + o.magickName + " -auto-orient pnm:" + ShellQuote(pnm.string())),
+      0);
+  const TPNMImage reference = ReadPNM(pnm);
+
+  TRegionDecoder decoder(nullptr);
+  TBitmap region;
+  const TRegion got = decoder.DecodeRegion(datastream, c.eighths, c.region, region);
+  const int right = std::min(c.region.Left + c.region.Width, reference.Width);
+  const int bottom = std::min(c.region.Top + c.region.Height, reference.Height);
+  ASSERT_EQ(got, (TRegion{c.region.Left, c.region.Top, right - c.region.Left, bottom - c.region.Top}));
+  ASSERT_EQ(region.Width(), got.Width);
+  ASSERT_EQ(region.Height(), got.Height);
+  const auto level = [&](std::uint8_t v) { return reference.Channels == 1 ? GrayPalette[v >> 2] : v; };
+  for (int y = 0; y < got.Height; ++y)
+    for (int x = 0; x < got.Width; ++x) {
+      const int rx = got.Left + x, ry = got.Top + y;
+      ASSERT_EQ(region.Pixel(x, y),
+                RGBColor(level(reference.Red(rx, ry)), level(reference.Green(rx, ry)), level(reference.Blue(rx, ry))))
+          << "pixel " << x << ", " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exif, TurnedRegionDecode,
+                         ::testing::Combine(::testing::ValuesIn(kTurnedCases), ::testing::ValuesIn(kOrientations)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
 // Scan data made bad from just after its start to `end`, markers and stuffed
 // bytes left as they are.
 TBytes Damaged(TBytes jpeg, std::size_t end) {

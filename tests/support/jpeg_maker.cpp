@@ -113,3 +113,13 @@ TBytes WithDeclaredSize(TBytes jpeg, int width, int height) {
     }
   throw std::runtime_error("no frame header to declare a size in");
 }
+
+TBytes WithExifOrientation(const TempDir& dir, const TBytes& jpeg, int orientation, const std::string& byteOrder,
+                           const std::string& name) {
+  const std::filesystem::path file = dir / (name + ".jpg");
+  WriteFileBytes(file, jpeg);
+  std::string command = "exiftool -q -q -overwrite_original -n -Orientation=" + std::to_string(orientation);
+  if (!byteOrder.empty()) command += " -ExifByteOrder=" + byteOrder;
+  RunOrThrow(command + " " + ShellQuote(file.string()));
+  return ReadFileBytes(file);
+}

@@ -35,3 +35,9 @@ TBytes EncodeJPEG(int width, int height, bool progressive);
 // The datastream with its first frame header (baseline or progressive)
 // declaring width x height instead; std::runtime_error when it has none.
 TBytes WithDeclaredSize(TBytes jpeg, int width, int height);
+
+// The datastream with exiftool's Exif block saying the Orientation (1 to 8),
+// in the byte order given ("II" little-endian, "MM" big-endian, "" exiftool's
+// own); made in dir/<name>.jpg. Throws std::runtime_error when exiftool fails.
+TBytes WithExifOrientation(const TempDir& dir, const TBytes& jpeg, int orientation, const std::string& byteOrder = "",
+                           const std::string& name = "tagged");

@@ -1,5 +1,7 @@
 // k360 info: what a container holds and what the viewer will hold of it.
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "img360/load_memory.h"
 #include "platform/core/exceptions.h"
@@ -29,6 +31,30 @@ TJPEGFacts ReadFacts(const TFrameSource& source, std::size_t index, std::vector<
   }
 }
 
+// The turn that shows a frame stored so upright, in exiftool's words (a
+// mirror first, then a turn).
+const char* UprightTurn(TOrientation orientation) {
+  switch (orientation) {
+    case TOrientation::Upright:
+      return "none";
+    case TOrientation::Mirrored:
+      return "mirror horizontal";
+    case TOrientation::Rotated180:
+      return "rotate 180";
+    case TOrientation::Flipped:
+      return "mirror vertical";
+    case TOrientation::Transposed:
+      return "mirror horizontal and rotate 270 CW";
+    case TOrientation::Rotated90:
+      return "rotate 90 CW";
+    case TOrientation::Transversed:
+      return "mirror horizontal and rotate 90 CW";
+    case TOrientation::Rotated270:
+      return "rotate 270 CW";
+  }
+  return "none";
+}
+
 }  // namespace
 
 int RunInfo(const TArgs& arguments) {
@@ -56,6 +82,7 @@ int RunInfo(const TArgs& arguments) {
   if (store.Count() > 0)
     std::printf("%5s %10s %11s %10s %11s %8s\n", "frame", "bytes", "size", "components", "progressive", "warnings");
   std::int64_t held = 0;
+  std::vector<std::pair<std::size_t, TOrientation>> turned;
   for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
     TJPEGFacts facts;
     std::string length = "-";
@@ -72,7 +99,12 @@ int RunInfo(const TArgs& arguments) {
     const char* progressive = !facts.Found ? "-" : facts.Progressive ? "yes" : "no";
     std::printf("%5zu %10s %11s %10s %11s %8zu\n", i, length.c_str(), size.c_str(), components.c_str(), progressive,
                 load.Warnings[i].size());
+    if (facts.Orientation != TOrientation::Upright) turned.emplace_back(i, facts.Orientation);
   }
+  // Frames a camera stored on their side, which the sizes above show upright.
+  if (!turned.empty()) std::printf("stored turned, shown upright (Exif Orientation):\n");
+  for (const auto& [index, orientation] : turned)
+    std::printf("  %s: %d, %s\n", FrameName(int(index)).c_str(), int(orientation), UprightTurn(orientation));
   bool warned = false;
   for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
     for (const std::string& warning : load.Warnings[i]) {

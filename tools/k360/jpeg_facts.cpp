@@ -17,5 +17,6 @@ TJPEGFacts ReadJPEGFacts(const std::uint8_t* data, std::size_t size) {
     facts.Found = true;
     return false;
   });
+  if (facts.Found) facts.Orientation = ExifOrientation({data, size});
   return facts;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "jpeg/exif_orientation.h"
+
 struct TJPEGFacts {
   bool Found = false;  // a frame header was reached
   int Width = 0;
@@ -12,6 +14,8 @@ struct TJPEGFacts {
   int Components = 0;
   bool Progressive = false;
   bool Arithmetic = false;
+  // From the Exif block before the frame header; Upright without one.
+  TOrientation Orientation = TOrientation::Upright;
 };
 
 // Walks the markers from the start of image to the first frame header. Stops
