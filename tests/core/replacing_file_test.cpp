@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/replacing_file.h"
 #include "tests/support/bytes.h"
 #include "tests/support/test_files.h"
-#include "tools/k360/replacing_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "tools/k360/replacing_file.h"
+#include "platform/core/replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
