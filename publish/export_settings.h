@@ -17,11 +17,11 @@ struct TExportSettings {
   // The time one turn of the row takes: every frame shows for SecondsPerTurn
   // / frames per row, so a bounce (there and back) takes nearly twice it.
   double SecondsPerTurn = kDefaultSecondsPerTurn;
-  int Turns = 1;           // the turns of each row played
-  std::optional<int> Row;  // the row played, from 0 (the lowest); none: the start row
-  bool AllRows = false;    // every row in turn, the lowest first
-  bool Bounce = false;     // back and forth between the row's ends
-  bool Reverse = false;    // the other way than the spin turns
+  int Turns = 1;                        // the turns of each row played
+  std::optional<int> Row;               // the row played, from 0 (the lowest); none: the start row
+  bool AllRows = false;                 // every row in turn, the lowest first
+  bool Bounce = false;                  // back and forth between the row's ends
+  bool Reverse = false;                 // the other way than the spin turns
   int Quality = kDefaultExportQuality;  // 1 (smallest) to 100 (best)
 };
 

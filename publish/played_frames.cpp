@@ -12,9 +12,9 @@ std::vector<int> PlayedRows(const TSpinPosition& spin, const TExportSettings& se
   const int row = settings.Row.value_or(spin.Row());
   if (row < 0 || row >= spin.Rows()) {
     throw EExportSetting("no row " + std::to_string(row) + ": the spin has " +
-                         (spin.Rows() == 1 ? std::string("one row (0)")
-                                           : std::to_string(spin.Rows()) + " rows (0 to " +
-                                                 std::to_string(spin.Rows() - 1) + ")"));
+                         (spin.Rows() == 1
+                              ? std::string("one row (0)")
+                              : std::to_string(spin.Rows()) + " rows (0 to " + std::to_string(spin.Rows() - 1) + ")"));
   }
   rows.push_back(row);
   return rows;

@@ -49,13 +49,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlayedCase{"OneTurn", kOneRow, 4, {}, {0, 1, 2, 3}},
         PlayedCase{"Reverse", kOneRow, 4, With([](TExportSettings& s) { s.Reverse = true; }), {0, 3, 2, 1}},
         PlayedCase{"Bounce", kOneRow, 4, With([](TExportSettings& s) { s.Bounce = true; }), {0, 1, 2, 3, 2, 1}},
-        PlayedCase{"BounceReversedStartsAtTheOtherEnd", kOneRow, 4, With([](TExportSettings& s) {
+        PlayedCase{"BounceReversedStartsAtTheOtherEnd",
+                   kOneRow,
+                   4,
+                   With([](TExportSettings& s) {
                      s.Bounce = true;
                      s.Reverse = true;
                    }),
                    {3, 2, 1, 0, 1, 2}},
         PlayedCase{"TwoTurns", kOneRow, 3, With([](TExportSettings& s) { s.Turns = 2; }), {0, 1, 2, 0, 1, 2}},
-        PlayedCase{"BounceTwice", kOneRow, 3, With([](TExportSettings& s) {
+        PlayedCase{"BounceTwice",
+                   kOneRow,
+                   3,
+                   With([](TExportSettings& s) {
                      s.Bounce = true;
                      s.Turns = 2;
                    }),
@@ -63,16 +69,25 @@ INSTANTIATE_TEST_SUITE_P(
         PlayedCase{"OneFrameBounces", kOneRow, 1, With([](TExportSettings& s) { s.Bounce = true; }), {0}},
         PlayedCase{"TheStartRow", kThreeRowsOfFour, 12, {}, {4, 5, 6, 7}},
         PlayedCase{"ARowAsked", kThreeRowsOfFour, 12, With([](TExportSettings& s) { s.Row = 2; }), {8, 9, 10, 11}},
-        PlayedCase{"AllRowsLowestFirst", kThreeRowsOfFour, 12, With([](TExportSettings& s) { s.AllRows = true; }),
+        PlayedCase{"AllRowsLowestFirst",
+                   kThreeRowsOfFour,
+                   12,
+                   With([](TExportSettings& s) { s.AllRows = true; }),
                    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        PlayedCase{"AllRowsEachTurnedTwice", kThreeRowsOfFour, 12, With([](TExportSettings& s) {
+        PlayedCase{"AllRowsEachTurnedTwice",
+                   kThreeRowsOfFour,
+                   12,
+                   With([](TExportSettings& s) {
                      s.AllRows = true;
                      s.Turns = 2;
                      s.Reverse = true;
                    }),
                    {0, 3, 2, 1, 0, 3, 2, 1, 4, 7, 6, 5, 4, 7, 6, 5, 8, 11, 10, 9, 8, 11, 10, 9}},
         PlayedCase{"TheSpinsOwnWay", kReversedRow, 4, {}, {0, 3, 2, 1}},
-        PlayedCase{"ReversedAgainturnsAsShot", kReversedRow, 4, With([](TExportSettings& s) { s.Reverse = true; }),
+        PlayedCase{"ReversedAgainturnsAsShot",
+                   kReversedRow,
+                   4,
+                   With([](TExportSettings& s) { s.Reverse = true; }),
                    {0, 1, 2, 3}},
         // A layout that does not hold the frames is one row of them, as the viewer takes it.
         PlayedCase{"ALayoutNotHoldingTheFrames", kThreeRowsOfFour, 5, {}, {0, 1, 2, 3, 4}}),

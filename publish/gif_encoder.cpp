@@ -1,0 +1,146 @@
+#include <gif_lib.h>
+#include <libimagequant.h>
+
+#include <exception>
+
+#include "publish/image_encoders.h"
+#include "publish/played_frames.h"
+
+namespace {
+
+struct TAttrFree {
+  void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
+};
+struct TImageFree {
+  void operator()(liq_image* image) const { liq_image_destroy(image); }
+};
+struct TResultFree {
+  void operator()(liq_result* result) const { liq_result_destroy(result); }
+};
+struct TColorMapFree {
+  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+// Closing writes the trailer; the encoder closes it itself when it finishes,
+// this only when it fails before.
+struct TGifClose {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    EGifCloseFile(gif, &error);
+  }
+};
+
+class TGIFEncoder : public TFrameEncoder {
+ public:
+  TGIFEncoder(const TEncoderSetup& setup, TStream& file);
+  int Channels() const override { return 4; }
+  void Add(const TFramePixels& pixels) override;
+  void Finish() override;
+
+ private:
+  TEncoderSetup FSetup;
+  TStream& FFile;
+  std::exception_ptr FWriteFailure;  // parked by the write callback: nothing unwinds through giflib
+  std::unique_ptr<GifFileType, TGifClose> FGif;
+  std::unique_ptr<liq_attr, TAttrFree> FAttr;
+  std::vector<std::uint8_t> FIndexes;
+  int FPlace = 0;
+
+  static int Write(GifFileType* gif, const GifByteType* bytes, int length);
+  void Check(int result, const char* doing);
+  static std::string ErrorText(int error) {
+    const char* text = GifErrorString(error);
+    return text ? text : "error " + std::to_string(error);
+  }
+  int DelayCentiseconds(int place) const {
+    const auto start = [&](int at) { return FrameStart(at, FSetup.SecondsPerTurn, FSetup.FramesPerRow, 100); };
+    return int(start(place + 1) - start(place));
+  }
+};
+
+int TGIFEncoder::Write(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto& self = *static_cast<TGIFEncoder*>(gif->UserData);
+  if (self.FWriteFailure) return 0;
+  try {
+    WriteOutput(self.FFile, bytes, std::size_t(length), self.FSetup.Target);
+    return length;
+  } catch (...) {
+    self.FWriteFailure = std::current_exception();
+    return 0;
+  }
+}
+
+void TGIFEncoder::Check(int result, const char* doing) {
+  if (FWriteFailure) std::rethrow_exception(FWriteFailure);
+  if (result != GIF_OK)
+    throw EExportWrite(FSetup.Target + ": cannot " + doing + ": " + ErrorText(FGif ? FGif->Error : 0));
+}
+
+TGIFEncoder::TGIFEncoder(const TEncoderSetup& setup, TStream& file) : FSetup(setup), FFile(file) {
+  if (setup.Canvas.Width > 65535 || setup.Canvas.Height > 65535)
+    throw EExportWrite(setup.Target + ": cannot encode more than 65535 pixels a side as GIF");
+  int error = 0;
+  FGif.reset(EGifOpen(this, Write, &error));
+  if (!FGif) throw EExportWrite(setup.Target + ": cannot write: " + ErrorText(error));
+  EGifSetGifVersion(FGif.get(), true);
+  Check(EGifPutScreenDesc(FGif.get(), setup.Canvas.Width, setup.Canvas.Height, 8, 0, nullptr), "write");
+  // The application extension browsers read as "loop for ever" (count 0).
+  Check(EGifPutExtensionLeader(FGif.get(), APPLICATION_EXT_FUNC_CODE), "write");
+  Check(EGifPutExtensionBlock(FGif.get(), 11, "NETSCAPE2.0"), "write");
+  const GifByteType loop[3] = {1, 0, 0};
+  Check(EGifPutExtensionBlock(FGif.get(), 3, loop), "write");
+  Check(EGifPutExtensionTrailer(FGif.get()), "write");
+
+  FAttr.reset(liq_attr_create());
+  if (!FAttr) throw EOutOfMemory();
+  liq_set_quality(FAttr.get(), 0, setup.Quality);
+  FIndexes.resize(std::size_t(setup.Canvas.Width) * std::size_t(setup.Canvas.Height));
+}
+
+void TGIFEncoder::Add(const TFramePixels& pixels) {
+  // A palette of its own for each frame, dithered, as good as the quality asks.
+  std::unique_ptr<liq_image, TImageFree> image(
+      liq_image_create_rgba(FAttr.get(), pixels.Samples.data(), pixels.Width, pixels.Height, 0));
+  if (!image) throw EOutOfMemory();
+  liq_result* quantized = nullptr;
+  if (liq_image_quantize(image.get(), FAttr.get(), &quantized) != LIQ_OK)
+    throw EExportWrite(FSetup.Target + ": cannot choose the frame's colours");
+  std::unique_ptr<liq_result, TResultFree> result(quantized);
+  liq_set_dithering_level(result.get(), 1.0f);
+  if (liq_write_remapped_image(result.get(), image.get(), FIndexes.data(), FIndexes.size()) != LIQ_OK)
+    throw EExportWrite(FSetup.Target + ": cannot choose the frame's colours");
+  const liq_palette& palette = *liq_get_palette(result.get());
+
+  // GIF palettes hold a power of two colours.
+  int size = 2;
+  while (size < int(palette.count)) size *= 2;
+  std::vector<GifColorType> colors(std::size_t(size), GifColorType{0, 0, 0});
+  for (unsigned i = 0; i < palette.count; ++i)
+    colors[i] = GifColorType{palette.entries[i].r, palette.entries[i].g, palette.entries[i].b};
+  std::unique_ptr<ColorMapObject, TColorMapFree> map(GifMakeMapObject(size, colors.data()));
+  if (!map) throw EOutOfMemory();
+
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DelayTime = DelayCentiseconds(FPlace++);
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  const std::size_t length = EGifGCBToExtension(&control, extension);
+  Check(EGifPutExtension(FGif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension), "write");
+  Check(EGifPutImageDesc(FGif.get(), 0, 0, pixels.Width, pixels.Height, false, map.get()), "write");
+  for (int y = 0; y < pixels.Height; ++y)
+    Check(EGifPutLine(FGif.get(), FIndexes.data() + std::size_t(y) * std::size_t(pixels.Width), pixels.Width),
+          "write");
+}
+
+void TGIFEncoder::Finish() {
+  int error = 0;
+  const int closed = EGifCloseFile(FGif.release(), &error);
+  if (FWriteFailure) std::rethrow_exception(FWriteFailure);
+  if (closed != GIF_OK) throw EExportWrite(FSetup.Target + ": cannot write: " + ErrorText(error));
+}
+
+}  // namespace
+
+std::unique_ptr<TFrameEncoder> MakeGIFEncoder(const TEncoderSetup& setup, TStream& file) {
+  return std::make_unique<TGIFEncoder>(setup, file);
+}
