@@ -52,8 +52,8 @@ TEST(Mp4Export, TheIndexComesBeforeTheData) {
   TExportSettings settings;
   settings.Box = {120, 82};
   ExportPaths({BikeFolder()}, video, settings);
-  const std::string atoms = Output("ffprobe -v trace " + ShellQuote(video.string()) +
-                                   " 2>&1 | grep -o \"type:'[a-z]*' parent:'root'\"");
+  const std::string atoms =
+      Output("ffprobe -v trace " + ShellQuote(video.string()) + " 2>&1 | grep -o \"type:'[a-z]*' parent:'root'\"");
   const std::size_t movie = atoms.find("type:'moov'"), data = atoms.find("type:'mdat'");
   ASSERT_NE(movie, std::string::npos) << atoms;
   ASSERT_NE(data, std::string::npos) << atoms;
