@@ -1,5 +1,6 @@
 #include <gif_lib.h>
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <exception>
 
@@ -90,6 +91,9 @@ TGIFEncoder::TGIFEncoder(const TEncoderSetup& setup, TStream& file) : FSetup(set
   Check(EGifPutExtensionBlock(FGif.get(), 3, loop), "write");
   Check(EGifPutExtensionTrailer(FGif.get()), "write");
 
+  // libimagequant's OpenMP threads spin between its many short loops: on a
+  // frame of an export they cost ten times the CPU for a slower result.
+  omp_set_num_threads(1);
   FAttr.reset(liq_attr_create());
   if (!FAttr) throw EOutOfMemory();
   liq_set_quality(FAttr.get(), 0, setup.Quality);
@@ -128,8 +132,7 @@ void TGIFEncoder::Add(const TFramePixels& pixels) {
   Check(EGifPutExtension(FGif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension), "write");
   Check(EGifPutImageDesc(FGif.get(), 0, 0, pixels.Width, pixels.Height, false, map.get()), "write");
   for (int y = 0; y < pixels.Height; ++y)
-    Check(EGifPutLine(FGif.get(), FIndexes.data() + std::size_t(y) * std::size_t(pixels.Width), pixels.Width),
-          "write");
+    Check(EGifPutLine(FGif.get(), FIndexes.data() + std::size_t(y) * std::size_t(pixels.Width), pixels.Width), "write");
 }
 
 void TGIFEncoder::Finish() {

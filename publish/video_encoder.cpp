@@ -132,12 +132,12 @@ TVideoEncoder::TVideoEncoder(TVideoCodec codec, const TEncoderSetup& setup, cons
   Check(av_frame_get_buffer(FFrame.get(), 0), "encode");
 
   FScale.reset(sws_getContext(context.width, context.height, AV_PIX_FMT_RGB24, context.width, context.height,
-                              AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
-                              nullptr, nullptr));
+                              AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                              nullptr));
   if (!FScale) throw EOutOfMemory();
   // Full-range RGB into the limited range of BT.709.
-  sws_setColorspaceDetails(FScale.get(), sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709),
-                           0, 0, 1 << 16, 1 << 16);
+  sws_setColorspaceDetails(FScale.get(), sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0,
+                           0, 1 << 16, 1 << 16);
 }
 
 void TVideoEncoder::Add(const TFramePixels& pixels) {

@@ -30,12 +30,9 @@ class TWebPEncoder : public TFrameEncoder {
   WebPConfig FConfig{};
   int FPlace = 0;  // frames added
 
-  int StartMs(int place) const {
-    return int(FrameStart(place, FSetup.SecondsPerTurn, FSetup.FramesPerRow, 1000));
-  }
+  int StartMs(int place) const { return int(FrameStart(place, FSetup.SecondsPerTurn, FSetup.FramesPerRow, 1000)); }
   [[noreturn]] void Refused(const char* doing) const {
-    throw EExportWrite(FSetup.Target + ": cannot " + doing + ": " +
-                       WebPAnimEncoderGetError(FEncoder.get()));
+    throw EExportWrite(FSetup.Target + ": cannot " + doing + ": " + WebPAnimEncoderGetError(FEncoder.get()));
   }
 };
 
