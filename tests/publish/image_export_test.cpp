@@ -34,8 +34,7 @@ TEST_P(ImageExportTest, LoopsForEverThroughEveryFrameOnOneCanvas) {
   }
   EXPECT_EQ(delays.size(), 34u);
   for (int delay : delays) EXPECT_NEAR(delay, 400 / 34.0, 1.0);
-  EXPECT_NE(Output("identify -verbose " + ShellQuote(image.string() + "[0]")).find("Iterations: 0"),
-            std::string::npos)
+  EXPECT_NE(Output("identify -verbose " + ShellQuote(image.string() + "[0]")).find("Iterations: 0"), std::string::npos)
       << "loops for ever";
 }
 

@@ -41,7 +41,8 @@ TEST_P(VideoExportTest, PlaysOneTurnOfTheFramesAsTheViewerFitsThem) {
   EXPECT_GT(MeanDifference(decoded, BikeFrameAtHalf(20, dir.Path())), 5.0) << "another frame differs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, VideoExportTest, testing::Values(VideoCase{"Mp4", "spin.mp4", "h264"}),
+INSTANTIATE_TEST_SUITE_P(Kinds, VideoExportTest,
+                         testing::Values(VideoCase{"Mp4", "spin.mp4", "h264"}, VideoCase{"WebM", "spin.webm", "vp9"}),
                          [](const testing::TestParamInfo<VideoCase>& info) { return std::string(info.param.name); });
 
 // A page starts playing before the whole file has come: the movie box, with
