@@ -47,13 +47,12 @@ TEST(K360Export, WritesTheResultLineAndNothingElseWithoutATerminal) {
 TEST(K360Export, ShowsItsProgressOnATerminal) {
   TempDir dir;
   std::string out;
-  const std::string command = ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " export -o " +
-                              Q(dir / "spin.gif") + " --size 120x82 " + Q(kBike);
+  const std::string command = ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " export -o " + Q(dir / "spin.gif") +
+                              " --size 120x82 " + Q(kBike);
   ASSERT_EQ(RunCommand("script -qec " + ShellQuote(command) + " /dev/null", &out), 0) << out;
   EXPECT_NE(out.find("loading frame 34 of 34"), std::string::npos) << out;
   EXPECT_NE(out.find("encoding frame 34 of 34, 0 s left"), std::string::npos) << out;
-  EXPECT_NE(out.find("\r\033[K" + (dir / "spin.gif").string() + ": animated GIF, 120x82, 34 frames"),
-            std::string::npos)
+  EXPECT_NE(out.find("\r\033[K" + (dir / "spin.gif").string() + ": animated GIF, 120x82, 34 frames"), std::string::npos)
       << out;
 }
 
@@ -81,7 +80,8 @@ TEST_P(K360ExportRefusal, SaysWhyInOneLineAndLeavesTheFolderAsItWas) {
   const fs::path output = dir / "out" / "spin.mp4";
   fs::create_directory(dir / "out");
   WriteFileBytes(output, {'o', 'l', 'd'});
-  const std::string out = c.args.find("@OUT@.") != std::string::npos ? (dir / "out" / "spin").string() : output.string();
+  const std::string out =
+      c.args.find("@OUT@.") != std::string::npos ? (dir / "out" / "spin").string() : output.string();
   TRun run = K360(Replaced(c.args, ShellQuote(out), broken.string()));
   EXPECT_EQ(run.Status, c.status);
   EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), Replaced(c.says, out, broken.string()));
@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusalCase{"AFrameFailsHalfWay", "export -o @OUT@ @BROKEN@", 1,
                     "k360: @BROKEN@/frame_006.jpg: not a JPEG image (it starts with 0x6e 0x6f)"},
-        RefusalCase{"AMissingInput", "export -o @OUT@ @BROKEN@/none.360", 1, "k360: @BROKEN@/none.360: no such file or folder"},
+        RefusalCase{"AMissingInput", "export -o @OUT@ @BROKEN@/none.360", 1,
+                    "k360: @BROKEN@/none.360: no such file or folder"},
         RefusalCase{"ARowTheSpinHasNot", "export -o @OUT@ --row 1 " + kBike, 1,
                     "k360: " + kBike + ": no row 1: the spin has one row (0)"},
         RefusalCase{"AFolderThatIsNot", "export -o @OUT@/spin.mp4 " + kBike, 1,
@@ -118,8 +119,8 @@ TEST_P(K360ExportDiskFull, SaysSoAndLeavesNothing) {
   TempDir dir;
   const fs::path output = dir / (std::string("spin.") + GetParam());
   std::string out;
-  const int status = RunCommand("trap '' XFSZ; ulimit -f 40; " + ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " export -o " + Q(output) +
-                                    " --size 480x327 " + Q(kBike) + " 2>&1",
+  const int status = RunCommand("trap '' XFSZ; ulimit -f 40; " + ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") +
+                                    " export -o " + Q(output) + " --size 480x327 " + Q(kBike) + " 2>&1",
                                 &out);
   EXPECT_EQ(status, 1) << out;
   EXPECT_EQ(out, "k360: " + output.string() + ": cannot write: File too large\n");
@@ -141,7 +142,8 @@ TEST_P(K360ExportSignal, EndedWhileEncodingLeavesNothing) {
   const std::string script =
       // A background job of a shell without job control ignores SIGINT:
       // given back its default, as a program started from a terminal has it.
-      "env --default-signal=INT " + ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " export -o " + Q(output) + " --turns 100 " + Q(kBike) +
+      "env --default-signal=INT " + ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " export -o " + Q(output) +
+      " --turns 100 " + Q(kBike) +
       " & pid=$!; for i in $(seq 3000); do "
       "for f in " +
       Q(dir.Path()) + "/spin.mp4.tmp-*; do [ -s \"$f\" ] && break 2; done; sleep 0.01; done; kill -" + GetParam() +

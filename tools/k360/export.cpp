@@ -39,9 +39,7 @@ void AddExportOptions(TOptionParser& options, std::string& output, TExportSettin
   options.Whole("--quality", 1, 100, [&settings](int quality) { settings.Quality = quality; });
 }
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // "2.4 s" or "12 s".
 std::string SecondsText(double seconds) {

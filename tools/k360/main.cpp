@@ -128,7 +128,7 @@ const TCommand kCommands[] = {
 
 const char kToolUsage[] =
     "usage: k360 COMMAND [ARGS]\n"
-    "Makes, checks and takes apart .360 turntable containers.\n"
+    "Makes, checks, takes apart and exports .360 turntable containers.\n"
     "\n"
     "commands:\n"
     "  pack -o OUT.360 INPUT...   JPEG, PNG, BMP files or folders into a container\n"
