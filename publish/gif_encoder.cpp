@@ -2,7 +2,9 @@
 #include <libimagequant.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <exception>
+#include <thread>
 
 #include "publish/image_encoders.h"
 #include "publish/played_frames.h"
@@ -43,8 +45,22 @@ class TGIFEncoder : public TFrameEncoder {
   std::exception_ptr FWriteFailure;  // parked by the write callback: nothing unwinds through giflib
   std::unique_ptr<GifFileType, TGifClose> FGif;
   std::unique_ptr<liq_attr, TAttrFree> FAttr;
-  std::vector<std::uint8_t> FIndexes;
   int FPlace = 0;
+
+  // A frame whose colours are chosen: its palette and each pixel's entry.
+  struct TQuantized {
+    std::vector<GifColorType> Colors;  // a power of two of them, as GIF holds
+    std::vector<std::uint8_t> Indexes;
+    std::exception_ptr Failure;
+  };
+  // Frames waiting for their colours, chosen for a batch at once on every core.
+  std::vector<TFramePixels> FPending;
+  std::size_t FBatch = 1;
+
+  TQuantized Quantize(const TFramePixels& pixels) const;
+  // Takes the frame as giflib does, writable.
+  void WriteFrame(TQuantized& frame);
+  void FlushPending();
 
   static int Write(GifFileType* gif, const GifByteType* bytes, int length);
   void Check(int result, const char* doing);
@@ -92,50 +108,84 @@ TGIFEncoder::TGIFEncoder(const TEncoderSetup& setup, TStream& file) : FSetup(set
   Check(EGifPutExtensionTrailer(FGif.get()), "write");
 
   // libimagequant's OpenMP threads spin between its many short loops: on a
-  // frame of an export they cost ten times the CPU for a slower result.
+  // frame of an export they cost ten times the CPU for a slower result. The
+  // frames are quantized side by side instead, one a thread.
   omp_set_num_threads(1);
   FAttr.reset(liq_attr_create());
   if (!FAttr) throw EOutOfMemory();
   liq_set_quality(FAttr.get(), 0, setup.Quality);
-  FIndexes.resize(std::size_t(setup.Canvas.Width) * std::size_t(setup.Canvas.Height));
+  FBatch = std::max(1u, std::thread::hardware_concurrency());
 }
 
 void TGIFEncoder::Add(const TFramePixels& pixels) {
+  FPending.push_back(pixels);
+  if (FPending.size() >= FBatch) FlushPending();
+}
+
+TGIFEncoder::TQuantized TGIFEncoder::Quantize(const TFramePixels& pixels) const {
   // A palette of its own for each frame, dithered, as good as the quality asks.
-  std::unique_ptr<liq_image, TImageFree> image(
-      liq_image_create_rgba(FAttr.get(), pixels.Samples.data(), pixels.Width, pixels.Height, 0));
+  TQuantized frame;
+  frame.Indexes.resize(std::size_t(pixels.Width) * std::size_t(pixels.Height));
+  const std::unique_ptr<liq_attr, TAttrFree> attr(liq_attr_copy(FAttr.get()));
+  if (!attr) throw EOutOfMemory();
+  const std::unique_ptr<liq_image, TImageFree> image(
+      liq_image_create_rgba(attr.get(), pixels.Samples.data(), pixels.Width, pixels.Height, 0));
   if (!image) throw EOutOfMemory();
   liq_result* quantized = nullptr;
-  if (liq_image_quantize(image.get(), FAttr.get(), &quantized) != LIQ_OK)
+  if (liq_image_quantize(image.get(), attr.get(), &quantized) != LIQ_OK)
     throw EExportWrite(FSetup.Target + ": cannot choose the frame's colours");
-  std::unique_ptr<liq_result, TResultFree> result(quantized);
+  const std::unique_ptr<liq_result, TResultFree> result(quantized);
   liq_set_dithering_level(result.get(), 1.0f);
-  if (liq_write_remapped_image(result.get(), image.get(), FIndexes.data(), FIndexes.size()) != LIQ_OK)
+  if (liq_write_remapped_image(result.get(), image.get(), frame.Indexes.data(), frame.Indexes.size()) != LIQ_OK)
     throw EExportWrite(FSetup.Target + ": cannot choose the frame's colours");
   const liq_palette& palette = *liq_get_palette(result.get());
-
-  // GIF palettes hold a power of two colours.
-  int size = 2;
-  while (size < int(palette.count)) size *= 2;
-  std::vector<GifColorType> colors(std::size_t(size), GifColorType{0, 0, 0});
+  std::size_t size = 2;
+  while (size < palette.count) size *= 2;
+  frame.Colors.assign(size, GifColorType{0, 0, 0});
   for (unsigned i = 0; i < palette.count; ++i)
-    colors[i] = GifColorType{palette.entries[i].r, palette.entries[i].g, palette.entries[i].b};
-  std::unique_ptr<ColorMapObject, TColorMapFree> map(GifMakeMapObject(size, colors.data()));
-  if (!map) throw EOutOfMemory();
+    frame.Colors[i] = GifColorType{palette.entries[i].r, palette.entries[i].g, palette.entries[i].b};
+  return frame;
+}
 
+void TGIFEncoder::FlushPending() {
+  std::vector<TQuantized> frames(FPending.size());
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t i = 0; i < FPending.size(); ++i)
+      workers.emplace_back([&, i] {
+        try {
+          frames[i] = Quantize(FPending[i]);
+        } catch (...) {
+          frames[i].Failure = std::current_exception();
+        }
+      });
+  }
+  FPending.clear();
+  for (TQuantized& frame : frames) {
+    if (frame.Failure) std::rethrow_exception(frame.Failure);
+    WriteFrame(frame);
+  }
+}
+
+void TGIFEncoder::WriteFrame(TQuantized& frame) {
+  const std::unique_ptr<ColorMapObject, TColorMapFree> map(
+      GifMakeMapObject(int(frame.Colors.size()), frame.Colors.data()));
+  if (!map) throw EOutOfMemory();
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = DelayCentiseconds(FPlace++);
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&control, extension);
+  const int width = FSetup.Canvas.Width, height = FSetup.Canvas.Height;
   Check(EGifPutExtension(FGif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension), "write");
-  Check(EGifPutImageDesc(FGif.get(), 0, 0, pixels.Width, pixels.Height, false, map.get()), "write");
-  for (int y = 0; y < pixels.Height; ++y)
-    Check(EGifPutLine(FGif.get(), FIndexes.data() + std::size_t(y) * std::size_t(pixels.Width), pixels.Width), "write");
+  Check(EGifPutImageDesc(FGif.get(), 0, 0, width, height, false, map.get()), "write");
+  for (int y = 0; y < height; ++y)
+    Check(EGifPutLine(FGif.get(), frame.Indexes.data() + std::size_t(y) * std::size_t(width), width), "write");
 }
 
 void TGIFEncoder::Finish() {
+  FlushPending();
   int error = 0;
   const int closed = EGifCloseFile(FGif.release(), &error);
   if (FWriteFailure) std::rethrow_exception(FWriteFailure);

@@ -47,6 +47,7 @@ TWebPEncoder::TWebPEncoder(const TEncoderSetup& setup, TStream& file) : FSetup(s
   if (!WebPConfigInit(&FConfig)) throw EExportWrite(setup.Target + ": cannot encode: libwebp too old");
   FConfig.quality = float(setup.Quality);
   FConfig.method = 4;
+  FConfig.thread_level = 1;  // analysis and filtering beside the encoding
 }
 
 void TWebPEncoder::Add(const TFramePixels& pixels) {
