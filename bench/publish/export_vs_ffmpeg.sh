@@ -5,6 +5,9 @@
 # camera frames (3200 x 3048, cjpeg quality 90, fitted to 1134 x 1080).
 # Prints per set the time ratio (hyperfine means), the size ratio, and each
 # video's PSNR against the frames scaled by FFmpeg's area filter, kept lossless.
+# That reference favours FFmpeg's own command: k360 decodes the frames at
+# libjpeg's DCT scale as the viewer does (djpeg -scale 1/2 of a bike frame is
+# itself only about 30 dB from FFmpeg's area scale of the full decode).
 #   bench/publish/export_vs_ffmpeg.sh [build-dir]
 set -euo pipefail
 bin="$(cd "${1:-build}/bin" && pwd)"
