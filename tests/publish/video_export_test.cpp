@@ -80,3 +80,55 @@ TEST(Mp4Export, BouncingTurnsAreEveryPlayedFrameAtTheTurnsPace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder of row folders, as the viewer reads rows: row_0 the bike's frames
+// 1 to 4, row_1 its frames 5 to 8.
+std::filesystem::path RowsFolder(const TempDir& dir) {
+  const std::filesystem::path folder = dir / "rows";
+  for (int row = 0; row < 2; ++row) {
+    std::filesystem::create_directories(folder / ("row_" + std::to_string(row)));
+    for (int frame = 0; frame < 4; ++frame)
+      std::filesystem::copy_file(BikeFrameFile(4 * row + frame + 1), folder / ("row_" + std::to_string(row)) /
+                                                                         BikeFrameFile(4 * row + frame + 1).filename());
+  }
+  return folder;
+}
+
+struct RowsCase {
+  const char* name;
+  std::optional<int> row;
+  bool allRows;
+  int frames;
+  int firstBikeFrame;  // what the video shows first
+  int lastBikeFrame;   // and last
+};
+
+class VideoRowsTest : public testing::TestWithParam<RowsCase> {};
+
+TEST_P(VideoRowsTest, PlaysTheRowsOfAFolderOfRowFolders) {
+  const RowsCase& c = GetParam();
+  TempDir dir;
+  const std::filesystem::path video = dir / "rows.mp4";
+  TExportSettings settings;
+  settings.Box = kBikeHalf;
+  settings.Row = c.row;
+  settings.AllRows = c.allRows;
+  ExportPaths({RowsFolder(dir).string()}, video, settings);
+  EXPECT_EQ(Probed(video, "stream=nb_read_frames", "-count_frames"), std::to_string(c.frames));
+  EXPECT_NEAR(std::stod(Probed(video, "format=duration")), 4.0 * c.frames / 4, 0.01) << "4 s a row's turn";
+  EXPECT_LT(MeanDifference(DecodedVideoFrame(video, 0, dir.Path()), BikeFrameAtHalf(c.firstBikeFrame, dir.Path())),
+            3.0);
+  EXPECT_LT(
+      MeanDifference(DecodedVideoFrame(video, c.frames - 1, dir.Path()), BikeFrameAtHalf(c.lastBikeFrame, dir.Path())),
+      3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, VideoRowsTest,
+                         testing::Values(RowsCase{"TheStartRow", std::nullopt, false, 4, 1, 4},
+                                         RowsCase{"TheUpperRow", 1, false, 4, 5, 8},
+                                         RowsCase{"AllRows", std::nullopt, true, 8, 1, 8}),
+                         [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
