@@ -99,7 +99,8 @@ int RunExport(const TArgs& arguments) {
     return Fail(args[0] + ": " + e.Message());
   }
   if (terminal) std::fputs("\r\033[K", stderr);
-  std::printf("%s: %s, %dx%d, %d frames, %s, %s\n", output.c_str(), ExportKindName(kind), result.Canvas.Width,
-              result.Canvas.Height, result.Frames, SecondsText(result.Seconds).c_str(), MiBText(result.Bytes).c_str());
+  std::printf("%s: %s, %dx%d, %d frame%s, %s, %s\n", output.c_str(), ExportKindName(kind), result.Canvas.Width,
+              result.Canvas.Height, result.Frames, result.Frames == 1 ? "" : "s", SecondsText(result.Seconds).c_str(),
+              MiBText(result.Bytes).c_str());
   return 0;
 }
