@@ -93,11 +93,41 @@ const TCommand kCommands[] = {
      "its aspect kept, never enlarged: the freedesktop thumbnailer contract. A\n"
      "spin whose frame 0 does not decode cleanly gives no picture.\n",
      RunThumbnail},
+    {"export",
+     "usage: k360 export -o OUT [--size WxH] [--seconds S] [--turns N]\n"
+     "                  [--row R | --all-rows] [--bounce] [--reverse]\n"
+     "                  [--quality Q] PATH...\n"
+     "Writes the spin (a container, a folder or JPEG files, rows included, as\n"
+     "the viewer opens them) as a video or an animated image, the kind told by\n"
+     "OUT's ending:\n"
+     "  .mp4   H.264 video, its index first, so that a page plays it at once\n"
+     "  .webm  VP9 video\n"
+     "  .webp  animated WebP, looping for ever\n"
+     "  .gif   animated GIF, looping for ever, each frame's palette chosen\n"
+     "\n"
+     "The frames are decoded as the viewer fits them, on every core, once each.\n"
+     "\n"
+     "  --size WxH     fits the frames inside W x H, never enlarged (default\n"
+     "                 1920x1080 for videos, 800x800 for animated images);\n"
+     "                 videos cut an odd last column or row\n"
+     "  --seconds S    one turn of the row takes S seconds (default 4)\n"
+     "  --turns N      plays the row N times (default 1)\n"
+     "  --row R        plays row R, counted from 0, the lowest (default the\n"
+     "                 row the viewer opens on)\n"
+     "  --all-rows     plays every row in turn, the lowest first\n"
+     "  --bounce       turns there and back between the row's ends\n"
+     "  --reverse      turns the other way than the spin does\n"
+     "  --quality Q    1 (smallest) to 100 (best), default 80\n"
+     "\n"
+     "OUT is written beside its name and put in place when whole: a failure\n"
+     "or an interruption leaves nothing behind, and an older OUT as it was.\n"
+     "On a terminal a line tells the frames done and the time left.\n",
+     RunExport},
 };
 
 const char kToolUsage[] =
     "usage: k360 COMMAND [ARGS]\n"
-    "Makes, checks and takes apart .360 turntable containers.\n"
+    "Makes, checks, takes apart and exports .360 turntable containers.\n"
     "\n"
     "commands:\n"
     "  pack -o OUT.360 INPUT...   JPEG, PNG, BMP files or folders into a container\n"
@@ -107,6 +137,8 @@ const char kToolUsage[] =
     "  verify FILE.360|DIR        exit 0 only when every frame decodes cleanly\n"
     "  thumbnail IN.360|DIR OUT.png\n"
     "                             frame 0 as a small PNG picture (-s SIZE)\n"
+    "  export -o OUT PATH...      a video or an animated image (.mp4, .webm,\n"
+    "                             .webp, .gif) of the turning spin\n"
     "\n"
     "Frames and rows are counted from 0: frame 0 is the first, row 0 the lowest.\n"
     "k360 COMMAND --help tells more; k360 --version gives the version. An\n"

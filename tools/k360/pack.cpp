@@ -12,10 +12,10 @@
 #include "platform/core/bitmap.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
+#include "platform/core/replacing_file.h"
 #include "tools/k360/commands.h"
 #include "tools/k360/frame_images.h"
 #include "tools/k360/options.h"
-#include "tools/k360/replacing_file.h"
 #include "tools/k360/spin_rows.h"
 
 namespace fs = std::filesystem;

@@ -9,12 +9,12 @@
 #include "img360/load_failure.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
+#include "platform/core/replacing_file.h"
 #include "tools/k360/commands.h"
 #include "tools/k360/first_frame.h"
 #include "tools/k360/frame_images.h"
 #include "tools/k360/options.h"
 #include "tools/k360/png_file.h"
-#include "tools/k360/replacing_file.h"
 
 // The sanitizers reserve terabytes of address space for their shadow memory.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -13,12 +13,12 @@
 #include "img360/load_failure.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
+#include "platform/core/temporaries.h"
 #include "tools/k360/commands.h"
 #include "tools/k360/first_frame.h"
 #include "tools/k360/options.h"
 #include "tools/k360/spin_rows.h"
 #include "tools/k360/store_load.h"
-#include "tools/k360/temporaries.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +71,7 @@ std::vector<fs::path> MissingParents(const fs::path& folder) {
 // by it, a target that holds files (--force) receives the frame files by
 // rename, each replacing a file of its name. Until then, and after any
 // failure, the target is as it was, and parent folders made for it are gone.
-// The temporary is held as tools/k360/temporaries.h says, so that what a
+// The temporary is held as platform/core/temporaries.h says, so that what a
 // killed unpack left is removed by the next one to the same place.
 class TUnpackFolder {
  public:

@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/replacing_file.h"
 #include "tests/support/bytes.h"
 #include "tests/support/test_files.h"
-#include "tools/k360/replacing_file.h"
 
 namespace fs = std::filesystem;
 

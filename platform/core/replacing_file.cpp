@@ -1,4 +1,4 @@
-#include "tools/k360/replacing_file.h"
+#include "platform/core/replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
-#include "tools/k360/temporaries.h"
+#include "platform/core/temporaries.h"
 
 namespace {
 

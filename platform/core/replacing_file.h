@@ -3,7 +3,7 @@
 // leaves a partial file behind: the temporary is removed when the object goes
 // and also when the program is ended by SIGINT or SIGTERM; one left by a
 // writer killed outright is removed by the next write of the same target
-// (tools/k360/temporaries.h).
+// (platform/core/temporaries.h).
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tools/k360/temporaries.h"
+#include "platform/core/temporaries.h"
 
 #include <fcntl.h>
 #include <limits.h>
