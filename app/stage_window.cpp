@@ -114,8 +114,6 @@ void TfrmStage::Open(const TStageRequest& request) {
     auto progressEnds = OnScopeExit([this] { FView->SetLoadProgress(0, 0); });
     FSource = OpenSpinInto(*store, request.Paths, [this, &request](const std::shared_ptr<TFrameSource>& source) {
       FSource = source;
-      FOwnPosition = TSpinPosition(source->Count(), source->Layout());
-      if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
       if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
       if (request.Spin.ResumeSeconds) FResume->SetSeconds(*request.Spin.ResumeSeconds);
     });
@@ -126,6 +124,10 @@ void TfrmStage::Open(const TStageRequest& request) {
 }
 
 void TfrmStage::ShowLoadingSpin(TBitmap360& store, const TStageRequest& request) {
+  // A container's rows, start row and direction are read after its last
+  // record, which the load has found by the time a frame is stored.
+  FOwnPosition = TSpinPosition(store.Count(), FSource->Layout());
+  if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
   store.SetCurrent(FOwnPosition.StartIndex());
   FView->SetSpin(&store, &FOwnPosition, FSource);
   if (!request.FullScreen) {

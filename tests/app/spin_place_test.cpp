@@ -205,6 +205,49 @@ INSTANTIATE_TEST_SUITE_P(Spins, SpinDirection,
                                            DirectionCase{"both_forward_again", true, true, 1}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+struct TrailerCase {
+  const char* Name;
+  bool ReversedContainer, ReverseOption;
+  int AfterRight;       // stored index
+  const char* Readout;  // after Right
+};
+void PrintTo(const TrailerCase& c, std::ostream* os) { *os << c.Name; }
+
+class StageTrailer : public SpinPlace, public ::testing::WithParamInterface<TrailerCase> {};
+
+TEST_P(StageTrailer, TheStageOpensAContainerOnItsStartRowTurningAsTheSkinnedWindowDoes) {
+  const TrailerCase& c = GetParam();
+  // Six rows of six, opening on the top row.
+  const fs::path file = WriteRowContainer(FDir, {6, 6, 5, c.ReversedContainer});
+  TSpinOptions spin;
+  spin.Reverse = c.ReverseOption;
+  Start({file.string()}, false, spin);
+  EXPECT_EQ(Index(), 30);
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(Index(), c.AfterRight);
+  ASSERT_NE(frmMain->Readout(), nullptr);
+  EXPECT_EQ(frmMain->Readout()->Text(), c.Readout);
+
+  TfrmStage* stage = nullptr;
+  Application->CreateForm(stage);
+  TStageRequest request;
+  request.Paths = {file.string()};
+  request.Spin = spin;
+  Dispatch([&] { stage->Open(request); });
+  ASSERT_TRUE(stage->View().HasSpin());
+  EXPECT_EQ(stage->View().FrameIndex(), 30);
+  Dispatch([&] { stage->HandleKeyDown(vkRight, 0); });
+  EXPECT_EQ(stage->View().FrameIndex(), c.AfterRight);
+  EXPECT_EQ(stage->View().Overlay().substr(0, std::string(c.Readout).size()), c.Readout) << stage->View().Overlay();
+  EXPECT_TRUE(Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, StageTrailer,
+                         ::testing::Values(TrailerCase{"forward", false, false, 31, "2/6  row 6/6"},
+                                           TrailerCase{"reversed_container", true, false, 35, "6/6  row 6/6"},
+                                           TrailerCase{"reversed_twice", true, true, 31, "2/6  row 6/6"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(SpinPlace, TheStageShowsAndMovesTheSamePlace) {
   StartOnRows();
   PressKey(Qt::Key_Down);
