@@ -37,8 +37,10 @@ TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_
                                                      TRegion region, TBitmap& target) {
   if (eighths < 1 || eighths > 8) throw ERangeError();
   SetFitBox(0, 0);
+  FImageSize = {};
   BeginBytes(datastream);
   auto end = OnScopeExit([this] { EndBytes(); });
+  FImageSize = {int(Info().image_width), int(Info().image_height)};
   ScaleOutput(eighths);
   // Entered at a restart marker above the region, the datastream's rows
   // above that marker are not even entropy-decoded.

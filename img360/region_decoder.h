@@ -24,6 +24,9 @@ class TRegionDecoder : public TFrameDecoder {
   // scale. Returns the region the target holds: the one asked, clipped to the
   // image. Warnings go to OnWarning; failures are the decompressor's.
   TRegion DecodeRegion(std::span<const std::uint8_t> datastream, int eighths, TRegion region, TBitmap& target);
+  // The natural size of the image the last DecodeRegion read; 0 x 0 when its
+  // header could not be read.
+  TFrameSize ImageSize() const { return FImageSize; }
 
   // Whether a datastream with restart markers is entered at the marker above
   // the region (the default); the pixels are the same either way.
@@ -38,6 +41,7 @@ class TRegionDecoder : public TFrameDecoder {
                                           int& rowsLeftOut);
 
   bool FEnterAtRestarts = true;
+  TFrameSize FImageSize;
 };
 
 // The smallest scale M / 8 whose output shows the image at least `zoom`
