@@ -27,7 +27,7 @@ constexpr std::array<TKey, 2> kQuarterKeys = {vkPrior, vkNext};
 constexpr std::string_view kWheelNames = "Wheel";
 constexpr std::string_view kWheelHelp = "one frame per notch, forward away from you";
 constexpr std::string_view kShiftWheelNames = "Shift+Wheel";
-constexpr std::string_view kShiftWheelHelp = "one row per notch, the next toward you (rows)";
+constexpr std::string_view kShiftWheelHelp = "one row per notch, the higher away from you (rows)";
 
 const TKeyCommand* FindIn(std::span<const TKeyCommand> commands, TKey key, TShiftState held) {
   for (const TKeyCommand& command : commands)
@@ -62,7 +62,7 @@ std::span<const TKeyCommand> KeyCommands() {
 
 std::span<const TKeyCommand> OpenedSpinKeyCommands() {
   static const std::array<TKeyCommand, 4> commands = {{
-      {kRowKeys, 0, "Up, Down", "the previous row, the next (spins shot in rows)", &TfrmMain::KeyRow},
+      {kRowKeys, 0, "Up, Down", "the row shot from higher, from lower (spins shot in rows)", &TfrmMain::KeyRow},
       {kEndKeys, 0, "End", "the last frame of the row", &TfrmMain::KeyRowStartOrEnd},
       {kQuarterKeys, 0, "PgUp, PgDn", "a quarter turn back, forward", &TfrmMain::KeyQuarterTurn},
       {kReverseKeys, 0, "R", "turn the other way: drag, keys, wheel and by itself", &TfrmMain::KeyReverse},

@@ -247,7 +247,8 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       break;
     case vkUp:
     case vkDown:
-      if (FView->HasSpin() && FView->Position().MoveRow(key == vkDown ? 1 : -1)) FView->ShowPosition();
+      // Up: the row shot from higher, as rows go upward from row 0.
+      if (FView->HasSpin() && FView->Position().MoveRow(key == vkUp ? 1 : -1)) FView->ShowPosition();
       break;
     case 'R':
       if (FView->HasSpin()) FView->Position().SetReversed(!FView->Position().Reversed());
@@ -314,8 +315,8 @@ void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoi
     return;
   }
   if ((shift & ssShift) && FView->HasSpin() && FView->Position().Rows() > 1) {
-    // Toward the user: the next row, as the Down key.
-    if (FView->Position().MoveRow(-notches)) FView->ShowPosition();
+    // Away from the user: the row shot from higher, as the Up key.
+    if (FView->Position().MoveRow(notches)) FView->ShowPosition();
     return;
   }
   PauseForInput();
