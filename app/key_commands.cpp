@@ -48,7 +48,7 @@ void AppendHelpLine(std::string& text, std::string_view names, std::string_view 
 std::span<const TKeyCommand> KeyCommands() {
   static const std::array<TKeyCommand, 9> commands = {{
       {kTurnKeys, 0, "Left, Right", "one frame back, forward (stops automatic turning)", &TfrmMain::KeyTurn},
-      {kHomeKeys, 0, "Home", "frame 0 (of the row)", &TfrmMain::KeyRowStartOrEnd},
+      {kHomeKeys, 0, "Home", "the first frame (of the row)", &TfrmMain::KeyRowStartOrEnd},
       {kSpaceKeys, 0, "Space", "manual or automatic turning", &TfrmMain::KeySwitchMode},
       {kSpeedKeys, 0, "+, -", "automatic turning faster, slower (a fifth, for spins opened)", &TfrmMain::KeyTurnSpeed},
       {kFitKeys, 0, "F", "fit large frames, or show them at natural size (reloads)", &TfrmMain::KeyToggleFit},
