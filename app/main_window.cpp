@@ -18,6 +18,7 @@
 #include "img360/image360.h"
 #include "img360/load_memory.h"
 #include "platform/core/canvas.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
 #include "platform/skin/cool_button.h"
@@ -238,20 +239,29 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
   };
   FStrip->Reset(true);
   std::shared_ptr<TFrameSource> source;
+  // A spin the user opened that fails past its first frames opens with them,
+  // and says so.
+  std::string partly;
   try {
     auto hideStrip = OnScopeFailure([this] { FStrip->Reset(false); });
     source = OpenSpinInto(*store, paths);
   } catch (const ESpinNotOpened& e) {
     // A spin too big at natural size: say what fit mode would hold instead.
-    if (!e.OutOfMemory() || fitted || !e.Source()) throw;
-    const TLoadMemory memory = MeasureFrames(*e.Source(), {Image360->Width(), Image360->Height()});
-    throw Exception(e.Message() + "\r\r" +
-                    Tr("Fit mode (key F) needs only %1 MB.", std::to_string(WholeMiB(memory.Fitted))));
+    if (e.OutOfMemory() && !fitted && e.Source()) {
+      const TLoadMemory memory = MeasureFrames(*e.Source(), {Image360->Width(), Image360->Height()});
+      throw Exception(e.Message() + "\r\r" +
+                      Tr("Fit mode (key F) needs only %1 MB.", std::to_string(WholeMiB(memory.Fitted))));
+    }
+    if (!opened || e.Good() <= 0 || !e.Source()) throw;
+    store->KeepFirstFrames(e.Good());
+    source = e.Source();
+    partly = e.Message() + " " + Tr("The spin opens with them.");
   }
 
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
   Image360->SwapStore(std::move(store));
-  Image360->SetLayout(source->Layout());
+  // Rows need every frame: the good ones of a spin cut short make one row.
+  Image360->SetLayout(partly.empty() ? source->Layout() : std::optional<TSpinLayout>());
   if (opened && FStartRequest.Spin.Reverse) Image360->Position().SetReversed(!Image360->Position().Reversed());
   FSource = std::move(source);
   Image360->SetFitted(fitted);
@@ -275,6 +285,8 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
     Image360->Position().SetPlayMode(*FStartRequest.Spin.Play);
     btAuto->Click();
   }
+  // Said over the frames it opened with.
+  if (!partly.empty()) ShowError(partly);
 }
 
 bool TfrmMain::ResumePending() const { return FResume->Pending(); }

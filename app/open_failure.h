@@ -17,16 +17,19 @@ class TFrameSource;
 // A spin that could not be opened; the message says why in the user's words.
 class ESpinNotOpened : public Exception {
  public:
-  ESpinNotOpened(std::string message, bool outOfMemory, std::shared_ptr<TFrameSource> source)
-      : Exception(std::move(message)), FOutOfMemory(outOfMemory), FSource(std::move(source)) {}
+  ESpinNotOpened(std::string message, bool outOfMemory, std::shared_ptr<TFrameSource> source, int good = 0)
+      : Exception(std::move(message)), FOutOfMemory(outOfMemory), FSource(std::move(source)), FGood(good) {}
   // The load passed the memory a load may take.
   bool OutOfMemory() const { return FOutOfMemory; }
+  // The frames the store held, in file order, before the one that failed.
+  int Good() const { return FGood; }
   // What was opened; null when opening failed.
   const std::shared_ptr<TFrameSource>& Source() const { return FSource; }
 
  private:
   bool FOutOfMemory;
   std::shared_ptr<TFrameSource> FSource;
+  int FGood;
 };
 
 // Opens the paths and loads them into the store (its fit box, load order and
@@ -37,8 +40,6 @@ using TSourceOpened = std::function<void(const std::shared_ptr<TFrameSource>& so
 std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<std::string>& paths,
                                            const TSourceOpened& opened = {});
 
-// `failure` raised by opening `paths` (`source` null then) or by loading
-// `source` into a store that had sized its list to `count` frames (0 when the
-// count was not read) and stored `loaded` of them.
-std::string OpenFailureText(std::exception_ptr failure, const std::vector<std::string>& paths,
-                            const TFrameSource* source, int count, int loaded);
+// `failure` raised by opening `paths` or by loading them into a store that
+// had sized its list to `count` frames (0 when the count was not read).
+std::string OpenFailureText(std::exception_ptr failure, const std::vector<std::string>& paths, int count);

@@ -22,6 +22,7 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Kelvaro360", "Ctrl+O to open a spin, Ctrl+Shift+O a folder, or drop one here"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Fit mode (key F) needs only %1 MB."),
     QT_TRANSLATE_NOOP("Kelvaro360", "The first %1 of the %2 frames are good."),
+    QT_TRANSLATE_NOOP("Kelvaro360", "The spin opens with them."),
     QT_TRANSLATE_NOOP("Kelvaro360", "row %1"),
     QT_TRANSLATE_NOOP("Kelvaro360", "one turn in %1 s"),
 };

@@ -16,5 +16,6 @@ void ExerciseTrailerReader(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(layout.Rows >= 1 && layout.FramesPerRow >= 1);
   FUZZ_CHECK(std::int64_t(layout.Rows) * layout.FramesPerRow == frames);
   FUZZ_CHECK(layout.StartRow >= 0 && layout.StartRow < layout.Rows);
-  FUZZ_CHECK(ReadSpinTrailer(SpinTrailerBytes(layout), frames).Layout == layout);
+  const TTrailerReading again = ReadSpinTrailer(SpinTrailerBytes(layout), frames);
+  FUZZ_CHECK(again.Layout == layout && again.Warning.empty());
 }

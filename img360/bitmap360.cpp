@@ -12,6 +12,7 @@
 #include "img360/frame_plan.h"
 #include "img360/frame_source.h"
 #include "img360/frame_workers.h"
+#include "img360/load_error.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
@@ -31,10 +32,24 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
 
 void TBitmap360::LoadFrom(TFrameSource& source) {
   Clear();
+  // What fails says how many frames were stored before it.
+  int stored = 0;
+  AddingLoadFacts([&] { LoadFrames(source, stored); },
+                  [&stored](TLoadFacts& facts) {
+                    if (facts.Good < 0) facts.Good = stored;
+                  });
+}
+
+void TBitmap360::LoadFrames(TFrameSource& source, int& stored) {
   const std::int32_t count = source.Count();
   // More frames than a spin may have: refused as a count out of range, before
   // anything is sized by it.
-  if (count > FInputLimits.SpinFrames) throw ERangeError();
+  if (count > FInputLimits.SpinFrames) {
+    TLoadFacts facts{TLoadFailureKind::TooManyFrames};
+    facts.Frame = kWholeFile;
+    facts.Count = count;
+    throw ELoadFailureAs<ERangeError>(std::move(facts));
+  }
   AllocateOrFail([&] { FFrames.resize(std::size_t(count)); });
   const std::exception_ptr unlocated = source.Locate(count);
   // The frames to decode: those before the one that would pass the budget,
@@ -46,7 +61,7 @@ void TBitmap360::LoadFrom(TFrameSource& source) {
   // is decoded: the frame that would pass it is left empty, the rest absent.
   if (plan.OverBudget) {
     FFrames[planned] = NewFrameStream();
-    throw ESpinTooLarge(int(planned));
+    std::rethrow_exception(source.Explain(planned, std::make_exception_ptr(ESpinTooLarge(int(planned)))));
   }
   std::vector<int> order(std::size_t(count), 0);
   for (std::int32_t i = 0; i < count; ++i) order[std::size_t(i)] = i;
@@ -70,15 +85,30 @@ void TBitmap360::LoadFrom(TFrameSource& source) {
     // fails leaves the failing frame empty and those not stored absent.
     auto& frame = FFrames[std::size_t(i)];
     frame = NewFrameStream();
-    if (std::size_t(i) >= source.Located()) RaiseLoadFailure(unlocated);
-    if (std::size_t(i) >= planned) throw EOutOfMemory();
+    const auto index = std::size_t(i);
+    if (index >= source.Located()) RaiseLoadFailure(source.Explain(index, unlocated));
+    if (index >= planned) std::rethrow_exception(source.Explain(index, std::make_exception_ptr(EOutOfMemory())));
     TDecodedFrame decoded = workers.Take();
     for (const std::string& warning : decoded.Warnings) ShowWarning(warning);
-    if (decoded.Failure) std::rethrow_exception(source.Explain(std::size_t(i), decoded.Failure));
+    if (decoded.Failure) std::rethrow_exception(source.Explain(index, decoded.Failure));
     frame = std::move(decoded.Image);
     // A frame whose header could not tell its size is counted now.
-    FrameLoaded(i, count, held);
+    try {
+      FrameLoaded(i, count, held);
+    } catch (const EOutOfMemory&) {
+      std::rethrow_exception(source.Explain(index, std::current_exception()));
+    }
+    ++stored;
   }
+}
+
+void TBitmap360::KeepFirstFrames(int count) {
+  if (count <= 0 || count > Count()) throw ERangeError();
+  for (int i = 0; i < count; ++i)
+    if (!Holds(i)) throw ERangeError();
+  FFrames.resize(std::size_t(count));
+  if (FLayouts.size() > FFrames.size()) FLayouts.resize(FFrames.size());
+  Last();
 }
 
 bool TBitmap360::Holds(int index) const {

@@ -30,8 +30,12 @@ class TBitmap360 : public TStream360 {
   // events in the same order, the same failures. A file of a list that cannot
   // be opened is said as a container that cannot be (RaiseLoadFailure) when
   // the load reaches it; a frame's failure passes on as the source explains
-  // it.
+  // it, with its facts (ELoadFailure) and the count of frames stored before.
   void LoadFrom(TFrameSource& source);
+  // After a load in file order that failed past its first `count` frames:
+  // keeps those alone, the last current, so that they can be shown and
+  // turned. ERangeError unless 0 < count <= Count and each of them is held.
+  void KeepFirstFrames(int count);
   // Replaces a frame from the source (a JPEG datastream when decode is true,
   // else a BMP file image stored as it is). An index at or beyond Count
   // appends instead; a negative one raises EListError. A failure keeps the
@@ -125,6 +129,8 @@ class TBitmap360 : public TStream360 {
   std::vector<TFrameLayout> FLayouts;  // by frame index, filled as frames are shown
   const std::optional<TBMPLayout>& LayoutOf(int index);
 
+  // LoadFrom's work; `stored` counts the frames stored.
+  void LoadFrames(TFrameSource& source, int& stored);
   // After frame index of a load of count is stored: counts it against the
   // budget (past it, the frame is emptied and the load fails with "Out of
   // memory"), makes it current and fires OnImageLoaded.

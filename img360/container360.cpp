@@ -2,14 +2,35 @@
 
 #include <limits>
 
+#include "img360/load_error.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/little_endian.h"
 
+namespace {
+
+// A failure of the whole file; the path is added by whoever opened it.
+TLoadFacts OfTheFile(TLoadFailureKind kind, std::int64_t size, std::int64_t count = 0) {
+  TLoadFacts facts{kind};
+  facts.Frame = kWholeFile;
+  facts.Size = size;
+  facts.Count = count;
+  return facts;
+}
+
+}  // namespace
+
 std::int32_t ReadFrameCount(TStream& image) {
+  const std::int64_t size = image.Size();
+  if (size - image.Position() < kContainerIntSize) {
+    const auto kind = size == 0 ? TLoadFailureKind::Empty : TLoadFailureKind::CountCutShort;
+    throw ELoadFailureAs<EReadError>(OfTheFile(kind, size));
+  }
   std::int32_t count = ReadI32LE(image);
-  if (count < 0 || count >= kContainerCountLimit) throw ERangeError();
-  std::int64_t left = image.Size() - image.Position();
-  if (std::int64_t(count) * kContainerIntSize > left) throw EReadError();
+  if (count < 0 || count >= kContainerCountLimit)
+    throw ELoadFailureAs<ERangeError>(OfTheFile(TLoadFailureKind::NoFrameCount, size, count));
+  std::int64_t left = size - image.Position();
+  if (std::int64_t(count) * kContainerIntSize > left)
+    throw ELoadFailureAs<EReadError>(OfTheFile(TLoadFailureKind::CountPastTheEnd, size, count));
   return count;
 }
 
@@ -27,9 +48,12 @@ void ReadFrameData(TStream& image, std::int32_t length, TMemoryStream& target) {
 void ReadFrameRecords(TStream& image, std::int32_t count, std::vector<TFrameRecord>& records) {
   if (count < 0) throw ERangeError();
   for (std::int32_t i = 0; i < count; ++i) {
+    TLoadFacts cut{TLoadFailureKind::CutShort};
+    cut.Frame = i;
+    if (image.Size() - image.Position() < kContainerIntSize) throw ELoadFailureAs<EReadError>(cut);
     TFrameRecord record{0, ReadFrameLength(image)};
     record.Offset = image.Position();
-    if (record.Length < 0 || record.Length > image.Size() - record.Offset) throw EReadError();
+    if (record.Length < 0 || record.Length > image.Size() - record.Offset) throw ELoadFailureAs<EReadError>(cut);
     image.Seek(record.Length, TSeekOrigin::soCurrent);
     records.push_back(record);
   }

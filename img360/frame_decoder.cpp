@@ -1,10 +1,12 @@
 #include "img360/frame_decoder.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <jerror.h>
 
 #include "img360/area_average.h"
+#include "img360/load_error.h"
 #include "platform/core/bmp_file.h"
 #include "platform/core/scope_guard.h"
 
@@ -80,6 +82,22 @@ bool TFrameDecoder::TakeContinuation() {
   Source().bytes_in_buffer = FContinuation.size();
   FContinuation = {};
   return true;
+}
+
+void TFrameDecoder::ErrorExit() {
+  const jpeg_error_mgr& error = *ErrorManager();
+  if (Aborting() || error.msg_code == JERR_OUT_OF_MEMORY) return TJPEGFileDecompressor::ErrorExit();
+  const std::string message = FormatMessage();
+  if (error.msg_code == JERR_NO_SOI) {
+    TLoadFacts facts(TLoadFailureKind::NotJPEG);
+    char first[16] = {};
+    std::snprintf(first, sizeof first, "0x%02x 0x%02x", error.msg_parm.i[0] & 0xFF, error.msg_parm.i[1] & 0xFF);
+    facts.Detail = first;
+    throw ELoadFailureAs<Exception>(message, std::move(facts));
+  }
+  TLoadFacts facts(TLoadFailureKind::Damaged);
+  facts.Detail = message;
+  throw ELoadFailureAs<Exception>(message, std::move(facts));
 }
 
 bool TFrameDecoder::FillInputBuffer() {

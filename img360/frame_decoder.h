@@ -51,6 +51,10 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   std::int64_t DecodeBytes() override;
 
  protected:
+  // The library's failures with its words and the facts of a load
+  // (ELoadFailure): not a JPEG datastream (its first two bytes), or damaged;
+  // its memory running out as the decompressor raises it.
+  void ErrorExit() override;
   // Chooses the DCT scale for the box once the header is read.
   void ReadHeader() override;
   // While a datastream in memory is read, it is the library's buffer whole;

@@ -9,6 +9,7 @@
 
 #include "img360/fit_size.h"
 #include "img360/frame_decoder.h"
+#include "img360/load_error.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
 
@@ -66,12 +67,17 @@ TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t b
 
 // A load refused before anything is decoded because its frames, as their
 // headers tell them, would not fit the budget together: Frame is the one that
-// would pass it. Its message is EOutOfMemory's.
-class ESpinTooLarge : public EOutOfMemory {
+// would pass it (frame 0 alone is too large). Its message is EOutOfMemory's.
+class ESpinTooLarge : public ELoadFailureAs<EOutOfMemory> {
  public:
-  explicit ESpinTooLarge(int frame) : FFrame(frame) {}
+  explicit ESpinTooLarge(int frame) : ELoadFailureAs(FactsOf(frame)), FFrame(frame) {}
   int Frame() const { return FFrame; }
 
  private:
+  static TLoadFacts FactsOf(int frame) {
+    TLoadFacts facts{frame == 0 ? TLoadFailureKind::FrameTooLarge : TLoadFailureKind::SpinTooLarge};
+    facts.Frame = frame;
+    return facts;
+  }
   int FFrame;
 };

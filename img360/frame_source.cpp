@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "img360/container360.h"
@@ -24,8 +25,8 @@ bool StartsLikeJPEG(const std::string& path) {
   try {
     TFileStream file(path, TFileMode::fmOpenRead);
     if (file.ReadAt(head, 3, 0) != 3) return false;
-  } catch (const EFOpenError&) {
-    throw ECannotOpen(path);
+  } catch (const EFOpenError& refused) {
+    throw ECannotOpen(path, refused);
   }
   return head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
@@ -40,8 +41,8 @@ TRowedFiles FolderFrames(const std::string& folder) try {
   TRowedFiles rows = RowFolders(folder);
   if (rows.Files.empty()) NoJPEGFilesIn(folder);
   return rows;
-} catch (const fs::filesystem_error&) {
-  throw ECannotOpen(folder);
+} catch (const fs::filesystem_error& e) {
+  throw ECannotOpen(folder, e.code().value());
 }
 
 // The JPEG files the paths name, in the order they play.
@@ -52,13 +53,13 @@ std::vector<std::string> FrameFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : ordered) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) throw ECannotOpen(path);
+    if (error || !fs::exists(status)) throw ECannotOpen(path, error ? error.value() : ENOENT);
     if (fs::is_directory(status)) {
       std::vector<std::string> inFolder;
       try {
         inFolder = FolderFrameFiles(path);
-      } catch (const fs::filesystem_error&) {
-        throw ECannotOpen(path);
+      } catch (const fs::filesystem_error& e) {
+        throw ECannotOpen(path, e.code().value());
       }
       if (inFolder.empty()) NoJPEGFilesIn(path);
       files.insert(files.end(), inFolder.begin(), inFolder.end());
@@ -75,6 +76,17 @@ std::vector<std::string> FrameFiles(const std::vector<std::string>& paths) {
 
 }  // namespace
 
+ECannotOpen::ECannotOpen(const std::string& path, int error, bool notAFile)
+    : ELoadFailureAs("Cannot open " + path, [&] {
+        TLoadFacts facts{error == EISDIR ? TLoadFailureKind::Folder
+                         : notAFile      ? TLoadFailureKind::NotAFile
+                                         : TLoadFailureKind::CannotOpen};
+        facts.Path = path;
+        facts.Frame = kWholeFile;
+        facts.Error = error;
+        return facts;
+      }()) {}
+
 void RaiseLoadFailure(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
@@ -84,19 +96,33 @@ void RaiseLoadFailure(std::exception_ptr failure) {
   }
 }
 
-std::exception_ptr TFrameSource::Explain(std::size_t, std::exception_ptr failure) const { return failure; }
-
-TContainerSource::TContainerSource(const std::string& fileName) try : FFile(fileName) {
-} catch (const EFOpenError&) {
-  throw ECannotOpen(fileName);
+std::exception_ptr TFrameSource::Explain(std::size_t index, std::exception_ptr failure) const {
+  return AddLoadFacts(failure, [index](TLoadFacts& facts) {
+    if (!facts.Frame) facts.Frame = int(index);
+  });
 }
 
-std::int32_t TContainerSource::Count() { return FFile.ReadCount(); }
+TContainerSource::TContainerSource(const std::string& fileName) try : FFileName(fileName), FFile(fileName) {
+} catch (const EFOpenError& refused) {
+  throw ECannotOpen(fileName, refused);
+}
+
+std::int32_t TContainerSource::Count() {
+  return AddingLoadFacts([&] { return FFile.ReadCount(); }, [&](TLoadFacts& facts) { facts.Path = FFileName; });
+}
+
+std::exception_ptr TContainerSource::Explain(std::size_t index, std::exception_ptr failure) const {
+  return AddLoadFacts(failure, [&](TLoadFacts& facts) {
+    if (facts.Path.empty()) facts.Path = FFileName;
+    if (!facts.Frame) facts.Frame = int(index);
+  });
+}
 
 std::exception_ptr TContainerSource::Locate(std::int32_t count) {
   FRecords.clear();
   FTrailer = {};
   std::exception_ptr failure = FFile.ReadRecords(count, FRecords);
+  if (failure) failure = Explain(FRecords.size(), failure);
   if (!failure) {
     const std::int64_t end = FRecords.empty() ? kContainerIntSize : FRecords.back().Offset + FRecords.back().Length;
     std::vector<std::uint8_t> tail;
@@ -107,14 +133,24 @@ std::exception_ptr TContainerSource::Locate(std::int32_t count) {
 
 std::span<const std::uint8_t> TContainerSource::Read(std::size_t index, std::vector<std::uint8_t>& buffer,
                                                      std::int64_t most) const {
-  return FFile.ReadDatastream(FRecords[index], buffer, most);
+  try {
+    return FFile.ReadDatastream(FRecords[index], buffer, most);
+  } catch (const EReadError&) {
+    // The file shorter now than when its records were walked.
+    std::rethrow_exception(Explain(index, std::current_exception()));
+  }
 }
 
 TFileListSource::TFileListSource(std::vector<std::string> files, std::optional<TSpinLayout> layout)
     : FFiles(std::move(files)), FLayout(layout) {}
 
 std::int32_t TFileListSource::Count() {
-  if (FFiles.size() >= std::size_t(kContainerCountLimit)) throw ERangeError();
+  if (FFiles.size() >= std::size_t(kContainerCountLimit)) {
+    TLoadFacts facts{TLoadFailureKind::TooManyFrames};
+    facts.Frame = kWholeFile;
+    facts.Count = std::int64_t(FFiles.size());
+    throw ELoadFailureAs<ERangeError>(std::move(facts));
+  }
   return std::int32_t(FFiles.size());
 }
 
@@ -124,8 +160,10 @@ std::exception_ptr TFileListSource::Locate(std::int32_t count) {
     // A regular file that may be read: the decode opens it (never a FIFO,
     // which could block) and reads it.
     struct stat info {};
-    if (::stat(FFiles[i].c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(FFiles[i].c_str(), R_OK) != 0)
-      return std::make_exception_ptr(ECannotOpen(FFiles[i]));
+    if (::stat(FFiles[i].c_str(), &info) != 0 || ::access(FFiles[i].c_str(), R_OK) != 0)
+      return std::make_exception_ptr(ECannotOpen(FFiles[i], errno));
+    if (!S_ISREG(info.st_mode))
+      return std::make_exception_ptr(ECannotOpen(FFiles[i], S_ISDIR(info.st_mode) ? EISDIR : 0, true));
     FLengths.push_back(std::int64_t(info.st_size));
   }
   return nullptr;
@@ -135,32 +173,57 @@ std::span<const std::uint8_t> TFileListSource::Read(std::size_t index, std::vect
                                                     std::int64_t most) const {
   const std::int64_t length = std::clamp<std::int64_t>(most, 0, FLengths[index]);
   if (buffer.size() < std::size_t(length)) buffer.resize(std::size_t(length));
+  // Gone, or cut short, since it was found: a read that cannot be done, as a
+  // container cut short raises it, with the system's reason.
+  const auto vanished = [&](int error) {
+    TLoadFacts facts(TLoadFailureKind::Vanished);
+    facts.Path = FFiles[index];
+    facts.Frame = kWholeFile;
+    facts.Error = error;
+    return ELoadFailureAs<EReadError>(std::move(facts));
+  };
+  std::optional<TFileStream> file;
   try {
-    TFileStream file(FFiles[index], TFileMode::fmOpenRead);
-    if (file.ReadAt(buffer.data(), length, 0) != length) throw EReadError();
-  } catch (const EFOpenError&) {
-    // Gone since it was found: what a container cut short says.
-    throw EReadError();
+    file.emplace(FFiles[index], TFileMode::fmOpenRead);
+  } catch (const EFOpenError& refused) {
+    throw vanished(refused.Error());
   }
+  errno = 0;
+  if (file->ReadAt(buffer.data(), length, 0) != length) throw vanished(errno);
   return {buffer.data(), std::size_t(length)};
 }
 
 std::exception_ptr TFileListSource::Explain(std::size_t index, std::exception_ptr failure) const {
+  failure = AddLoadFacts(failure, [&](TLoadFacts& facts) {
+    if (!facts.Path.empty()) return;
+    facts.Path = FFiles[index];
+    facts.Frame = kWholeFile;
+  });
+  // The decoder's words follow the file's name, as a frame of a list has
+  // always said them.
+  const std::optional<TLoadFacts> facts = LoadFactsOf(failure);
+  if (!facts || facts->Path != FFiles[index]) return failure;
+  if (facts->Kind != TLoadFailureKind::NotJPEG && facts->Kind != TLoadFailureKind::Damaged) return failure;
   try {
     std::rethrow_exception(failure);
   } catch (const Exception& e) {
-    return std::make_exception_ptr(Exception(fs::path(FFiles[index]).filename().string() + ": " + e.Message()));
+    return std::make_exception_ptr(
+        ELoadFailureAs<Exception>(fs::path(FFiles[index]).filename().string() + ": " + e.Message(), *facts));
   } catch (...) {
-    return std::current_exception();
   }
+  return failure;
 }
 
 void CheckPathsOpen(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     // Non-blocking: a FIFO among the paths must not hold the caller.
     const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0) throw ECannotOpen(path);
+    if (handle < 0) throw ECannotOpen(path, errno);
+    // A FIFO or a device is never read: it could block, or never end.
+    struct stat info {};
+    const bool known = ::fstat(handle, &info) == 0;
     ::close(handle);
+    if (known && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) throw ECannotOpen(path, 0, true);
   }
 }
 

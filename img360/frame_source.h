@@ -14,18 +14,19 @@
 #include <vector>
 
 #include "img360/container_file.h"
+#include "img360/load_error.h"
 #include "img360/spin_trailer.h"
 #include "platform/core/exceptions.h"
 
 // A path the user gave that cannot be opened: missing, unreadable, or not a
-// regular file. A load says so in the store's one message (RaiseLoadFailure).
-class ECannotOpen : public EFOpenError {
+// regular file; the system's errno says why (EISDIR for a folder). A load
+// says so in the store's one message (RaiseLoadFailure).
+class ECannotOpen : public ELoadFailureAs<EFOpenError> {
  public:
-  explicit ECannotOpen(std::string path) : EFOpenError("Cannot open " + path), FPath(std::move(path)) {}
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
+  ECannotOpen(const std::string& path, int error, bool notAFile = false);
+  ECannotOpen(const std::string& path, const EFOpenError& refused)
+      : ECannotOpen(path, refused.Error(), refused.NotAFile()) {}
+  const std::string& Path() const { return Facts().Path; }
 };
 
 // Raises the failure as a load does: a path that cannot be opened shows
@@ -55,7 +56,8 @@ class TFrameSource {
   std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer) const {
     return Read(index, buffer, std::numeric_limits<std::int64_t>::max());
   }
-  // A failure to decode a located frame, as the user is to read it.
+  // A failure of a located frame with the facts of where it lies: its
+  // index, or its own file; a failure that carries none gets them.
   virtual std::exception_ptr Explain(std::size_t index, std::exception_ptr failure) const;
   // How the frames lie in rows, when the source says; none: one row.
   virtual std::optional<TSpinLayout> Layout() const { return std::nullopt; }
@@ -74,12 +76,14 @@ class TContainerSource : public TFrameSource {
   std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer,
                                      std::int64_t most) const override;
   using TFrameSource::Read;
+  std::exception_ptr Explain(std::size_t index, std::exception_ptr failure) const override;
   // What the trailer after the last record says, once every record has been
   // located; one row without a note before.
   const TTrailerReading& Trailer() const { return FTrailer; }
   std::optional<TSpinLayout> Layout() const override { return FTrailer.Layout; }
 
  private:
+  std::string FFileName;
   TContainerFile FFile;
   std::vector<TFrameRecord> FRecords;
   TTrailerReading FTrailer;
@@ -87,8 +91,8 @@ class TContainerSource : public TFrameSource {
 
 // JPEG files, one frame each, in the order given (row after row when they
 // lie in rows). A file that cannot be opened stops the frames there
-// (ECannotOpen); a frame that fails to decode fails with the file's name
-// before the library's message.
+// (ECannotOpen); one gone or cut short since then fails its read with the
+// file and the system's reason; a frame's failure is said of its file.
 class TFileListSource : public TFrameSource {
  public:
   explicit TFileListSource(std::vector<std::string> files, std::optional<TSpinLayout> layout = std::nullopt);
@@ -127,8 +131,10 @@ class TFileListSource : public TFrameSource {
 std::unique_ptr<TFrameSource> OpenFrameSource(const std::vector<std::string>& paths);
 
 // Raises ECannotOpen, without the store's message, for the first path that
-// cannot be opened for reading: for callers that say why in words of their
-// own (LoadFailureText) before opening the paths.
+// cannot be opened for reading, or that is neither a file nor a folder (a
+// FIFO, a device: never read, as they may block or never end): for callers
+// that say why in words of their own (LoadFailureText) before opening the
+// paths.
 void CheckPathsOpen(const std::vector<std::string>& paths);
 
 // What OpenFrameSource says when it refuses, in English: the program shows

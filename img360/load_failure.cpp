@@ -1,16 +1,10 @@
 #include "img360/load_failure.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <filesystem>
+#include <new>
 #include <optional>
 
-#include "img360/frame_plan.h"
 #include "img360/frame_rows.h"
 #include "img360/frame_source.h"
 #include "platform/core/exceptions.h"
@@ -30,10 +24,15 @@ constexpr const char* kBytesCount = "cut short: %1 bytes, too few for a .360 con
 constexpr const char* kNoCount = "not a .360 container: it does not start with a frame count";
 constexpr const char* kCountTooLarge =
     "cut short, or not a .360 container: it starts with a count of %1 frames, more than its %2 bytes can hold";
+constexpr const char* kTooManyFrames = "%1 frames, more than a spin may have";
 constexpr const char* kCutShort = "cut short";
 constexpr const char* kEndsInsideFrame = "cut short: the file ends inside frame %1";
+constexpr const char* kGoneWhileLoading = "could no longer be read while the spin loaded: %1";
+constexpr const char* kCutWhileLoading = "cut short while the spin loaded";
 constexpr const char* kImageTooLarge = "the image is too large for the memory a frame may take";
 constexpr const char* kFrameTooLarge = "frame %1 is too large for the memory a frame may take";
+constexpr const char* kImagesTooLarge =
+    "this image and those before it are too large together for the memory a spin may take";
 constexpr const char* kFramesTooLarge = "frames 0 to %1 are too large together for the memory a spin may take";
 constexpr const char* kNotJPEG = "not a JPEG image";
 constexpr const char* kFrameNotJPEG = "frame %1 is not a JPEG image";
@@ -59,10 +58,14 @@ constexpr const char* kTexts[] = {
     kBytesCount,
     kNoCount,
     kCountTooLarge,
+    kTooManyFrames,
     kCutShort,
     kEndsInsideFrame,
+    kGoneWhileLoading,
+    kCutWhileLoading,
     kImageTooLarge,
     kFrameTooLarge,
+    kImagesTooLarge,
     kFramesTooLarge,
     kNotJPEG,
     kFrameNotJPEG,
@@ -101,81 +104,54 @@ class TWords {
   const TFailureWording& FWording;
 };
 
-enum class TKind { CannotOpen, ReadShort, Range, OutOfMemory, NotJPEG, Other };
-
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-
-// The kind of failure and the library's words for it.
-TKind Classify(std::exception_ptr failure, const std::string& fileName, std::string& message) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const EFOpenError& e) {
-    message = e.Message();
-    return TKind::CannotOpen;
-  } catch (const EReadError& e) {
-    message = e.Message();
-    return TKind::ReadShort;
-  } catch (const ERangeError& e) {
-    message = e.Message();
-    return TKind::Range;
-  } catch (const EOutOfMemory& e) {
-    message = e.Message();
-    return TKind::OutOfMemory;
-  } catch (const std::bad_alloc&) {
-    message = "Out of memory";
-    return TKind::OutOfMemory;
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "unknown failure";
-    return TKind::Other;
-  }
-  // A frame file's failure comes as its name, then the library's message.
-  const std::string name = std::filesystem::path(fileName).filename().string() + ": ";
-  if (StartsWith(message, name)) message.erase(0, name.size());
-  if (StartsWith(message, "Not a JPEG file")) return TKind::NotJPEG;
-  if (message == EReadError().Message()) return TKind::ReadShort;
-  if (message == EOutOfMemory().Message()) return TKind::OutOfMemory;
-  return TKind::Other;
+// Why the system refused to open the file, in its words where ours are none.
+std::string SystemRefusal(int error, const TWords& say) {
+  if (error == ENOENT || error == ENOTDIR) return say(kNoSuchFile);
+  if (error == EACCES || error == EPERM) return say(kPermissionDenied);
+  if (error == 0) return say(kCannotBeRead);
+  return say(kCannotBeReadBecause, std::strerror(error));
 }
 
-// Why the file cannot be opened, asked of the system again.
-std::string CannotOpen(const std::string& fileName, const TWords& say) {
-  const int handle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (handle < 0) {
-    const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) return say(kNoSuchFile);
-    if (error == EACCES || error == EPERM) return say(kPermissionDenied);
-    return say(kCannotBeReadBecause, std::strerror(error));
+// What is wrong, after "FILE: ".
+std::string WhatIsWrong(const TLoadFacts& facts, const TWords& say) {
+  using enum TLoadFailureKind;
+  const int frame = facts.Frame.value_or(kWholeFile);
+  const bool whole = frame == kWholeFile;
+  const std::string number = std::to_string(frame);
+  switch (facts.Kind) {
+    case CannotOpen:
+      return SystemRefusal(facts.Error, say);
+    case Folder:
+      return say(kFolderNotContainer);
+    case NotAFile:
+      return say(kNotRegular);
+    case Empty:
+      return say(kEmpty);
+    case CountCutShort:
+      return facts.Size == 1 ? say(kOneByteCount) : say(kBytesCount, std::to_string(facts.Size));
+    case NoFrameCount:
+      return say(kNoCount);
+    case CountPastTheEnd:
+      return say(kCountTooLarge, std::to_string(facts.Count), std::to_string(facts.Size));
+    case TooManyFrames:
+      return say(kTooManyFrames, std::to_string(facts.Count));
+    case CutShort:
+      return whole ? say(kCutShort) : say(kEndsInsideFrame, number);
+    case Vanished:
+      return facts.Error != 0 ? say(kGoneWhileLoading, std::strerror(facts.Error)) : say(kCutWhileLoading);
+    case FrameTooLarge:
+      return whole ? say(kImageTooLarge) : say(kFrameTooLarge, number);
+    case SpinTooLarge:
+      return whole ? say(kImagesTooLarge) : say(kFramesTooLarge, number);
+    case NotJPEG: {
+      std::string what = whole ? say(kNotJPEG) : say(kFrameNotJPEG, number);
+      if (!facts.Detail.empty()) what += " " + say(kStartsWith, facts.Detail);
+      return what;
+    }
+    case Damaged:
+      return whole ? say(kDamagedImage, facts.Detail) : say(kFrameDamaged, number, facts.Detail);
   }
-  struct stat info {};
-  const bool regular = ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
-  const bool folder = S_ISDIR(info.st_mode);
-  ::close(handle);
-  if (folder) return say(kFolderNotContainer);
-  if (!regular) return say(kNotRegular);
-  return say(kCannotBeRead);
-}
-
-// Why the frame count cannot be read: the file's size and first four bytes.
-std::string BadCount(const std::string& fileName, TKind kind, const TWords& say) {
-  std::uint8_t head[4] = {};
-  std::int64_t size = -1;
-  ssize_t got = 0;
-  const int handle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (handle >= 0) {
-    struct stat info {};
-    if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode)) size = std::int64_t(info.st_size);
-    got = ::pread(handle, head, sizeof head, 0);
-    ::close(handle);
-  }
-  if (size == 0) return say(kEmpty);
-  if (size == 1) return say(kOneByteCount);
-  if (size > 0 && size < 4) return say(kBytesCount, std::to_string(size));
-  if (kind == TKind::Range || got != 4) return say(kNoCount);
-  const std::int32_t count = std::int32_t(std::uint32_t(head[0]) | std::uint32_t(head[1]) << 8 |
-                                          std::uint32_t(head[2]) << 16 | std::uint32_t(head[3]) << 24);
-  return say(kCountTooLarge, std::to_string(count), std::to_string(size));
+  return say(kDamagedImage, facts.Detail);
 }
 
 // What opening the user's paths refuses (OpenFrameSource), said of the path
@@ -208,58 +184,53 @@ std::optional<std::string> RefusalText(std::exception_ptr failure, const std::st
   return std::nullopt;
 }
 
+// The facts a failure without any tells by its kind.
+TLoadFacts FactsOfItsKind(std::exception_ptr failure) {
+  using enum TLoadFailureKind;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EFOpenError& e) {
+    TLoadFacts facts{e.Error() == EISDIR ? Folder : e.NotAFile() ? NotAFile : CannotOpen};
+    facts.Error = e.Error();
+    return facts;
+  } catch (const EReadError&) {
+    return TLoadFacts(CutShort);
+  } catch (const ERangeError&) {
+    return TLoadFacts(NoFrameCount);
+  } catch (const EOutOfMemory&) {
+    return TLoadFacts(FrameTooLarge);
+  } catch (const std::bad_alloc&) {
+    return TLoadFacts(FrameTooLarge);
+  } catch (const std::exception& e) {
+    TLoadFacts facts{Damaged};
+    facts.Detail = e.what();
+    return facts;
+  } catch (...) {
+  }
+  TLoadFacts facts{Damaged};
+  facts.Detail = "unknown failure";
+  return facts;
+}
+
 }  // namespace
+
+std::string LoadFailureText(const TLoadFacts& facts, const TFailureWording& wording) {
+  return facts.Path + ": " + WhatIsWrong(facts, TWords(wording));
+}
 
 std::string LoadFailureText(std::exception_ptr failure, const std::string& fileName, int frame,
                             const TFailureWording& wording) {
   const TWords say(wording);
   if (std::optional<std::string> refused = RefusalText(failure, fileName, say)) return *std::move(refused);
-  std::string message;
-  const TKind kind = Classify(failure, fileName, message);
-  const bool whole = frame == kWholeFile;
-  const std::string number = std::to_string(frame);
-  std::string what;
-  if (kind == TKind::CannotOpen) {
-    what = CannotOpen(fileName, say);
-  } else if (whole && (kind == TKind::ReadShort || kind == TKind::Range)) {
-    what = BadCount(fileName, kind, say);
-  } else if (kind == TKind::ReadShort) {
-    what = whole ? say(kCutShort) : say(kEndsInsideFrame, number);
-  } else if (kind == TKind::OutOfMemory) {
-    what = whole ? say(kImageTooLarge) : say(kFrameTooLarge, number);
-    // Refused for the budget past frame 0: the frames up to it together.
-    try {
-      std::rethrow_exception(failure);
-    } catch (const ESpinTooLarge&) {
-      if (frame > 0) what = say(kFramesTooLarge, number);
-    } catch (...) {
-    }
-  } else if (kind == TKind::NotJPEG) {
-    what = whole ? say(kNotJPEG) : say(kFrameNotJPEG, number);
-    // "Not a JPEG file: starts with 0x68 0x65": what it starts with helps tell what it is.
-    const std::string startsWith = "starts with ";
-    if (const std::size_t at = message.find(startsWith); at != std::string::npos)
-      what += " " + say(kStartsWith, message.substr(at + startsWith.size()));
-  } else {
-    what = whole ? say(kDamagedImage, message) : say(kFrameDamaged, number, message);
-  }
-  return fileName + ": " + what;
+  TLoadFacts facts = LoadFactsOf(failure).value_or(FactsOfItsKind(failure));
+  if (facts.Path.empty()) facts.Path = fileName;
+  if (!facts.Frame) facts.Frame = frame;
+  return LoadFailureText(facts, wording);
 }
 
 std::span<const char* const> LoadFailureTexts() { return kTexts; }
 
-TFailurePlace PlaceOfFailure(std::exception_ptr failure, const TFrameSource& source, const std::string& fileName,
-                             bool sized, int loaded) {
-  // Before the list is sized, the count was at fault.
-  if (!sized) return {fileName, kWholeFile};
-  try {
-    std::rethrow_exception(failure);
-  } catch (const ESpinTooLarge& e) {
-    loaded = e.Frame();
-  } catch (...) {
-  }
-  const auto* files = dynamic_cast<const TFileListSource*>(&source);
-  if (files && loaded >= 0 && std::size_t(loaded) < files->Files().size())
-    return {files->Files()[std::size_t(loaded)], kWholeFile};
-  return {fileName, loaded};
+int GoodFramesOf(std::exception_ptr failure) {
+  const std::optional<TLoadFacts> facts = LoadFactsOf(failure);
+  return facts ? facts->Good : -1;
 }

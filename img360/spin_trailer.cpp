@@ -1,6 +1,7 @@
 #include "img360/spin_trailer.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/little_endian.h"
@@ -22,7 +23,7 @@ enum : std::size_t {
   kChecksumAt = 28
 };
 
-TTrailerReading Ignored(std::string why) { return {std::nullopt, "trailer ignored: " + std::move(why)}; }
+TTrailerReading Ignored(std::string why) { return {std::nullopt, "trailer ignored: " + std::move(why), ""}; }
 
 }  // namespace
 
@@ -61,7 +62,13 @@ TTrailerReading ReadSpinTrailer(std::span<const std::uint8_t> tail, std::int32_t
   layout.FramesPerRow = std::int32_t(frames);
   layout.StartRow = std::int32_t(start);
   layout.Reversed = (flags & kReversedFlag) != 0;
-  return {layout, ""};
+  std::string warning;
+  if ((flags & ~kReversedFlag) != 0) {
+    char hex[11];
+    std::snprintf(hex, sizeof hex, "0x%08X", unsigned(flags));
+    warning = std::string("trailer flags ") + hex + " set reserved bits (only bit 0, the direction, is read)";
+  }
+  return {layout, "", warning};
 }
 
 std::vector<std::uint8_t> SpinTrailerBytes(const TSpinLayout& layout) {

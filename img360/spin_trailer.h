@@ -23,6 +23,7 @@ struct TSpinLayout {
 struct TTrailerReading {
   std::optional<TSpinLayout> Layout;  // none: one row, as for a file without a trailer
   std::string Note;                   // why a trailer was ignored; empty when none was
+  std::string Warning;                // what a trailer read holds that this version leaves unset; empty when nothing
 };
 
 // The trailer's fixed size in version 1, and the most of the file's tail read
@@ -34,7 +35,8 @@ constexpr std::size_t kTrailerBytes = 32;
 // signature are no trailer and no note; a trailer cut short, of another
 // version or length, with a checksum that does not match, or whose rows do not
 // hold exactly frameCount frames or whose start row is not one of them, is
-// ignored with a note.
+// ignored with a note. A trailer read with flag bits set that this version
+// reserves (all but bit 0, the direction) keeps its layout, with a warning.
 TTrailerReading ReadSpinTrailer(std::span<const std::uint8_t> tail, std::int32_t frameCount);
 
 // The trailer's bytes for the layout (which the caller has checked).

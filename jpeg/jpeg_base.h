@@ -72,6 +72,8 @@ class TJPEGBase : public TComponent {
 
   // Fatal library error (the error manager's message): throws it.
   virtual void ErrorExit();
+  // The library object is being reset: its errors are dropped.
+  bool Aborting() const { return FAborting; }
   // Warning (level < 0) or trace message (level >= 0) from the library.
   virtual void EmitMessage(int level);
   // Fires OnProgressReport.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures (once) and builds one build tree.
 #   scripts/build.sh            the program, tools and tests in build/
-#   scripts/build.sh program    only the program and its bundled sample, in build/
+#   scripts/build.sh program    only the programs, the bundled sample and what installing takes, in build/
 #   scripts/build.sh sanitize   the same under ASan and UBSan in build/asan/
 #   scripts/build.sh thread     the frame store's tests under ThreadSanitizer in build/tsan/
 set -euo pipefail
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 targets=()
 case "${1:-}" in
   "") dir=build; flags=() ;;
-  program) dir=build; flags=(); targets=(--target kelvaro360 sample) ;;
+  program) dir=build; flags=(); targets=(--target installable) ;;
   sanitize) dir=build/asan; flags=(-DKELVARO_SANITIZE=ON -DKELVARO_WITH_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
   thread) dir=build/tsan; targets=(--target test_img360)
     flags=(-DKELVARO_SANITIZE_THREAD=ON -DKELVARO_WITH_UI=OFF -DKELVARO_WITH_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;

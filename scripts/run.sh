@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the viewer and its bundled sample (only those:
-# scripts/test.sh builds everything), and starts it on the sample.
+# Sets everything up, builds the programs, the bundled sample and what
+# installing them takes (only those: scripts/test.sh builds everything), and
+# starts the viewer on the sample.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

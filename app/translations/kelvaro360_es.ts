@@ -35,6 +35,11 @@
     </message>
     <message>
         <location filename="../translations.cpp"/>
+        <source>The spin opens with them.</source>
+        <translation>La vuelta se abre con ellos.</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
         <source>row %1</source>
         <translation>fila %1</translation>
     </message>
@@ -107,6 +112,26 @@
         <location filename="../../img360/load_failure.cpp"/>
         <source>cut short: the file ends inside frame %1</source>
         <translation>incompleto: el fichero termina dentro del fotograma %1</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>%1 frames, more than a spin may have</source>
+        <translation>%1 fotogramas, más de los que puede tener una vuelta</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>could no longer be read while the spin loaded: %1</source>
+        <translation>ya no se pudo leer mientras se cargaba la vuelta: %1</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>cut short while the spin loaded</source>
+        <translation>se quedó incompleto mientras se cargaba la vuelta</translation>
+    </message>
+    <message>
+        <location filename="../../img360/load_failure.cpp"/>
+        <source>this image and those before it are too large together for the memory a spin may take</source>
+        <translation>esta imagen y las anteriores juntas son demasiado grandes para la memoria que puede ocupar una vuelta</translation>
     </message>
     <message>
         <location filename="../../img360/load_failure.cpp"/>

@@ -38,7 +38,10 @@ void TStream::ReadBuffer(void* buffer, std::int64_t count) {
 }
 
 void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
-  if (count < 0 || (count > 0 && Write(buffer, count) != count)) throw EWriteError();
+  if (count < 0) throw EWriteError();
+  // A file stream's write leaves the system's reason in errno when it stops.
+  errno = 0;
+  if (count > 0 && Write(buffer, count) != count) throw EWriteError(errno);
 }
 
 std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
@@ -203,11 +206,15 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) {
   if (mode == TFileMode::fmOpenRead) {
     // Not blocking: opening a FIFO would wait for a writer.
     FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (FHandle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
+    if (FHandle < 0) {
+      const int error = errno;
+      throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(error), error);
+    }
     struct stat info {};
     if (::fstat(FHandle, &info) != 0 || !S_ISREG(info.st_mode)) {
       ::close(FHandle);
-      throw EFOpenError("Cannot open file \"" + fileName + "\". Not a regular file");
+      throw EFOpenError("Cannot open file \"" + fileName + "\". Not a regular file", S_ISDIR(info.st_mode) ? EISDIR : 0,
+                        true);
     }
     // Others may read the file meanwhile, but a cooperating writer waits.
     ::flock(FHandle, LOCK_SH | LOCK_NB);

@@ -194,7 +194,6 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
   TempDir bad;
   fs::copy_file(fs::path(kBike) / "frame_001.jpg", bad / "frame1.jpg");
   fs::copy_file(fs::path(kBike) / "frame_002.jpg", bad / "frame2.jpg");
-  WriteFileBytes(bad / "frame3.jpg", std::vector<std::uint8_t>(500, 0));
   fs::create_directory(bad / "empty");
   WriteFileBytes(bad / "notes.txt", {'x'});
   // Two frames that claim 30000 x 30000 pixels: 2.5 GiB each at natural
@@ -202,11 +201,6 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
   // viewer they take 480 x 480.
   const TBytes huge = WithDeclaredSize(CjpegFrame(16, 16), 30000, 30000);
   WriteContainerFile(bad / "huge.360", {huge, huge});
-  // Three frames, the file ending 40 bytes into the third.
-  const TBytes small = CjpegFrame(16, 16);
-  WriteContainerFile(bad / "cut.360", {small, small, small});
-  fs::resize_file(bad / "cut.360", fs::file_size(bad / "cut.360") - small.size() + 40);
-
   struct Case {
     const char* Name;
     std::vector<std::string> Paths;
@@ -222,14 +216,6 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
        {(bad / "notes.txt").string()},
        TDialogKind::Error,
        "/notes.txt: neither a .360 container nor a JPEG image"},
-      {"frame that fails to decode",
-       {bad.Path().string()},
-       TDialogKind::Error,
-       "/frame3.jpg: not a JPEG image (it starts with 0x00 0x00)\r\rThe first 2 of the 3 frames are good."},
-      {"container cut short",
-       {(bad / "cut.360").string()},
-       TDialogKind::Error,
-       "/cut.360: cut short: the file ends inside frame 2\r\rThe first 2 of the 3 frames are good."},
       {"too big at natural size",
        {(bad / "huge.360").string()},
        TDialogKind::Error,
@@ -256,6 +242,52 @@ TEST_F(OpenSpin, AFailedLoadKeepsTheSpinShownItsModeAndTitleAndHidesTheStrip) {
   EXPECT_EQ(Image360->FrameCount(), 2);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
   EXPECT_EQ(frmMain->Caption(), "frame1.jpg (+1) - Kelvaro 360\u00ba");
+}
+
+// A spin that fails past its first frames opens with them, says so over
+// them, and turns among them.
+TEST_F(OpenSpin, ASpinCutShortOpensWithItsGoodFramesAndTurnsAmongThem) {
+  Start({kBike});
+  TempDir bad;
+  fs::create_directory(bad / "folder");
+  fs::copy_file(fs::path(kBike) / "frame_001.jpg", bad / "folder" / "frame1.jpg");
+  fs::copy_file(fs::path(kBike) / "frame_002.jpg", bad / "folder" / "frame2.jpg");
+  WriteFileBytes(bad / "folder" / "frame3.jpg", std::vector<std::uint8_t>(500, 0));
+  // Three frames, the file ending 40 bytes into the third.
+  const TBytes small = CjpegFrame(16, 16);
+  WriteContainerFile(bad / "cut.360", {small, small, small});
+  fs::resize_file(bad / "cut.360", fs::file_size(bad / "cut.360") - small.size() + 40);
+
+  const std::string good = "\r\rThe first 2 of the 3 frames are good. The spin opens with them.";
+  struct Case {
+    const char* Name;
+    std::string Path;
+    std::string Says;
+    std::string Caption;
+  } const cases[] = {
+      {"frame that fails to decode", (bad / "folder").string(),
+       (bad / "folder" / "frame3.jpg").string() + ": not a JPEG image (it starts with 0x00 0x00)" + good,
+       "folder - Kelvaro 360\u00ba"},
+      {"container cut short", (bad / "cut.360").string(),
+       (bad / "cut.360").string() + ": cut short: the file ends inside frame 2" + good, "cut.360 - Kelvaro 360\u00ba"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown().clear();
+    Open({c.Path});
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].Kind, TDialogKind::Error);
+    EXPECT_EQ(Shown()[0].Text, c.Says);
+    EXPECT_EQ(Image360->FrameCount(), 2);
+    EXPECT_EQ(Image360->FrameIndex(), 0);
+    EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+    EXPECT_TRUE(frmMain->btAuto->Enabled());
+    EXPECT_EQ(frmMain->Caption(), c.Caption);
+    Dispatch([] { Image360->Turn(1); });
+    EXPECT_EQ(Image360->FrameIndex(), 1);
+    Dispatch([] { Image360->Turn(1); });
+    EXPECT_EQ(Image360->FrameIndex(), 0) << "the good frames make the turn";
+  }
 }
 
 TEST_F(OpenSpin, ABadPathAtStartLeavesAnEmptyUsableWindow) {

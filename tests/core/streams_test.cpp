@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -289,6 +290,55 @@ TEST(FileStream, OnlyRegularFilesOpenForReading) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_THROW(TFileStream(fifo, TFileMode::fmOpenRead), EFOpenError) << "a pipe must not hang";
   EXPECT_THROW(TFileStream(dir.Path().string(), TFileMode::fmOpenRead), EFOpenError) << "a folder";
+}
+
+// What the system said when a file would not open, for whoever says it to
+// the user in words of their own.
+TEST(FileStream, AnOpenRefusedCarriesTheSystemsReason) {
+  TempDir dir;
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    int error;
+    bool notAFile;
+  } cases[] = {
+      {(dir / "none").string(), ENOENT, false},
+      {dir.Path().string(), EISDIR, true},
+      {fifo, 0, true},
+      {"/dev/zero", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      TFileStream file(c.path, TFileMode::fmOpenRead);
+      ADD_FAILURE() << "opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Error(), c.error);
+      EXPECT_EQ(e.NotAFile(), c.notAFile);
+    }
+  }
+}
+
+// A write that stops keeps the platform's message and carries why: a full
+// disk, as /dev/full always is.
+TEST(FileStream, AWriteToAFullDiskSaysNoSpaceLeft) {
+  TFileStream full("/dev/full", TFileMode::fmCreate);
+  try {
+    full.WriteBuffer("frame", 5);
+    FAIL() << "written";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Stream write error");
+    EXPECT_EQ(e.Error(), ENOSPC);
+    EXPECT_STREQ(std::strerror(e.Error()), "No space left on device");
+  }
+  TMemoryStream memory;
+  try {
+    memory.WriteBuffer("x", -1);
+    FAIL() << "written";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Error(), 0) << "a refusal of ours has no system reason";
+  }
 }
 
 TEST(FileStream, ReadingAtAnOffsetLeavesThePositionAlone) {

@@ -79,6 +79,22 @@ TEST_P(DamagedTrailers, AreIgnoredWithANote) {
 INSTANTIATE_TEST_SUITE_P(Trailers, DamagedTrailers, ::testing::ValuesIn(kDamaged),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Bits a later version may give a meaning: the rows and the direction are
+// still read, and the reading warns of them.
+TEST(SpinTrailer, ReservedFlagBitsKeepTheLayoutWithAWarning) {
+  std::vector<std::uint8_t> bytes = SpinTrailerBytes(kThreeRows);
+  SetTrailerField(bytes, kTrailerFlagsAt, 0xFFFFFFFEu);
+  TTrailerReading reading = ReadSpinTrailer(bytes, 36);
+  EXPECT_EQ(reading.Layout, (TSpinLayout{kThreeRows.Rows, kThreeRows.FramesPerRow, kThreeRows.StartRow, false}));
+  EXPECT_EQ(reading.Note, "");
+  EXPECT_EQ(reading.Warning, "trailer flags 0xFFFFFFFE set reserved bits (only bit 0, the direction, is read)");
+
+  SetTrailerField(bytes, kTrailerFlagsAt, 1);
+  reading = ReadSpinTrailer(bytes, 36);
+  EXPECT_TRUE(reading.Layout && reading.Layout->Reversed);
+  EXPECT_EQ(reading.Warning, "") << "the direction alone is no warning";
+}
+
 TEST(SpinTrailer, TheContainersReaderFindsItAndTheStoreLoadsTheFramesAsBefore) {
   TempDir dir;
   std::vector<TBytes> frames(6, CjpegFrame(16, 8));

@@ -8,6 +8,7 @@
 
 #include "img360/bitmap360.h"
 #include "img360/frame_source.h"
+#include "img360/load_error.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
 #include "tests/support/containers.h"
@@ -161,7 +162,7 @@ TEST(StoreParallelLoad, JPEGFilesLoadAsTheContainerOfTheSameFrames) {
     }
     TLoadRecord expected = Record(container, c.setup);
     for (std::string& line : expected.Log) {
-      const std::string raised = std::string("raised ") + typeid(Exception).name() + ": ";
+      const std::string raised = std::string("raised ") + typeid(ELoadFailureAs<Exception>).name() + ": ";
       if (line.rfind(raised, 0) == 0 && line != raised + "handler raised")
         line = raised + "frame_5.jpg: " + line.substr(raised.size());
     }
@@ -224,10 +225,11 @@ TEST(StoreParallelLoad, ABoxComesBetweenTheEventsOfItsNeighbours) {
   setup.Threads = 3;
   const std::string loaded = " of 9, 470934 bytes";  // 480 x 327, 24 bits
   EXPECT_EQ(Record(file, setup).Log,
-            (std::vector<std::string>{"loaded 0" + loaded, "loaded 1" + loaded, "loaded 2" + loaded,
-                                      "box 1: Premature end of JPEG file", "loaded 3" + loaded, "loaded 4" + loaded,
-                                      std::string("raised ") + typeid(Exception).name() + ": Bogus sampling factors",
-                                      "count 9, current 4"}));
+            (std::vector<std::string>{
+                "loaded 0" + loaded, "loaded 1" + loaded, "loaded 2" + loaded, "box 1: Premature end of JPEG file",
+                "loaded 3" + loaded, "loaded 4" + loaded,
+                std::string("raised ") + typeid(ELoadFailureAs<Exception>).name() + ": Bogus sampling factors",
+                "count 9, current 4"}));
 }
 
 TEST(StoreParallelLoad, ThreadsAreOnePerCoreByDefaultAndAtLeastOne) {

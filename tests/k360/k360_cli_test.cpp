@@ -1,10 +1,14 @@
 // The k360 program run as a user runs it, on the real bike34 frames and on
 // containers broken on purpose.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "tests/k360/k360_run.h"
 #include "tests/support/bitmap_samples.h"
@@ -44,6 +48,29 @@ std::vector<std::string> Names(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Every entry under the folder with what it holds: a file's bytes (a long
+// one's size and hash, so that a failure prints short), a link's target,
+// "folder" for a folder.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  if (!fs::is_directory(folder)) return contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink())
+      contents[name] = "link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      contents[name] = "folder";
+    else {
+      const TBytes bytes = ReadFileBytes(entry.path());
+      const std::string text(bytes.begin(), bytes.end());
+      contents[name] = bytes.size() <= 16 ? text
+                                          : std::to_string(bytes.size()) + " bytes, hash " +
+                                                std::to_string(std::hash<std::string>{}(text));
+    }
+  }
+  return contents;
 }
 
 struct UsageCase {
@@ -234,7 +261,7 @@ TEST(K360Pack, FailedPacksLeaveNothingBehind) {
     const char* inputs;
     const char* says;
   } cases[] = {
-      {"a.jpg text.jpg", "text.jpg: Not a JPEG file: starts with 0x68 0x65"},
+      {"a.jpg text.jpg", "text.jpg: not a JPEG image (it starts with 0x68 0x65)"},
       {"a.jpg cut.jpg", "cut.jpg: Premature end of JPEG file"},
       {"a.jpg missing.jpg", "missing.jpg"},
       {"empty", "no .jpg or .jpeg files"},
@@ -255,6 +282,22 @@ TEST(K360Pack, FailedPacksLeaveNothingBehind) {
     EXPECT_EQ(ReadFileBytes(dir / "old.360"), (TBytes{1, 2, 3})) << "the old file is untouched";
     EXPECT_EQ(Names(dir.Path()).size(), 6u) << "no temporary file is left";
   }
+}
+
+// A write that stops names the file and the system's reason, and leaves
+// nothing behind. The file size limit stands in for a full disk: its writes
+// fail as a full disk's do (SIGXFSZ ignored, as a full disk sends none).
+TEST(K360Pack, AWriteThatStopsNamesTheFileAndWhy) {
+  TempDir dir;
+  const fs::path folder = BikeFolder(dir);
+  const fs::path out = dir / "out.360";
+  std::string said;
+  const int status = RunCommand("trap '' XFSZ; ulimit -f 8; " + ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") +
+                                    " pack -o " + Q(out) + " " + Q(folder) + " 2>&1",
+                                &said);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(said, "k360: " + out.string() + ": cannot be written: File too large\n");
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"bike"})) << "no temporary file is left";
 }
 
 TEST(K360Broken, VerifyInfoAndUnpackSayWhichFrameFailed) {
@@ -404,6 +447,43 @@ TEST(K360BadPath, FoldersAndFilesOfNeitherKind) {
   }
 }
 
+// Entries named as frames that are no files are named and skipped, never
+// opened: a FIFO would hold the tool for ever, a link to /dev/zero never end.
+TEST(K360BadPath, SpecialEntriesOfAFolderAreNamedAndSkipped) {
+  TempDir dir;
+  const fs::path folder = BikeFolder(dir);
+  ASSERT_EQ(::mkfifo((folder / "frame_11.jpg").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "frame_12.jpg");
+  const std::string warnings =
+      "k360: warning: " + (folder / "frame_11.jpg").string() + ": skipped: a named pipe (FIFO), not a file\n" +
+      "k360: warning: " + (folder / "frame_12.jpg").string() + ": skipped: a link to a device, not a file\n";
+  for (const std::string& command :
+       std::vector<std::string>{"info ", "verify ", "pack -o " + Q(dir / "out.360") + " "}) {
+    SCOPED_TRACE(command);
+    TRun run = K360(command + Q(folder));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find(warnings.substr(0, warnings.find('\n') + 1)), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(warnings.substr(warnings.find('\n') + 1)), std::string::npos) << run.Err;
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "out.360"), ContainerBytes(3, {Bike(0), Bike(1), Bike(2)}));
+}
+
+// A FIFO or a link to a device given as the spin is refused in one line,
+// unopened.
+TEST(K360BadPath, AFifoOrADeviceGivenIsNoFile) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.360").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.jpg");
+  for (const fs::path& given : {dir / "pipe.360", dir / "zero.jpg"}) {
+    for (const std::string command : {"info ", "verify "}) {
+      SCOPED_TRACE(command + given.string());
+      TRun run = K360(command + Q(given));
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_EQ(run.Err, "k360: " + given.string() + ": cannot be read: not a regular file\n");
+    }
+  }
+}
+
 // A file the user may not read says so; root reads every file, so the case
 // needs an ordinary user.
 TEST(K360BadPath, AnUnreadableFileSaysPermissionDenied) {
@@ -491,6 +571,7 @@ struct UnpackTargetCase {
   int status;
   const char* says;                // on standard error
   std::vector<std::string> files;  // then in dir/out
+  const char* target = "out";      // under dir
 };
 
 class K360UnpackTarget : public testing::TestWithParam<UnpackTargetCase> {};
@@ -502,17 +583,14 @@ TEST_P(K360UnpackTarget, WritesOnlyWhereItMay) {
   WriteFileBytes(dir / "outside", {'o', 'k'});
   c.prepare(dir.Path());
   const auto before = Names(dir.Path());
-  const std::vector<std::string> inOutBefore =
-      fs::is_directory(dir / "out") ? Names(dir / "out") : std::vector<std::string>{};
-  TRun run = K360(std::string("unpack ") + c.options + " " + Q(dir / "bike.360") + " " + Q(dir / "out"));
+  const auto inOutBefore = Contents(dir / "out");
+  TRun run = K360(std::string("unpack ") + c.options + " " + Q(dir / "bike.360") + " " + Q(dir / c.target));
   EXPECT_EQ(run.Status, c.status) << run.Err;
   EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
   EXPECT_EQ(ReadFileBytes(dir / "outside"), (TBytes{'o', 'k'})) << "nothing written through a link";
   if (c.status != 0) {
-    EXPECT_EQ(Names(dir.Path()), before) << "no temporary folder left";
-    if (fs::is_directory(dir / "out")) {
-      EXPECT_EQ(Names(dir / "out"), inOutBefore);
-    }
+    EXPECT_EQ(Names(dir.Path()), before) << "no temporary or parent folder left";
+    EXPECT_EQ(Contents(dir / "out"), inOutBefore) << "the target as it was";
     return;
   }
   EXPECT_EQ(Names(dir / "out"), c.files);
@@ -584,7 +662,132 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          1,
                          "frame 1",
-                         {}}),
+                         {}},
+        // The second frame's name taken by a folder: nothing moves, the
+        // first frame's file keeps its bytes.
+        UnpackTargetCase{"FolderNamedAsAFrameForced",
+                         "--force",
+                         [](const fs::path& d) {
+                           fs::create_directories(d / "out" / "frame_001.jpg");
+                           WriteFileBytes(d / "out" / "frame_001.jpg" / "keep", {'k'});
+                           WriteFileBytes(d / "out" / "frame_000.jpg", {'x'});
+                         },
+                         1,
+                         "out/frame_001.jpg: a folder where a frame goes",
+                         {}},
+        UnpackTargetCase{"BrokenContainerIntoNewParents",
+                         "",
+                         [](const fs::path& d) {
+                           WriteFileBytes(d / "bike.360", Cut(ContainerBytes(2, {Bike(0), Bike(1)}), 5));
+                         },
+                         1,
+                         "frame 1",
+                         {},
+                         "new/deep/dir/out"}),
     [](const testing::TestParamInfo<UnpackTargetCase>& row) { return std::string(row.param.name); });
+
+// Any name the file system takes is a name k360 writes to, however little
+// room it leaves for the name of the temporary written first.
+struct LongNameCase {
+  const char* name;
+  const char* command;  // {in} a container, {frame} a JPEG file, {out} the long name, all in the test's folder
+  std::size_t bytes;    // of the long name
+  bool folder;          // the long name is a folder the command writes
+};
+
+class K360LongName : public testing::TestWithParam<LongNameCase> {};
+
+TEST_P(K360LongName, WritesToTheLongestNamesTheFileSystemTakes) {
+  const LongNameCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir / "in.360", ContainerBytes(2, {Bike(0), Bike(1)}));
+  WriteFileBytes(dir / "frame.jpg", Bike(2));
+  // A name of two-byte characters whose cut could fall inside one.
+  std::string name;
+  while (name.size() + 2 <= c.bytes) name += "\xc3\xa9";
+  if (name.size() < c.bytes) name += "x";
+  std::string command = c.command;
+  for (const auto& [field, value] : {std::pair<std::string, std::string>{"{in}", Q(dir / "in.360")},
+                                     {"{frame}", Q(dir / "frame.jpg")},
+                                     {"{out}", Q(dir / name)}})
+    if (const std::size_t at = command.find(field); at != std::string::npos) command.replace(at, field.size(), value);
+  TRun run = K360(command);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(fs::is_directory(dir / name), c.folder);
+  if (c.folder) {
+    EXPECT_EQ(ReadFileBytes(dir / name / "frame_001.jpg"), Bike(1));
+  }
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"frame.jpg", "in.360", name})) << "no temporary left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, K360LongName,
+                         testing::Values(LongNameCase{"UnpackToA250ByteFolder", "unpack {in} {out}", 250, true},
+                                         LongNameCase{"UnpackToA255ByteFolder", "unpack {in} {out}", 255, true},
+                                         LongNameCase{"PackToA254ByteName", "pack -o {out} {frame}", 254, false},
+                                         LongNameCase{"PackToA255ByteName", "pack -o {out} {frame}", 255, false},
+                                         LongNameCase{"ThumbnailToA255ByteName", "thumbnail {in} {out}", 255, false}),
+                         [](const testing::TestParamInfo<LongNameCase>& row) { return std::string(row.param.name); });
+
+// What a pack or an unpack killed outright left beside its target (its
+// temporary, a file or a folder, named as the tool names it) is removed by
+// the next write to the same place; a temporary a living writer holds (here
+// this test, by its lock), a link of a temporary's name and other names stay.
+struct LeftoverCase {
+  const char* name;
+  const char* command;  // {in} a container, {frame} a JPEG file, {out} the target, all in the test's folder
+  const char* target;
+  const char* stale;  // leftovers of the target's name
+  const char* held;
+  bool folders;  // the tool's temporaries are folders
+};
+
+class K360Leftovers : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(K360Leftovers, TheNextWriteRemovesWhatAKilledOneLeft) {
+  const LeftoverCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir / "in.360", ContainerBytes(2, {Bike(0), Bike(1)}));
+  WriteFileBytes(dir / "frame.jpg", Bike(2));
+  WriteFileBytes(dir / "outside", {'o', 'k'});
+  const auto plant = [&](const char* name) {
+    if (c.folders) {
+      fs::create_directories(dir / name / "row_0");
+      WriteFileBytes(dir / name / "row_0" / "frame_000.jpg", {'x'});
+    } else {
+      WriteFileBytes(dir / name, TBytes(1000, 'x'));
+    }
+  };
+  plant(c.stale);
+  plant(c.held);
+  const int held = ::open((dir / c.held).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string link = std::string(c.held).substr(0, std::string(c.held).size() - 6) + "Linked";
+  fs::create_symlink(dir / "outside", dir / link);
+  const std::string longer = std::string(c.stale) + "7";
+  plant(longer.c_str());
+
+  std::string command = c.command;
+  for (const auto& [field, value] : {std::pair<std::string, std::string>{"{in}", Q(dir / "in.360")},
+                                     {"{frame}", Q(dir / "frame.jpg")},
+                                     {"{out}", Q(dir / c.target)}})
+    if (const std::size_t at = command.find(field); at != std::string::npos) command.replace(at, field.size(), value);
+  TRun run = K360(command);
+  ::close(held);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> expected{"frame.jpg", "in.360", "outside", c.target, c.held, link, longer};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(dir.Path()), expected);
+  EXPECT_EQ(ReadFileBytes(dir / "outside"), (TBytes{'o', 'k'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, K360Leftovers,
+                         testing::Values(LeftoverCase{"Pack", "pack -o {out} {frame}", "old.360", "old.360.tmp-a1B2c3",
+                                                      "old.360.tmp-Held00", false},
+                                         LeftoverCase{"Thumbnail", "thumbnail {in} {out}", "t.png", "t.png.tmp-a1B2c3",
+                                                      "t.png.tmp-Held00", false},
+                                         LeftoverCase{"Unpack", "unpack {in} {out}", "out", ".out.tmp-a1B2c3",
+                                                      ".out.tmp-Held00", true}),
+                         [](const testing::TestParamInfo<LeftoverCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -449,6 +449,41 @@ TEST(K360Thumbnail, FrameZeroFitsTheSizeAndMatchesTheFrame) {
   }
 }
 
+// A folder of frames gives the picture its container gives: frame 0 as the
+// viewer reads the folder.
+TEST(K360Thumbnail, AFolderOfFramesGivesThePictureOfItsContainer) {
+  TempDir dir;
+  const TBytes frame0 = ReadFileBytes(TestData(kBike0.string()));
+  const TBytes frame1 = ReadFileBytes(TestData(kBike1.string()));
+  fs::create_directory(dir / "spin");
+  WriteFileBytes(dir / "spin" / "frame_10.jpg", frame1);
+  WriteFileBytes(dir / "spin" / "frame_9.jpg", frame0);
+  WriteContainerFile(dir / "spin.360", {frame0, frame1});
+  TRun fromFolder = K360("thumbnail -s 64 " + Q(dir / "spin") + " " + Q(dir / "folder.png"));
+  ASSERT_EQ(fromFolder.Status, 0) << fromFolder.Err;
+  TRun fromContainer = K360("thumbnail -s 64 " + Q(dir / "spin.360") + " " + Q(dir / "container.png"));
+  ASSERT_EQ(fromContainer.Status, 0) << fromContainer.Err;
+  EXPECT_EQ(ReadFileBytes(dir / "folder.png"), ReadFileBytes(dir / "container.png"));
+
+  // A bad first frame is said of its own file; a folder with none of it.
+  WriteFileBytes(dir / "spin" / "frame_9.jpg", {'h', 'e', 'l', 'l', 'o'});
+  fs::create_directory(dir / "empty");
+  const struct {
+    fs::path folder;
+    std::string says;
+  } bad[] = {
+      {dir / "spin", (dir / "spin" / "frame_9.jpg").string() + ": not a JPEG image (it starts with 0x68 0x65)"},
+      {dir / "empty", (dir / "empty").string() + ": a folder without .jpg or .jpeg files"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.folder.string());
+    TRun run = K360("thumbnail " + Q(c.folder) + " " + Q(dir / "t.png"));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "k360: " + c.says + "\n");
+    EXPECT_FALSE(fs::exists(dir / "t.png"));
+  }
+}
+
 TEST(K360Thumbnail, ABadContainerGivesNoPicture) {
   TempDir dir;
   const TBytes frame0 = ReadFileBytes(TestData(kBike0.string()));

@@ -5,6 +5,8 @@
 // the real bike34 photographs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -169,7 +171,8 @@ struct TrailerCase {
   const char* name;
   void (*damage)(std::vector<std::uint8_t>& trailer);  // of a trailer of 3 rows of 2 reversed, from row 1
   std::string infoLines;                               // after the first line
-  std::string verified;                                // verify's line after the file's name, or the note it fails with
+  std::string verified;                                // verify's line after the file's name, or "" when it fails
+  std::string verifyFails = "";                        // what verify fails with, when not the info lines
 };
 void PrintTo(const TrailerCase& c, std::ostream* os) { *os << c.name; }
 
@@ -194,6 +197,15 @@ const TrailerCase kTrailers[] = {
     {"StartRowOutOfRange", [](auto& b) { SetTrailerField(b, kTrailerStartAt, 3); },
      "trailer ignored: start row 3 of 3 rows; the frames are one row\n", ""},
     {"CutShort", [](auto& b) { b.resize(20); }, "trailer ignored: cut short; the frames are one row\n", ""},
+    // Read as far as this version knows: the viewer opens it in rows.
+    {"ReservedFlagBits", [](auto& b) { SetTrailerField(b, kTrailerFlagsAt, 0xFFFFFFFEu); },
+     "layout: 3 rows of 2 frames (row 0 the lowest), start row 1\ndirection: as shot\n"
+     "warning: trailer flags 0xFFFFFFFE set reserved bits (only bit 0, the direction, is read)\n",
+     "", "trailer flags 0xFFFFFFFE set reserved bits (only bit 0, the direction, is read)\n"},
+    {"AReservedBitBesideTheDirection", [](auto& b) { SetTrailerField(b, kTrailerFlagsAt, 0x80000001u); },
+     "layout: 3 rows of 2 frames (row 0 the lowest), start row 1\ndirection: reversed\n"
+     "warning: trailer flags 0x80000001 set reserved bits (only bit 0, the direction, is read)\n",
+     "", "trailer flags 0x80000001 set reserved bits (only bit 0, the direction, is read)\n"},
 };
 
 class K360Trailer : public testing::TestWithParam<TrailerCase> {};
@@ -220,7 +232,7 @@ TEST_P(K360Trailer, InfoAndVerifySayTheRowsOrWhyTheTrailerWasIgnored) {
     EXPECT_EQ(verify.Out, file.string() + c.verified);
   } else {
     EXPECT_EQ(verify.Status, 1);
-    EXPECT_EQ(verify.Err, "k360: " + file.string() + ": " + c.infoLines);
+    EXPECT_EQ(verify.Err, "k360: " + file.string() + ": " + (c.verifyFails.empty() ? c.infoLines : c.verifyFails));
   }
 }
 
@@ -339,6 +351,28 @@ TEST(K360RowsUnpack, ForcedIntoAFolderThatHoldsFiles) {
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << "nothing written through a link";
     EXPECT_EQ(Tree(dir.Path()).size(), Tree(dir / "out").size() + 3) << "no temporary folder left";
   }
+}
+
+// A rename the checks cannot foresee fails after frames have moved (a row
+// folder this user may not write to): what moved is put back, and the files
+// it replaced are in their places again.
+TEST(K360RowsUnpack, ForcedUnpackThatFailsHalfWayPutsBackWhatMoved) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+  TempDir dir;
+  WriteFileBytes(dir / "rows.360",
+                 WithTrailer(ContainerBytes(BikeFrames(kInOrder)), SpinTrailerBytes({3, 2, 0, false})));
+  fs::create_directories(dir / "out" / "row_0");
+  WriteFileBytes(dir / "out" / "row_0" / "frame_000.jpg", {'x'});
+  fs::create_directories(dir / "out" / "row_1");
+  fs::permissions(dir / "out" / "row_1", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::vector<std::string> before = Tree(dir / "out");
+  TRun run = K360("unpack --force " + Q(dir / "rows.360") + " " + Q(dir / "out"));
+  fs::permissions(dir / "out" / "row_1", fs::perms::owner_all);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("row_1/frame_000.jpg"), std::string::npos) << run.Err;
+  EXPECT_EQ(Tree(dir / "out"), before);
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "row_0" / "frame_000.jpg"), (TBytes{'x'}));
+  EXPECT_EQ(Tree(dir.Path()).size(), Tree(dir / "out").size() + 2) << "no temporary folder left";
 }
 
 // A trailer that is ignored leaves the frames one row: unpack says so and

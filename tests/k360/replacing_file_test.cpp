@@ -58,6 +58,54 @@ TEST(ReplacingFile, TwoWritersOfOneTargetGetTwoTemporaries) {
   EXPECT_EQ(Names(dir.Path()).size(), 2u);
 }
 
+// A child process that has written half a file and waits to be ended; ended
+// with SIGKILL when the test leaves it alive, however the test ends.
+class TChildWriter {
+ public:
+  explicit TChildWriter(const fs::path& target) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    FPid = ::fork();
+    if (FPid < 0) return;
+    if (FPid == 0) {
+      ::close(ready[0]);
+      TReplacingFile file(target.string());
+      file.Stream().WriteBuffer("half a container", 16);
+      const std::string& name = file.TemporaryName();
+      if (::write(ready[1], name.c_str(), name.size()) != ssize_t(name.size())) ::_exit(3);
+      ::close(ready[1]);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char name[4096] = {};
+    std::size_t got = 0;
+    for (ssize_t n; (n = ::read(ready[0], name + got, sizeof name - 1 - got)) > 0;) got += std::size_t(n);
+    ::close(ready[0]);
+    FTemporary.assign(name, got);
+  }
+  ~TChildWriter() {
+    if (FPid > 0) End(SIGKILL);
+  }
+  TChildWriter(const TChildWriter&) = delete;
+  TChildWriter& operator=(const TChildWriter&) = delete;
+
+  // The name of its temporary; empty when it did not start.
+  const std::string& Temporary() const { return FTemporary; }
+
+  // Ends it with the signal; its wait status.
+  int End(int signal) {
+    ::kill(FPid, signal);
+    int status = 0;
+    ::waitpid(FPid, &status, 0);
+    FPid = -1;
+    return status;
+  }
+
+ private:
+  pid_t FPid = -1;
+  std::string FTemporary;
+};
+
 struct SignalCase {
   const char* name;
   int signal;
@@ -70,38 +118,54 @@ class ReplacingFileSignal : public testing::TestWithParam<SignalCase> {};
 // neither the temporary nor the target behind.
 TEST_P(ReplacingFileSignal, EndedWhileWritingLeavesNoTemporary) {
   TempDir dir;
-  const fs::path target = dir / "out.360";
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
-    TReplacingFile file(target.string());
-    file.Stream().WriteBuffer("half a container", 16);
-    const std::string& name = file.TemporaryName();
-    if (::write(ready[1], name.c_str(), name.size()) != ssize_t(name.size())) ::_exit(3);
-    ::close(ready[1]);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char name[4096] = {};
-  std::size_t got = 0;
-  for (ssize_t n; (n = ::read(ready[0], name + got, sizeof name - 1 - got)) > 0;) got += std::size_t(n);
-  ::close(ready[0]);
-  ASSERT_GT(got, 0u);
-  EXPECT_TRUE(fs::exists(name)) << name;
-  ASSERT_EQ(::kill(child, GetParam().signal), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  TChildWriter child(dir / "out.360");
+  ASSERT_FALSE(child.Temporary().empty());
+  EXPECT_TRUE(fs::exists(child.Temporary())) << child.Temporary();
+  const int status = child.End(GetParam().signal);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), GetParam().signal);
-  EXPECT_FALSE(fs::exists(name)) << name;
+  EXPECT_FALSE(fs::exists(child.Temporary())) << child.Temporary();
   EXPECT_TRUE(Names(dir.Path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReplacingFileSignal,
                          testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM}),
                          [](const testing::TestParamInfo<SignalCase>& row) { return std::string(row.param.name); });
+
+// A writer killed outright (SIGKILL: no handler runs) leaves its temporary;
+// the next write of the same target removes it, and only once its writer is
+// gone: a living writer's temporary stays.
+struct LeftoverCase {
+  const char* name;
+  bool killedFirst;  // the writer is killed before the next write starts
+};
+
+class ReplacingFileLeftover : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(ReplacingFileLeftover, TheNextWriteRemovesOnlyAKilledWritersTemporary) {
+  TempDir dir;
+  const fs::path target = dir / "out.360";
+  TChildWriter child(target);
+  ASSERT_FALSE(child.Temporary().empty());
+  if (GetParam().killedFirst) {
+    ASSERT_TRUE(WIFSIGNALED(child.End(SIGKILL)));
+    ASSERT_TRUE(fs::exists(child.Temporary())) << "nothing ran in the killed writer";
+  }
+  {
+    TReplacingFile next(target.string());
+    next.Stream().WriteBuffer("abc", 3);
+    next.Commit();
+  }
+  EXPECT_EQ(fs::exists(child.Temporary()), !GetParam().killedFirst) << child.Temporary();
+  EXPECT_EQ(ReadFileBytes(target), (TBytes{'a', 'b', 'c'}));
+  if (!GetParam().killedFirst) {
+    child.End(SIGTERM);
+  }
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.360"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReplacingFileLeftover,
+                         testing::Values(LeftoverCase{"KilledWriter", true}, LeftoverCase{"LivingWriter", false}),
+                         [](const testing::TestParamInfo<LeftoverCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

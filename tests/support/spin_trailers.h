@@ -11,7 +11,13 @@
 #include "tests/support/bytes.h"
 
 // Where version 1 keeps the 32-bit fields that tests set.
-enum : std::size_t { kTrailerRowsAt = 12, kTrailerFramesAt = 16, kTrailerStartAt = 20, kTrailerChecksumAt = 28 };
+enum : std::size_t {
+  kTrailerRowsAt = 12,
+  kTrailerFramesAt = 16,
+  kTrailerStartAt = 20,
+  kTrailerFlagsAt = 24,
+  kTrailerChecksumAt = 28
+};
 
 // Sets the field and the checksum again, so that only the field is wrong.
 inline void SetTrailerField(std::vector<std::uint8_t>& trailer, std::size_t at, std::uint32_t value) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/option_parser.h"
 
 using TArgs = std::vector<std::string>;
@@ -18,3 +19,6 @@ int RunThumbnail(const TArgs& args);
 
 // Says "k360: text" on standard error and returns 1.
 int Fail(const std::string& text);
+// Says "k360: FILE: cannot be written: " and the system's reason (a full
+// disk: "No space left on device"), and returns 1.
+int FailWrite(const std::string& fileName, const EWriteError& failure);

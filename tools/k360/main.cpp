@@ -37,8 +37,7 @@ const TCommand kCommands[] = {
      "  --rows R      cuts the frames, in the order given, into R rows\n"
      "                of equal length, the lowest row first (a camera raised\n"
      "                between turns); --rows 1 keeps one row whatever the names\n"
-     "  --start-row S the row the viewer opens on, counted from 0 (the lowest)\n"
-     "                as frames are (default 0)\n"
+     "  --start-row S the row the viewer opens on (default 0, the lowest)\n"
      "  --reverse     the turntable turned the other way: the spin turns reversed\n"
      "\n"
      "Without --rows, inputs that lie in rows keep them, as the viewer reads them:\n"
@@ -59,8 +58,8 @@ const TCommand kCommands[] = {
      "size, components, progressive or not, warnings, and the memory the decoded\n"
      "frames take. Then what the viewer holds of every frame at natural size and\n"
      "fitted to its 640x480 view (or to WxH), told from the frames' headers.\n"
-     "A spin in rows says its layout (rows counted from 0, the lowest) and\n"
-     "its direction; a .360 whose trailer is ignored says why.\n",
+     "A spin in rows says its layout and its direction; a .360 whose trailer\n"
+     "is ignored says why.\n",
      RunInfo},
     {"unpack",
      "usage: k360 unpack FILE.360 DIR [--bmp] [--fit WxH] [--force]\n"
@@ -88,11 +87,11 @@ const TCommand kCommands[] = {
      "whose trailer is ignored (damaged, or not fitting its frames) fails too.\n",
      RunVerify},
     {"thumbnail",
-     "usage: k360 thumbnail [-s SIZE] IN.360 OUT.png\n"
-     "Writes frame 0 of the container as a PNG picture that fits SIZE x SIZE\n"
-     "pixels (default 256), its aspect kept, never enlarged: the freedesktop\n"
-     "thumbnailer contract. A container whose frame 0 does not decode cleanly\n"
-     "gives no picture.\n",
+     "usage: k360 thumbnail [-s SIZE] IN.360|DIR OUT.png\n"
+     "Writes frame 0 of the container, or of the folder's frames as the viewer\n"
+     "reads them, as a PNG picture that fits SIZE x SIZE pixels (default 256),\n"
+     "its aspect kept, never enlarged: the freedesktop thumbnailer contract. A\n"
+     "spin whose frame 0 does not decode cleanly gives no picture.\n",
      RunThumbnail},
 };
 
@@ -106,8 +105,10 @@ const char kToolUsage[] =
     "  info FILE.360|DIR          the frames and what the viewer will hold\n"
     "  unpack FILE.360 DIR        the frames as files (--bmp: as decoded)\n"
     "  verify FILE.360|DIR        exit 0 only when every frame decodes cleanly\n"
-    "  thumbnail IN.360 OUT.png   frame 0 as a small PNG picture (-s SIZE)\n"
+    "  thumbnail IN.360|DIR OUT.png\n"
+    "                             frame 0 as a small PNG picture (-s SIZE)\n"
     "\n"
+    "Frames and rows are counted from 0: frame 0 is the first, row 0 the lowest.\n"
     "k360 COMMAND --help tells more; k360 --version gives the version. An\n"
     "option's value follows it, or for a long option an = sign (--fit=640x480).\n"
     "\"--\" ends the options: the arguments after it are file names. Exit status:\n"
@@ -126,6 +127,11 @@ int UsageError(const std::string& command, const std::string& text) {
 int Fail(const std::string& text) {
   std::fprintf(stderr, "k360: %s\n", text.c_str());
   return 1;
+}
+
+int FailWrite(const std::string& fileName, const EWriteError& failure) {
+  const std::string why = failure.Error() != 0 ? std::strerror(failure.Error()) : "the write stopped short";
+  return Fail(fileName + ": cannot be written: " + why);
 }
 
 int main(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include "img360/container360.h"
 #include "img360/frame_files.h"
 #include "img360/frame_rows.h"
+#include "img360/load_failure.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
@@ -85,6 +86,9 @@ void Reencode(TBitmap360& store, TMemoryStream& datastream, const TPackOptions& 
   EncodeJPEG(picture.Bitmap(), options.Quality, datastream);
 }
 
+// Decodes, checks and writes the frames to the output.
+int PackFrames(const TPackOptions& options, const std::vector<std::string>& files, const TSpinLayout& layout);
+
 }  // namespace
 
 int RunPack(const TArgs& args) {
@@ -101,8 +105,17 @@ int RunPack(const TArgs& args) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  const std::vector<std::string>& files = rowed.Files;
+  // A write that stops (a full disk) is said of the file it was for.
+  try {
+    return PackFrames(options, rowed.Files, layout);
+  } catch (const EWriteError& e) {
+    return FailWrite(options.Output, e);
+  }
+}
 
+namespace {
+
+int PackFrames(const TPackOptions& options, const std::vector<std::string>& files, const TSpinLayout& layout) {
   // Each frame is decoded by the store's own decoder, one at a time, and
   // written as soon as it passes; a failure drops the temporary file.
   TBitmap360 store(nullptr);
@@ -129,7 +142,11 @@ int RunPack(const TArgs& args) {
       if (SniffImageKind(datastream) != TImageKind::JPEG || options.QualityGiven || options.Box.Width > 0)
         Reencode(store, datastream, options);
       DecodeJPEGFrame(store, datastream, picture);
+    } catch (const EFOpenError&) {
+      return Fail(LoadFailureText(std::current_exception(), file));
     } catch (const Exception& e) {
+      // What the store's decoder finds is said as a load says it.
+      if (LoadFactsOf(std::current_exception())) return Fail(LoadFailureText(std::current_exception(), file));
       return Fail(file + ": " + e.Message());
     }
     int w = picture.Width(), h = picture.Height();
@@ -150,6 +167,8 @@ int RunPack(const TArgs& args) {
   output.Commit();
   std::printf("%s: %zu frames, %s%s\n", options.Output.c_str(), files.size(), SizeText(width, height).c_str(),
               sizesDiffer ? " (frame 0; the sizes differ)" : "");
-  PrintRows({layout, ""});
+  PrintRows({layout, "", ""});
   return 0;
 }
+
+}  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
+#include "tools/k360/temporaries.h"
 
 namespace {
 
@@ -74,22 +75,35 @@ EFCreateError CannotCreate(const std::string& target, int error) {
 }  // namespace
 
 TReplacingFile::TReplacingFile(std::string target) : FTarget(std::move(target)) {
-  std::string pattern = FTarget + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) throw CannotCreate(FTarget, errno);
-  FTemporary = std::move(pattern);
-  auto remove = OnScopeFailure([&] {
-    ::close(fd);
-    ::unlink(FTemporary.c_str());
-  });
-  // Written through the descriptor mkstemp opened, never reopened by name.
-  FStream = std::make_unique<TFileStream>(fd);
+  const std::size_t slash = FTarget.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : FTarget.substr(0, slash);
+  const std::string pattern = TemporaryPattern(folder, "", FTarget.substr(slash + 1));
+  // Made again only when another write's cleaning took it first.
+  for (int attempt = 0; FTemporary.empty(); ++attempt) {
+    std::string name = pattern;
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) throw CannotCreate(FTarget, errno);
+    if (!HoldTemporary(fd, name)) {
+      ::close(fd);
+      if (attempt == 8) throw CannotCreate(FTarget, EBUSY);
+      continue;
+    }
+    FTemporary = std::move(name);
+    auto remove = OnScopeFailure([&] {
+      ::close(fd);
+      ::unlink(FTemporary.c_str());
+    });
+    // Written through the descriptor mkstemp opened, never reopened by name.
+    FStream = std::make_unique<TFileStream>(fd);
+  }
   FSlot = Register(FTemporary);
+  RemoveStaleTemporaries(pattern, false);
 }
 
 TReplacingFile::~TReplacingFile() {
-  FStream.reset();
+  // Removed while still held, as it was written.
   if (!FCommitted) ::unlink(FTemporary.c_str());
+  FStream.reset();
   Unregister(FSlot);
 }
 
@@ -102,8 +116,9 @@ void TReplacingFile::Commit() {
   ::umask(mask);
   if (::fchmod(FStream->Handle(), 0666 & ~mask) != 0) throw CannotCreate(FTarget, errno);
   if (::fsync(FStream->Handle()) != 0) throw CannotCreate(FTarget, errno);
-  FStream.reset();
+  // Renamed while still open, so its lock keeps another write's cleaning away.
   if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) throw CannotCreate(FTarget, errno);
+  FStream.reset();
   FCommitted = true;
   Unregister(FSlot);
   // The rename on disk too: the folder's entry written as well as the file.

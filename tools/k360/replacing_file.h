@@ -1,7 +1,9 @@
 // A file written under a temporary name beside its target and renamed over it
 // only when complete and on disk, so a failed or interrupted write never
 // leaves a partial file behind: the temporary is removed when the object goes
-// and also when the program is ended by SIGINT or SIGTERM.
+// and also when the program is ended by SIGINT or SIGTERM; one left by a
+// writer killed outright is removed by the next write of the same target
+// (tools/k360/temporaries.h).
 #pragma once
 
 #include <memory>
@@ -11,8 +13,8 @@
 
 class TReplacingFile {
  public:
-  // Creates the temporary file, new and private (O_EXCL); EFCreateError when
-  // it cannot.
+  // Creates the temporary file, new and private (O_EXCL), and removes those
+  // of earlier writes whose writers are gone; EFCreateError when it cannot.
   explicit TReplacingFile(std::string target);
   // Removes the temporary file unless Commit ran.
   ~TReplacingFile();

@@ -37,7 +37,10 @@ bool NeedsTrailer(const TSpinLayout& layout) { return layout.Rows > 1 || layout.
 TSourceRows RowsOf(const TFrameSource& source, int frames) {
   TSourceRows rows;
   rows.Layout = {1, frames, 0, false};
-  if (const auto* container = dynamic_cast<const TContainerSource*>(&source)) rows.Note = container->Trailer().Note;
+  if (const auto* container = dynamic_cast<const TContainerSource*>(&source)) {
+    rows.Note = container->Trailer().Note;
+    rows.Warning = container->Trailer().Warning;
+  }
   if (std::optional<TSpinLayout> layout = source.Layout()) rows.Layout = *layout;
   return rows;
 }
@@ -45,10 +48,12 @@ TSourceRows RowsOf(const TFrameSource& source, int frames) {
 void PrintRows(const TSourceRows& rows) {
   if (!rows.Note.empty()) std::printf("%s; the frames are one row\n", rows.Note.c_str());
   const TSpinLayout& layout = rows.Layout;
-  if (!NeedsTrailer(layout)) return;
-  std::printf("layout: %d %s of %d frames (row 0 the lowest), start row %d\n", layout.Rows,
-              layout.Rows == 1 ? "row" : "rows", layout.FramesPerRow, layout.StartRow);
-  std::printf("direction: %s\n", layout.Reversed ? "reversed" : "as shot");
+  if (NeedsTrailer(layout)) {
+    std::printf("layout: %d %s of %d frames (row 0 the lowest), start row %d\n", layout.Rows,
+                layout.Rows == 1 ? "row" : "rows", layout.FramesPerRow, layout.StartRow);
+    std::printf("direction: %s\n", layout.Reversed ? "reversed" : "as shot");
+  }
+  if (!rows.Warning.empty()) std::printf("warning: %s\n", rows.Warning.c_str());
 }
 
 std::string RowFolderName(int row) { return "row_" + std::to_string(row); }

@@ -36,15 +36,16 @@ bool NeedsTrailer(const TSpinLayout& layout);
 // when it says none), and why a trailer it has was ignored.
 struct TSourceRows {
   TSpinLayout Layout;
-  std::string Note;  // "trailer ignored: ..."; empty when nothing was ignored
+  std::string Note;     // "trailer ignored: ..."; empty when nothing was ignored
+  std::string Warning;  // what the trailer read holds that this version leaves unset
 };
 TSourceRows RowsOf(const TFrameSource& source, int frames);
 
 // Prints the layout's lines, "layout: 3 rows of 12 frames (row 0 the lowest),
 // start row 1" and
 // "direction: reversed" (or "as shot"), for a layout of more than one row or
-// reversed; a note of an ignored trailer as its own line. Nothing for one row
-// as shot without a note.
+// reversed; a note of an ignored trailer, and a warning of one read, as lines
+// of their own. Nothing for one row as shot without either.
 void PrintRows(const TSourceRows& rows);
 
 // "row_0": names that read back as the same rows in natural order.

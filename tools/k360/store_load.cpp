@@ -27,10 +27,6 @@ TStoreLoad LoadOpened(TBitmap360& store, const std::string& fileName, TOpen open
   } catch (const EAbort&) {
     load.Opened = false;
     return load;
-  } catch (const ECannotOpen& e) {
-    load.Failure = std::current_exception();
-    load.FailureFile = e.Path();
-    return load;
   } catch (const Exception&) {
     // What cannot be played at all (a folder without JPEG files, a file that
     // is neither kind): the source's message names the path.
@@ -49,10 +45,6 @@ TStoreLoad LoadOpened(TBitmap360& store, const std::string& fileName, TOpen open
   } catch (const Exception& e) {
     load.Failure = std::current_exception();
     load.OutOfMemory = dynamic_cast<const EOutOfMemory*>(&e) != nullptr;
-    const TFailurePlace place =
-        PlaceOfFailure(load.Failure, *load.Source, fileName, store.Count() > 0, int(load.Warnings.size()));
-    load.FailureFile = place.File;
-    load.FailureFrame = place.Frame;
     if (store.Count() > 0) load.Warnings.push_back(warnings.Take());
   }
   store.OnImageLoaded = nullptr;
@@ -78,7 +70,7 @@ TStoreLoad LoadContainerThroughStore(TBitmap360& store, const std::string& fileN
 }
 
 int FailLoad(const TStoreLoad& load, const TBitmap360& store) {
-  Fail(LoadFailureText(load.Failure, load.FailureFile, load.FailureFrame));
+  Fail(LoadFailureText(load.Failure, load.FailureFile));
   if (load.OutOfMemory && store.FitWidth() == 0 && load.Source) {
     try {
       TLoadMemory memory = MeasureFrames(*load.Source, kViewerBox);

@@ -18,8 +18,7 @@ struct TStoreLoad {
   std::vector<std::vector<std::string>> Warnings;  // per frame loaded, and the failing one
   std::exception_ptr Failure;                      // null when the load succeeded
   bool OutOfMemory = false;                        // the failure was the memory a load may take
-  std::string FailureFile;                         // the container, or the frame's own file
-  int FailureFrame = kWholeFile;                   // the container's frame that failed
+  std::string FailureFile;                         // the path given, where the failure names none
   bool Succeeded() const { return Opened && !Failure; }
 };
 

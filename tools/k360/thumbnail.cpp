@@ -1,9 +1,11 @@
-// k360 thumbnail: frame 0 of a container as a PNG picture that fits a square,
+// k360 thumbnail: frame 0 of a container, or of a folder of frames, as a PNG
+// picture that fits a square,
 // for file managers (the freedesktop thumbnailer contract: size, input, output).
 #include <sys/resource.h>
 
 #include <cstdio>
 
+#include "img360/frame_source.h"
 #include "img360/load_failure.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
@@ -63,8 +65,9 @@ int RunThumbnail(const TArgs& args) {
 
   TMemoryStream datastream;
   TPicture picture;
+  std::unique_ptr<TFrameSource> source;
   try {
-    ReadFirstFrame(input, kThumbnailLimits, box, datastream);
+    source = ReadFirstFrame(input, kThumbnailLimits, box, datastream);
   } catch (const Exception& e) {
     return Fail(e.Message());  // names the file itself
   }
@@ -74,12 +77,16 @@ int RunThumbnail(const TArgs& args) {
     store.SetInputLimits(kThumbnailLimits);
     DecodeJPEGFrame(store, datastream, picture);
   } catch (const Exception&) {
-    return Fail(LoadFailureText(std::current_exception(), input, 0));
+    return Fail(LoadFailureText(source->Explain(0, std::current_exception()), input, 0));
   }
   const TBitmap& thumbnail = picture.Bitmap();
   const std::vector<std::uint8_t> png = EncodePNG(thumbnail);
   TReplacingFile file(output);
-  file.Stream().WriteBuffer(png.data(), std::int64_t(png.size()));
+  try {
+    file.Stream().WriteBuffer(png.data(), std::int64_t(png.size()));
+  } catch (const EWriteError& e) {
+    return FailWrite(output, e);
+  }
   file.Commit();
   std::printf("%s: %dx%d from frame 0 of %s\n", output.c_str(), thumbnail.Width(), thumbnail.Height(), input.c_str());
   return 0;

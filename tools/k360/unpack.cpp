@@ -18,6 +18,7 @@
 #include "tools/k360/options.h"
 #include "tools/k360/spin_rows.h"
 #include "tools/k360/store_load.h"
+#include "tools/k360/temporaries.h"
 
 namespace fs = std::filesystem;
 
@@ -52,28 +53,63 @@ void CheckTarget(const fs::path& folder, bool force) {
     throw EFCreateError(folder.string() + ": the folder holds files; give a new or empty one, or --force");
 }
 
+// The parent folders of `folder` that do not exist yet, the deepest first.
+std::vector<fs::path> MissingParents(const fs::path& folder) {
+  std::vector<fs::path> missing;
+  std::error_code error;
+  for (fs::path parent = folder.parent_path(); !parent.empty() && parent != parent.root_path();
+       parent = parent.parent_path()) {
+    if (fs::exists(fs::symlink_status(parent, error))) break;
+    missing.push_back(parent);
+  }
+  return missing;
+}
+
 // The frames are written into a new private folder beside the target, each a
 // new file (a link planted there is never written through), and put in place
 // only when all of them are written: a new or empty target folder is replaced
 // by it, a target that holds files (--force) receives the frame files by
 // rename, each replacing a file of its name. Until then, and after any
-// failure, the target is as it was.
+// failure, the target is as it was, and parent folders made for it are gone.
+// The temporary is held as tools/k360/temporaries.h says, so that what a
+// killed unpack left is removed by the next one to the same place.
 class TUnpackFolder {
  public:
   TUnpackFolder(fs::path target, bool force) : FTarget(std::move(target)), FForce(force) {
     CheckTarget(FTarget, FForce);
     fs::path parent = FTarget.parent_path();
     if (parent.empty()) parent = ".";
+    FMadeParents = MissingParents(FTarget);
     std::error_code error;
     fs::create_directories(parent, error);
-    std::string pattern = (parent / ("." + FTarget.filename().string() + ".tmp-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
-    FTemporary = pattern;
+    auto removeParents = OnScopeFailure([&] { RemoveMadeParents(); });
+    const std::string pattern = TemporaryPattern(parent.string(), ".", FTarget.filename().string());
+    // Made again only when another unpack's cleaning took it first.
+    for (int attempt = 0; FTemporary.empty(); ++attempt) {
+      std::string name = pattern;
+      if (::mkdtemp(name.data()) == nullptr)
+        throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
+      FLock.Handle = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (FLock.Handle < 0) {
+        const int cause = errno;
+        ::rmdir(name.c_str());
+        throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(cause));
+      }
+      if (HoldTemporary(FLock.Handle, name)) {
+        FTemporary = name;
+        break;
+      }
+      FLock.Close();
+      if (attempt == 8)
+        throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(EBUSY));
+    }
+    RemoveStaleTemporaries(pattern, true);
   }
   ~TUnpackFolder() {
+    // Removed while still held, as it was written.
     std::error_code error;
     if (!FTemporary.empty()) fs::remove_all(FTemporary, error);
+    if (!FCommitted) RemoveMadeParents();
   }
   TUnpackFolder(const TUnpackFolder&) = delete;
   TUnpackFolder& operator=(const TUnpackFolder&) = delete;
@@ -109,35 +145,88 @@ class TUnpackFolder {
     // rename replaces a new or empty folder at once, and refuses one that holds files.
     if (::rename(FTemporary.c_str(), FTarget.c_str()) == 0) {
       FTemporary.clear();
+      FCommitted = true;
       return;
     }
     if (!FForce || (errno != ENOTEMPTY && errno != EEXIST))
       throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
-    // A row folder the target lacks goes in whole; one it has, a folder of
-    // its own (never a link), receives the files. Each is checked before
-    // anything moves.
-    std::vector<fs::path> whole;
-    for (const fs::path& folder : FFolders) {
-      CheckTarget(FTarget / folder, true);
-      std::error_code error;
-      if (!fs::exists(fs::symlink_status(FTarget / folder, error))) whole.push_back(folder);
-    }
-    for (const fs::path& folder : whole)
-      if (::rename((FTemporary / folder).c_str(), (FTarget / folder).c_str()) != 0)
-        throw EFCreateError("Cannot create folder \"" + (FTarget / folder).string() + "\". " + std::strerror(errno));
-    for (const std::string& name : FNames) {
-      if (std::find(whole.begin(), whole.end(), fs::path(name).parent_path()) != whole.end()) continue;
-      if (::rename((FTemporary / name).c_str(), (FTarget / name).c_str()) != 0)
-        throw EFCreateError("Cannot create file \"" + (FTarget / name).string() + "\". " + std::strerror(errno));
-    }
+    MoveIntoTarget();
+    FCommitted = true;
   }
 
  private:
+  // One rename done, to be undone if a later one fails.
+  struct TMove {
+    fs::path From, To;
+  };
+
+  // The frames moved into a target that holds files, all or none: everything
+  // a rename could refuse is checked first, a file of a frame's name is set
+  // aside in the temporary before the frame takes its place, and after any
+  // failure the renames done are undone, last first, so the target is as it
+  // was (the files set aside back in their places).
+  void MoveIntoTarget() {
+    // A row folder the target lacks goes in whole; one it has, a folder of
+    // its own (never a link), receives the files.
+    std::vector<fs::path> whole;
+    std::error_code error;
+    for (const fs::path& folder : FFolders) {
+      CheckTarget(FTarget / folder, true);
+      if (!fs::exists(fs::symlink_status(FTarget / folder, error))) whole.push_back(folder);
+    }
+    std::vector<std::string> files;
+    for (const std::string& name : FNames) {
+      if (std::find(whole.begin(), whole.end(), fs::path(name).parent_path()) != whole.end()) continue;
+      // A file or a link of the frame's name is replaced; a folder never is.
+      if (fs::is_directory(fs::symlink_status(FTarget / name, error)))
+        throw EFCreateError((FTarget / name).string() + ": a folder where a frame goes; move it away first");
+      files.push_back(name);
+    }
+    const fs::path asideFolder = FTemporary / ".replaced";
+    if (::mkdir(asideFolder.c_str(), 0700) != 0)
+      throw EFCreateError("Cannot create folder \"" + FTarget.string() + "\". " + std::strerror(errno));
+
+    std::vector<TMove> done;
+    auto undo = OnScopeFailure([&] {
+      for (auto move = done.rbegin(); move != done.rend(); ++move) ::rename(move->To.c_str(), move->From.c_str());
+    });
+    const auto move = [&](const fs::path& from, const fs::path& to, const char* what, const fs::path& said) {
+      if (::rename(from.c_str(), to.c_str()) != 0)
+        throw EFCreateError(std::string("Cannot create ") + what + " \"" + said.string() + "\". " +
+                            std::strerror(errno));
+      done.push_back({from, to});
+    };
+    for (const fs::path& folder : whole) move(FTemporary / folder, FTarget / folder, "folder", FTarget / folder);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const fs::path target = FTarget / files[i];
+      if (fs::exists(fs::symlink_status(target, error))) move(target, asideFolder / std::to_string(i), "file", target);
+      move(FTemporary / files[i], target, "file", target);
+    }
+  }
+
+  // Only folders still empty: whatever another program put there stays.
+  void RemoveMadeParents() {
+    for (const fs::path& folder : FMadeParents) ::rmdir(folder.c_str());
+  }
+
+  // The descriptor that holds the temporary's lock while it is written.
+  struct TLock {
+    int Handle = -1;
+    void Close() {
+      if (Handle >= 0) ::close(Handle);
+      Handle = -1;
+    }
+    ~TLock() { Close(); }
+  };
+
   fs::path FTarget;
   bool FForce;
+  TLock FLock;  // let go after the temporary is removed or renamed
   fs::path FTemporary;
   std::vector<std::string> FNames;
-  std::vector<fs::path> FFolders;  // row folders made in the temporary
+  std::vector<fs::path> FFolders;      // row folders made in the temporary
+  std::vector<fs::path> FMadeParents;  // the target's parents this made, the deepest first
+  bool FCommitted = false;
 };
 
 // The rows the frames are written in; a trailer that was ignored is said as
@@ -176,8 +265,7 @@ int UnpackJPEG(const std::string& fileName, const fs::path& folder, bool force) 
     return Fail(e.Message());
   }
   // Nothing is written from a container that cannot be read to its end.
-  if (std::exception_ptr failure = source->Locate(count))
-    return Fail(LoadFailureText(failure, fileName, int(source->Located())));
+  if (std::exception_ptr failure = source->Locate(count)) return Fail(LoadFailureText(failure, fileName));
   const TSpinLayout layout = UnpackLayout(*source, fileName, count);
   std::vector<std::uint8_t> buffer;
   for (std::size_t i = 0; i < source->Located(); ++i) {

@@ -39,6 +39,8 @@ int RunVerify(const TArgs& arguments) {
   // A trailer the viewer would ignore loses the rows it was written for.
   const TSourceRows rows = RowsOf(*load.Source, store.Count());
   if (!rows.Note.empty()) return Fail(fileName + ": " + rows.Note + "; the frames are one row");
+  // The viewer opens it, but a writer set bits this version does not know.
+  if (!rows.Warning.empty()) return Fail(fileName + ": " + rows.Warning);
   if (!clean) return 1;
   std::printf("%s: %d frames%s, all decode cleanly\n", fileName.c_str(), store.Count(), InRows(rows.Layout).c_str());
   return 0;
