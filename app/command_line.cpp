@@ -38,7 +38,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       .Flag("--reverse", [&] { line.Spin.Reverse = true; })
       .Value("--zoom", "a zoom from above 0 to 8 (1 = 100 %)",
              [&](const std::string& value) { return (line.Zoom = NumberIn(value, 0, 8, true)).has_value(); })
-      .Value("--frame", "a frame number from 0",
+      .Value("--frame", "a count of frames after the first (0 or more)",
              [&](const std::string& value) {
                const std::optional<int> frame = WholeNumber(value, 0, 1 << 29);
                if (frame) line.Frame = *frame;
@@ -90,7 +90,7 @@ std::string HelpText() {
          "               allow (F11 full screen, Ctrl+wheel or 1 and 0 to zoom)\n"
          "  --fullscreen the stage, full screen\n"
          "  --zoom Z     open the stage zoomed to Z (1 = 100 %) about the centre\n"
-         "  --frame N    open the stage on frame N (of the row it opens on)\n"
+         "  --frame N    open the stage N frames after the first of the row it opens on\n"
          "  --reverse    turn the other way (R turns it back)\n"
          "  --speed S    turn by itself once in S seconds (4 unless given; + and - a\n"
          "               fifth faster or slower)\n"

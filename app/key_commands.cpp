@@ -27,7 +27,7 @@ constexpr std::array<TKey, 2> kQuarterKeys = {vkPrior, vkNext};
 constexpr std::string_view kWheelNames = "Wheel";
 constexpr std::string_view kWheelHelp = "one frame per notch, forward away from you";
 constexpr std::string_view kShiftWheelNames = "Shift+Wheel";
-constexpr std::string_view kShiftWheelHelp = "one row per notch, the next toward you (rows)";
+constexpr std::string_view kShiftWheelHelp = "one row per notch, the higher away from you (rows)";
 
 const TKeyCommand* FindIn(std::span<const TKeyCommand> commands, TKey key, TShiftState held) {
   for (const TKeyCommand& command : commands)
@@ -48,7 +48,7 @@ void AppendHelpLine(std::string& text, std::string_view names, std::string_view 
 std::span<const TKeyCommand> KeyCommands() {
   static const std::array<TKeyCommand, 9> commands = {{
       {kTurnKeys, 0, "Left, Right", "one frame back, forward (stops automatic turning)", &TfrmMain::KeyTurn},
-      {kHomeKeys, 0, "Home", "frame 0 (of the row)", &TfrmMain::KeyRowStartOrEnd},
+      {kHomeKeys, 0, "Home", "the first frame (of the row)", &TfrmMain::KeyRowStartOrEnd},
       {kSpaceKeys, 0, "Space", "manual or automatic turning", &TfrmMain::KeySwitchMode},
       {kSpeedKeys, 0, "+, -", "automatic turning faster, slower (a fifth, for spins opened)", &TfrmMain::KeyTurnSpeed},
       {kFitKeys, 0, "F", "fit large frames, or show them at natural size (reloads)", &TfrmMain::KeyToggleFit},
@@ -62,7 +62,7 @@ std::span<const TKeyCommand> KeyCommands() {
 
 std::span<const TKeyCommand> OpenedSpinKeyCommands() {
   static const std::array<TKeyCommand, 4> commands = {{
-      {kRowKeys, 0, "Up, Down", "the previous row, the next (spins shot in rows)", &TfrmMain::KeyRow},
+      {kRowKeys, 0, "Up, Down", "the row shot from higher, from lower (spins shot in rows)", &TfrmMain::KeyRow},
       {kEndKeys, 0, "End", "the last frame of the row", &TfrmMain::KeyRowStartOrEnd},
       {kQuarterKeys, 0, "PgUp, PgDn", "a quarter turn back, forward", &TfrmMain::KeyQuarterTurn},
       {kReverseKeys, 0, "R", "turn the other way: drag, keys, wheel and by itself", &TfrmMain::KeyReverse},

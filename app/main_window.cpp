@@ -438,7 +438,8 @@ bool TfrmMain::KeyStage(TKey) {
 bool TfrmMain::KeyRow(TKey key) {
   if (Image360->Mode() == vmIdle || Image360->Position().Rows() <= 1) return false;
   // Automatic turning goes on, in the new row.
-  if (Image360->Position().MoveRow(key == vkDown ? 1 : -1)) Image360->ShowPosition();
+  // Up: the row shot from higher, as rows go upward from row 0.
+  if (Image360->Position().MoveRow(key == vkUp ? 1 : -1)) Image360->ShowPosition();
   return true;
 }
 
@@ -472,8 +473,9 @@ void TfrmMain::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoin
   FResume->Input();
   if (notches == 0) return;
   if ((shift & ssShift) && Image360->Position().Rows() > 1) {
-    // Toward the user: the next row, as the Down key; turning goes on.
-    if (Image360->Position().MoveRow(-notches)) Image360->ShowPosition();
+    // Away from the user: the row shot from higher, as the Up key; turning
+    // goes on.
+    if (Image360->Position().MoveRow(notches)) Image360->ShowPosition();
     return;
   }
   StopTurningForInput();

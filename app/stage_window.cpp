@@ -114,8 +114,6 @@ void TfrmStage::Open(const TStageRequest& request) {
     auto progressEnds = OnScopeExit([this] { FView->SetLoadProgress(0, 0); });
     FSource = OpenSpinInto(*store, request.Paths, [this, &request](const std::shared_ptr<TFrameSource>& source) {
       FSource = source;
-      FOwnPosition = TSpinPosition(source->Count(), source->Layout());
-      if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
       if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
       if (request.Spin.ResumeSeconds) FResume->SetSeconds(*request.Spin.ResumeSeconds);
     });
@@ -126,6 +124,10 @@ void TfrmStage::Open(const TStageRequest& request) {
 }
 
 void TfrmStage::ShowLoadingSpin(TBitmap360& store, const TStageRequest& request) {
+  // A container's rows, start row and direction are read after its last
+  // record, which the load has found by the time a frame is stored.
+  FOwnPosition = TSpinPosition(store.Count(), FSource->Layout());
+  if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
   store.SetCurrent(FOwnPosition.StartIndex());
   FView->SetSpin(&store, &FOwnPosition, FSource);
   if (!request.FullScreen) {
@@ -245,7 +247,8 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       break;
     case vkUp:
     case vkDown:
-      if (FView->HasSpin() && FView->Position().MoveRow(key == vkDown ? 1 : -1)) FView->ShowPosition();
+      // Up: the row shot from higher, as rows go upward from row 0.
+      if (FView->HasSpin() && FView->Position().MoveRow(key == vkUp ? 1 : -1)) FView->ShowPosition();
       break;
     case 'R':
       if (FView->HasSpin()) FView->Position().SetReversed(!FView->Position().Reversed());
@@ -312,8 +315,8 @@ void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoi
     return;
   }
   if ((shift & ssShift) && FView->HasSpin() && FView->Position().Rows() > 1) {
-    // Toward the user: the next row, as the Down key.
-    if (FView->Position().MoveRow(-notches)) FView->ShowPosition();
+    // Away from the user: the row shot from higher, as the Up key.
+    if (FView->Position().MoveRow(notches)) FView->ShowPosition();
     return;
   }
   PauseForInput();

@@ -167,8 +167,8 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
       Position().Turn(int(step % FStore->Count()));
       ShowPosition();
     } else if (axis == TDragAxis::UpDown) {
-      // Downward: the next row, as the Down key.
-      const std::int64_t rows = (std::int64_t(y) - FLastY) / kPixelsPerRow;
+      // Upward: the row shot from higher, as the Up key.
+      const std::int64_t rows = (FLastY - std::int64_t(y)) / kPixelsPerRow;
       if (rows != 0) {
         FLastY = y;
         if (Position().MoveRow(int(rows))) ShowPosition();

@@ -47,12 +47,14 @@ TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_
                                                      TRegion region, TBitmap& target) {
   if (eighths < 1 || eighths > 8) throw ERangeError();
   SetFitBox(0, 0);
+  FImageSize = {};
   BeginBytes(datastream);
   auto end = OnScopeExit([this] { EndBytes(); });
   ScaleOutput(eighths);
   // A frame stored turned: the region is found in the stored picture, and
   // its rows turned upright once decoded.
   const TOrientation orientation = Orientation();
+  FImageSize = UprightSize({int(Info().image_width), int(Info().image_height)}, orientation);
   const TFrameSize stored{int(Info().output_width), int(Info().output_height)};
   const bool turned = orientation != TOrientation::Upright;
   if (turned) region = StoredRegion(ClippedRegion(region, UprightSize(stored, orientation)), stored, orientation);

@@ -25,6 +25,9 @@ class TRegionDecoder : public TFrameDecoder {
   // the target holds: the one asked, clipped to the image. Warnings go to
   // OnWarning; failures are the decompressor's.
   TRegion DecodeRegion(std::span<const std::uint8_t> datastream, int eighths, TRegion region, TBitmap& target);
+  // The natural size of the image the last DecodeRegion read, upright; 0 x 0 when its
+  // header could not be read.
+  TFrameSize ImageSize() const { return FImageSize; }
 
   // Whether a datastream with restart markers is entered at the marker above
   // the region (the default); the pixels are the same either way.
@@ -40,6 +43,7 @@ class TRegionDecoder : public TFrameDecoder {
 
   bool FEnterAtRestarts = true;
   TBitmap FStored;  // a region of a frame stored turned, as the library gives it
+  TFrameSize FImageSize;
 };
 
 // The smallest scale M / 8 whose output shows the image at least `zoom`

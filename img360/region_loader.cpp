@@ -5,8 +5,10 @@
 #include "img360/frame_source.h"
 #include "platform/core/exceptions.h"
 
-TRegionLoader::TRegionLoader(std::shared_ptr<const TFrameSource> source, std::int64_t cacheBudget, TReady ready)
+TRegionLoader::TRegionLoader(std::shared_ptr<const TFrameSource> source, std::vector<TFrameSize> frameSizes,
+                             std::int64_t cacheBudget, TReady ready)
     : FSource(std::move(source)),
+      FFrameSizes(std::move(frameSizes)),
       FReady(std::move(ready)),
       FCache(cacheBudget),
       FThread([this](std::stop_token stop) { Run(stop); }) {}
@@ -59,7 +61,8 @@ std::optional<TRegionKey> TRegionLoader::NextKey() {
 
 void TRegionLoader::Run(std::stop_token stop) {
   TRegionDecoder decoder(nullptr);
-  decoder.OnWarning = [](const std::string&) {};
+  int warnings = 0;
+  decoder.OnWarning = [&warnings](const std::string&) { ++warnings; };
   std::vector<std::uint8_t> buffer;
   for (;;) {
     std::optional<TRegionKey> key;
@@ -69,13 +72,22 @@ void TRegionLoader::Run(std::stop_token stop) {
     }
     bool decoded = false;
     try {
-      if (std::size_t(key->Frame) >= FSource->Located()) throw EListError();
+      const std::size_t frame = std::size_t(key->Frame);
+      if (frame >= FSource->Located() || frame >= FFrameSizes.size()) throw EListError();
       auto region = std::make_shared<TBitmap>();
-      decoder.DecodeRegion(FSource->Read(std::size_t(key->Frame), buffer), key->Eighths, key->Region, *region);
-      std::lock_guard lock(FLock);
-      FCache.Keep(*key, std::move(region));
-      decoded = true;
+      warnings = 0;
+      decoder.DecodeRegion(FSource->Read(frame, buffer), key->Eighths, key->Region, *region);
+      // Only a whole decode of the frame as the load found it: a file changed
+      // since (another picture padded to the old length, data cut and padded
+      // with zeros) decodes too, but with warnings or at another size.
+      decoded = warnings == 0 && decoder.ImageSize() == FFrameSizes[frame];
+      if (decoded) {
+        std::lock_guard lock(FLock);
+        FCache.Keep(*key, std::move(region));
+      }
     } catch (const std::exception&) {
+    }
+    if (!decoded) {
       // Shown as it is held, scaled, instead.
       std::lock_guard lock(FLock);
       FFailedFrames.insert(key->Frame);

@@ -15,6 +15,7 @@
 #include <set>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "img360/region_cache.h"
 
@@ -23,12 +24,15 @@ class TFrameSource;
 class TRegionLoader {
  public:
   // What became of a request: decoded into the cache, or failed (the frame
-  // cannot be read any more, or is not what it was): the view then keeps
-  // showing the frame as it is held.
+  // cannot be read any more, or is not what it was: a decode with a warning,
+  // of data cut short or corrupt, or of an image not of the frame's size):
+  // the view then keeps showing the frame as it is held.
   using TReady = std::function<void(const TRegionKey& key, bool decoded)>;
 
-  // Reads the source's located frames; the loader keeps the source alive.
-  TRegionLoader(std::shared_ptr<const TFrameSource> source, std::int64_t cacheBudget, TReady ready);
+  // Reads the source's located frames, whose natural sizes (as the load
+  // found them) are `frameSizes`; the loader keeps the source alive.
+  TRegionLoader(std::shared_ptr<const TFrameSource> source, std::vector<TFrameSize> frameSizes,
+                std::int64_t cacheBudget, TReady ready);
   // Stops after the region being decoded and waits for the thread.
   ~TRegionLoader();
   TRegionLoader(const TRegionLoader&) = delete;
@@ -60,6 +64,7 @@ class TRegionLoader {
   std::optional<TRegionKey> NextKey();
 
   std::shared_ptr<const TFrameSource> FSource;
+  std::vector<TFrameSize> FFrameSizes;
   TReady FReady;
   std::mutex FLock;
   std::condition_variable_any FChanged;

@@ -47,12 +47,12 @@ void TStageView::SetSpin(TBitmap360* store, TSpinPosition* position, std::shared
       }
     }
     std::weak_ptr<bool> alive = FAlive;
-    FLoader =
-        std::make_unique<TRegionLoader>(FSource, TRegionCache::kDefaultBudget, [this, alive](const TRegionKey&, bool) {
-          Application->Queue([this, alive] {
-            if (auto live = alive.lock(); live && *live) Invalidate();
-          });
-        });
+    FLoader = std::make_unique<TRegionLoader>(FSource, FNatural, TRegionCache::kDefaultBudget,
+                                              [this, alive](const TRegionKey&, bool) {
+                                                Application->Queue([this, alive] {
+                                                  if (auto live = alive.lock(); live && *live) Invalidate();
+                                                });
+                                              });
   }
   if (HasSpin()) FStore->SetCurrent(FPosition->Index());
   FrameSizeChanged();
@@ -279,8 +279,8 @@ void TStageView::MouseMove(TShiftState shift, int x, int y) {
   const TDragAxis::TAxis axis = Position().Rows() > 1 ? FDragAxis.At(x, y) : TDragAxis::Across;
   if (axis == TDragAxis::Undecided) return;
   if (axis == TDragAxis::UpDown) {
-    // Downward: the next row, as the Down key.
-    FDragRise += dy;
+    // Upward: the row shot from higher, as the Up key.
+    FDragRise -= dy;
     const int rows = FDragRise / kPixelsPerRow;
     FDragRise -= rows * kPixelsPerRow;
     if (rows != 0 && Position().MoveRow(rows)) ShowPosition();

@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick
   qt6-base-dev qt6-l10n-tools
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
-  xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxext-dev
+  xvfb xauth xdotool x11-utils libx11-dev libxcb1-dev libxtst-dev libxext-dev
   clang libclang-rt-14-dev clang-format clang-tidy time
   libpng-dev libimage-exiftool-perl
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg

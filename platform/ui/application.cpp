@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEventLoop>
 #include <QWidget>
@@ -9,6 +10,7 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
+#include "platform/ui/destroyed_windows.h"
 #include "platform/ui/message_boxes.h"
 #include "platform/ui/screen.h"
 
@@ -37,6 +39,9 @@ TApplication::~TApplication() {
   static QApplication* leftForExit = nullptr;
   leftForExit = FQt.release();
   (void)leftForExit;
+  static QAbstractNativeEventFilter* watchLeftForExit = nullptr;
+  watchLeftForExit = FWindowWatch.release();
+  (void)watchLeftForExit;
 }
 
 void TApplication::Initialize() {
@@ -49,6 +54,7 @@ void TApplication::Initialize() {
   }
   // Forms are hidden and shown freely; only Terminate ends the loop.
   QApplication::setQuitOnLastWindowClosed(false);
+  if (!FWindowWatch) FWindowWatch = WatchForDestroyedWindows();
   SetDialogSink(QtDialogSink);
 }
 
@@ -159,5 +165,6 @@ void TApplication::Finalize() {
   FTerminated = false;
   // Cursors hold pixmaps, which must go before the Qt application.
   Screen->ClearCursors();
+  FWindowWatch.reset();
   FQt.reset();
 }

@@ -12,6 +12,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/forms.h"
 
+class QAbstractNativeEventFilter;
 class QApplication;
 class QEventLoop;
 
@@ -99,6 +100,7 @@ class TApplication : public TComponent {
   bool FActiveWasModal = false;
   bool FTerminated = false;
   std::unique_ptr<QApplication> FQt;
+  std::unique_ptr<QAbstractNativeEventFilter> FWindowWatch;  // windows destroyed from outside
   std::vector<QEventLoop*> FLoops;
 };
 

@@ -188,6 +188,11 @@ void TFormWidget::leaveEvent(QEvent*) {
   Application->Dispatch([&] { FForm.HandleMouseLeave(); });
 }
 
+void TFormWidget::WindowDestroyed() {
+  destroy();
+  Application->Dispatch([&] { FForm.Close(); });
+}
+
 void TFormWidget::closeEvent(QCloseEvent* event) {
   // The form decides: hide, end its modal showing, or end the application.
   event->ignore();

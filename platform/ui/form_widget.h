@@ -10,6 +10,11 @@ class TFormWidget : public QWidget {
  public:
   explicit TFormWidget(TForm& form);
 
+  // The window system destroyed the window from outside: Qt lets go of it
+  // (showing the form again makes a new one) and the form closes, as the
+  // user closing it would.
+  void WindowDestroyed();
+
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   std::nullopt,
                   0,
-                  "--frame takes a frame number from 0, not '-1'"},
+                  "--frame takes a count of frames after the first (0 or more), not '-1'"},
         StageCase{"frame_without_value",
                   {"a", "--frame"},
                   TAction::Usage,

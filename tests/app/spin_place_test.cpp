@@ -1,6 +1,7 @@
 // Where a spin opened in the skinned window stands. Spins shot in rows open
-// on frame 0 of their start row; Up and Down, Shift and the wheel, and a drag
-// up or down move a row without wrapping and keep the frame within it;
+// on frame 0 of their start row; Up shows the row shot from higher, Down the
+// one from lower, as do Shift and the wheel (away: higher) and a drag up or
+// down, a row at a time without wrapping, keeping the frame within it;
 // turning and automatic turning stay in the row; the stage shows and changes
 // the same place. R, --reverse and a reversed container turn the other way.
 // A spin of one row and the bundled file keep every key as it was.
@@ -65,9 +66,9 @@ TEST_F(SpinPlace, AFolderOfRowFoldersOpensOnFrameZeroAndUpAndDownMoveARowKeeping
     int Key;
     int Index;  // stored row after row
   } const steps[] = {
-      {Qt::Key_Right, 1},  {Qt::Key_Down, 5},   {Qt::Key_Down, 9},  {Qt::Key_Down, 9},  // no row past the last
+      {Qt::Key_Right, 1},  {Qt::Key_Up, 5},     {Qt::Key_Up, 9},    {Qt::Key_Up, 9},    // none above the top row
       {Qt::Key_Right, 10}, {Qt::Key_Right, 11}, {Qt::Key_Right, 8},                     // round within the row
-      {Qt::Key_Left, 11},  {Qt::Key_Up, 7},     {Qt::Key_Up, 3},    {Qt::Key_Up, 3},    // none before the first
+      {Qt::Key_Left, 11},  {Qt::Key_Down, 7},   {Qt::Key_Down, 3},  {Qt::Key_Down, 3},  // none below the lowest
       {Qt::Key_Home, 0},
   };
   for (const Step& s : steps) {
@@ -81,26 +82,28 @@ TEST_F(SpinPlace, AFolderOfRowFoldersOpensOnFrameZeroAndUpAndDownMoveARowKeeping
 TEST_F(SpinPlace, ShiftAndTheWheelMoveARowAndTheWheelAloneTurns) {
   StartOnRows();
   TurnWheel(-120, Qt::ShiftModifier);
-  EXPECT_EQ(Index(), 4) << "toward the user: the next row";
-  TurnWheel(-240, Qt::ShiftModifier);
-  EXPECT_EQ(Index(), 8) << "no row past the last";
+  EXPECT_EQ(Index(), 0) << "toward the user: the row below, and none is below the lowest";
+  TurnWheel(120, Qt::ShiftModifier);
+  EXPECT_EQ(Index(), 4) << "away from the user: the row shot from higher";
+  TurnWheel(240, Qt::ShiftModifier);
+  EXPECT_EQ(Index(), 8) << "none above the top row";
   TurnWheel(120);
   EXPECT_EQ(Index(), 9) << "away from the user: the next frame of the row";
-  TurnWheel(60, Qt::ShiftModifier);
-  TurnWheel(60, Qt::ShiftModifier);
+  TurnWheel(-60, Qt::ShiftModifier);
+  TurnWheel(-60, Qt::ShiftModifier);
   EXPECT_EQ(Index(), 5) << "half notches add up";
 }
 
 TEST_F(SpinPlace, ADragKeepsToTheWayItsFirstFivePixelsWent) {
   StartOnRows();
-  // 300, 300 is over the viewer. Down 6: a row; down 5 more: another;
+  // 300, 300 is over the viewer. Up 6: a row higher; up 5 more: another;
   // then sideways, which this drag no longer turns.
-  Drag({{300, 300}, {301, 303}, {301, 306}});
+  Drag({{300, 300}, {301, 297}, {301, 294}});
   EXPECT_EQ(Index(), 4);
-  Drag({{300, 300}, {301, 306}, {301, 311}, {360, 311}});
-  EXPECT_EQ(Index(), 8) << "no row past the last, and no turn";
-  Drag({{300, 300}, {300, 280}});
-  EXPECT_EQ(Index(), 0) << "up 20 pixels: four rows up, kept at the first";
+  Drag({{300, 300}, {301, 294}, {301, 289}, {360, 289}});
+  EXPECT_EQ(Index(), 8) << "none above the top row, and no turn";
+  Drag({{300, 300}, {300, 320}});
+  EXPECT_EQ(Index(), 0) << "down 20 pixels: four rows lower, kept at the lowest";
   // Across first: turns, and then going up or down does not change the row.
   Drag({{300, 300}, {306, 301}, {311, 301}, {311, 340}});
   EXPECT_EQ(Index(), 2);
@@ -110,7 +113,7 @@ TEST_F(SpinPlace, ADragKeepsToTheWayItsFirstFivePixelsWent) {
 
 TEST_F(SpinPlace, AutomaticTurningStaysInItsRow) {
   StartOnRows();
-  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Up);
   PressKey(Qt::Key_Space);
   ASSERT_EQ(Image360->Mode(), TViewMode::vmAuto);
   std::vector<int> shown;
@@ -119,7 +122,7 @@ TEST_F(SpinPlace, AutomaticTurningStaysInItsRow) {
     shown.push_back(Index());
   }
   EXPECT_EQ(shown, (std::vector<int>{5, 6, 7, 4, 5, 6}));
-  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Up);
   EXPECT_EQ(Index(), 10) << "a row changed while turning";
   EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto) << "turning goes on";
 }
@@ -158,7 +161,7 @@ TEST_F(SpinPlace, RTurnsEveryWayOfTurningTheOtherWay) {
          Drag({{300, 300}, {311, 300}});
        },
        1},
-      {"rows are not turned round", [] { PressKey(Qt::Key_Down); }, 5},
+      {"rows are not turned round", [] { PressKey(Qt::Key_Up); }, 5},
       {"automatic turning goes back",
        [] {
          PressKey(Qt::Key_Space);
@@ -205,9 +208,52 @@ INSTANTIATE_TEST_SUITE_P(Spins, SpinDirection,
                                            DirectionCase{"both_forward_again", true, true, 1}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+struct TrailerCase {
+  const char* Name;
+  bool ReversedContainer, ReverseOption;
+  int AfterRight;       // stored index
+  const char* Readout;  // after Right
+};
+void PrintTo(const TrailerCase& c, std::ostream* os) { *os << c.Name; }
+
+class StageTrailer : public SpinPlace, public ::testing::WithParamInterface<TrailerCase> {};
+
+TEST_P(StageTrailer, TheStageOpensAContainerOnItsStartRowTurningAsTheSkinnedWindowDoes) {
+  const TrailerCase& c = GetParam();
+  // Six rows of six, opening on the top row.
+  const fs::path file = WriteRowContainer(FDir, {6, 6, 5, c.ReversedContainer});
+  TSpinOptions spin;
+  spin.Reverse = c.ReverseOption;
+  Start({file.string()}, false, spin);
+  EXPECT_EQ(Index(), 30);
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(Index(), c.AfterRight);
+  ASSERT_NE(frmMain->Readout(), nullptr);
+  EXPECT_EQ(frmMain->Readout()->Text(), c.Readout);
+
+  TfrmStage* stage = nullptr;
+  Application->CreateForm(stage);
+  TStageRequest request;
+  request.Paths = {file.string()};
+  request.Spin = spin;
+  Dispatch([&] { stage->Open(request); });
+  ASSERT_TRUE(stage->View().HasSpin());
+  EXPECT_EQ(stage->View().FrameIndex(), 30);
+  Dispatch([&] { stage->HandleKeyDown(vkRight, 0); });
+  EXPECT_EQ(stage->View().FrameIndex(), c.AfterRight);
+  EXPECT_EQ(stage->View().Overlay().substr(0, std::string(c.Readout).size()), c.Readout) << stage->View().Overlay();
+  EXPECT_TRUE(Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, StageTrailer,
+                         ::testing::Values(TrailerCase{"forward", false, false, 31, "2/6  row 6/6"},
+                                           TrailerCase{"reversed_container", true, false, 35, "6/6  row 6/6"},
+                                           TrailerCase{"reversed_twice", true, true, 31, "2/6  row 6/6"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(SpinPlace, TheStageShowsAndMovesTheSamePlace) {
   StartOnRows();
-  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Up);
   PressKey(Qt::Key_Right);
   ASSERT_EQ(Index(), 5);
   PressKey(Qt::Key_F11);
@@ -217,25 +263,25 @@ TEST_F(SpinPlace, TheStageShowsAndMovesTheSamePlace) {
   const auto stageKey = [stage](TKey key, TShiftState shift = 0) {
     Dispatch([&] { stage->HandleKeyDown(key, shift); });
   };
-  stageKey(vkDown);
+  stageKey(vkUp);
   EXPECT_EQ(stage->View().FrameIndex(), 9);
-  stageKey(vkDown);
+  stageKey(vkUp);
   EXPECT_EQ(stage->View().FrameIndex(), 9);
   stageKey(vkRight);
   EXPECT_EQ(stage->View().FrameIndex(), 10);
   stageKey(vkEnd);
   EXPECT_EQ(stage->View().FrameIndex(), 11) << "the row's last frame";
-  Dispatch([&] { stage->HandleMouseWheel(ssShift, 120, 10, 10); });
-  EXPECT_EQ(stage->View().FrameIndex(), 7) << "away from the user: the row before";
+  Dispatch([&] { stage->HandleMouseWheel(ssShift, -120, 10, 10); });
+  EXPECT_EQ(stage->View().FrameIndex(), 7) << "toward the user: the row below";
   stageKey(vkEscape);
   EXPECT_EQ(Index(), 7);
-  PressKey(Qt::Key_Up);
+  PressKey(Qt::Key_Down);
   EXPECT_EQ(Index(), 3) << "the skinned window goes on from the stage's row";
 }
 
 TEST_F(SpinPlace, EndIsTheRowsLastFrameAndPageKeysTurnAQuarterInTheRow) {
   StartOnRows();
-  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Up);
   PressKey(Qt::Key_End);
   EXPECT_EQ(Index(), 7);
   PressKey(Qt::Key_PageDown);
@@ -259,7 +305,7 @@ TEST_F(SpinPlace, AQuarterOf34FramesIsNineAndStopsAutomaticTurning) {
 
 TEST_F(SpinPlace, FLoadsAgainOnTheSameFrameRowDirectionAndMode) {
   StartOnRows();
-  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Up);
   PressKey(Qt::Key_Right);
   PressKey(Qt::Key_R);
   PressKey(Qt::Key_Space);
@@ -286,7 +332,7 @@ TEST_F(SpinPlace, AnOpenedSpinTurnsOnceInTheSecondsAskedForAndPlusAndMinusStepAF
   PressKey(Qt::Key_Minus);
   PressKey(Qt::Key_Minus);
   EXPECT_EQ(Image360->Timer().Interval(), 625u);
-  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Up);
   EXPECT_EQ(Image360->Timer().Interval(), 625u) << "the same in every row";
   PressKey(Qt::Key_F);
   EXPECT_EQ(Image360->Timer().Interval(), 625u) << "and after loading again";
@@ -297,7 +343,7 @@ TEST_F(SpinPlace, TheSkinSaysTheFrameAndRowCountedFromOneAndForAWhileTheSpeed) {
   TReadoutLine* readout = frmMain->Readout();
   ASSERT_NE(readout, nullptr);
   EXPECT_EQ(readout->Text(), "1/4  row 1/3");
-  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Up);
   PressKey(Qt::Key_Left);
   EXPECT_EQ(readout->Text(), "4/4  row 2/3");
   // Drawn on the skin beside the name, where the skin alone is one colour.
@@ -327,7 +373,7 @@ TEST_F(SpinPlace, TheStagesOverlaySaysTheFrameRowAndZoomAndTheSpeedAfterPlusOrMi
   PressKey(Qt::Key_F11);
   TfrmStage* stage = frmMain->Stage();
   ASSERT_NE(stage, nullptr);
-  Dispatch([&] { stage->HandleKeyDown(vkDown, 0); });
+  Dispatch([&] { stage->HandleKeyDown(vkUp, 0); });
   const std::string zoom = std::to_string(int(std::lround(stage->View().Zoom() * 100))) + " %";
   EXPECT_EQ(stage->View().Overlay(), "1/4  row 2/3   " + zoom);
   Dispatch([&] { stage->HandleKeyDown(vkSubtract, 0); });
@@ -372,13 +418,15 @@ TEST_F(SpinPlace, AStageDragUpOrDownMovesARowAndOneAcrossTurnsAWholeTurnPerWidth
       stage->HandleMouseUp(TMouseButton::mbLeft, 0, moves.end()[-1].X, moves.end()[-1].Y);
     });
   };
-  drag({{100, 100}, {101, 106}, {101, 111}});
-  EXPECT_EQ(stage->View().FrameIndex(), 8) << "two rows down, one per 5 pixels";
-  drag({{100, 100}, {101, 106}, {400, 106}});
-  EXPECT_EQ(stage->View().FrameIndex(), 8) << "a drag down does not turn";
+  drag({{100, 100}, {101, 94}, {101, 89}});
+  EXPECT_EQ(stage->View().FrameIndex(), 8) << "two rows higher, one per 5 pixels up";
+  drag({{100, 100}, {101, 94}, {400, 94}});
+  EXPECT_EQ(stage->View().FrameIndex(), 8) << "a drag up does not turn";
+  drag({{100, 100}, {101, 106}});
+  EXPECT_EQ(stage->View().FrameIndex(), 4) << "down: a row lower";
   const int width = stage->View().Width();
   drag({{100, 100}, {106, 100}, {106 + width / 2, 100}});
-  EXPECT_EQ(stage->View().FrameIndex(), 10) << "half the width: half a turn of the row";
+  EXPECT_EQ(stage->View().FrameIndex(), 6) << "half the width: half a turn of the row";
 }
 
 TEST_F(SpinPlace, OneRowAndTheBundledFileKeepTheirKeys) {

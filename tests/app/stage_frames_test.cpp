@@ -231,7 +231,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileFault{"deleted", [](const fs::path& file) { fs::remove(file); }},
         FileFault{"cutShort", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 3); }},
-        FileFault{"replacedByAnotherSize", [](const fs::path& file) { WriteFileBytes(file, CjpegFrame(64, 48)); }}),
+        FileFault{"replacedByAnotherSize", [](const fs::path& file) { WriteFileBytes(file, CjpegFrame(64, 48)); }},
+        FileFault{"replacedBySmallerFramePaddedToItsLength",
+                  [](const fs::path& file) {
+                    TBytes bytes = CjpegFrame(640, 480);
+                    bytes.resize(std::size_t(fs::file_size(file)), 0);
+                    WriteFileBytes(file, bytes);
+                  }},
+        FileFault{"cutShortAndPaddedWithZeros",
+                  [](const fs::path& file) {
+                    const std::uintmax_t length = fs::file_size(file);
+                    fs::resize_file(file, length / 3);
+                    fs::resize_file(file, length);
+                  }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(StageFrames, AStormOfCtrlWheelEventsAndResizesWhileRegionsDecodeEndsSharp) {

@@ -1,6 +1,6 @@
 // The real program under Xvfb on a .360 of 3 rows of 12 frames, whose trailer
-// says so: Down shows the first frame of the next row, Right the next frame of
-// that row, Up the row before; a reversed one turns back on Right; --play once
+// says so: Up shows the first frame of the row shot from higher, Right the
+// next frame of that row, Down the row below again; a reversed one turns back on Right; --play once
 // turns round once and stays on the last frame. What the viewer shows is
 // compared with djpeg's decode of the frame expected.
 #include <gtest/gtest.h>
@@ -100,14 +100,14 @@ class Rows : public ::testing::Test {
   TRect FViewer;
 };
 
-TEST_F(Rows, DownAndUpMoveARowAndRightTurnsWithinIt) {
+TEST_F(Rows, UpAndDownMoveARowAndRightTurnsWithinIt) {
   Open({Container(false).string()});
-  ASSERT_TRUE(Shows(0)) << "frame 0 of row 0";
-  FX.PressKey("Down");
-  EXPECT_TRUE(Shows(12)) << "frame 0 of row 1";
+  ASSERT_TRUE(Shows(0)) << "frame 0 of row 0, the lowest";
+  FX.PressKey("Up");
+  EXPECT_TRUE(Shows(12)) << "frame 0 of row 1, shot from higher";
   FX.PressKey("Right");
   EXPECT_TRUE(Shows(13)) << "frame 1 of row 1";
-  FX.PressKey("Up");
+  FX.PressKey("Down");
   EXPECT_TRUE(Shows(1)) << "frame 1 of row 0";
 }
 

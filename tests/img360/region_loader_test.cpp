@@ -3,11 +3,14 @@
 // failures told without taking anything down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "img360/frame_source.h"
@@ -46,7 +49,10 @@ class RegionLoading : public ::testing::Test {
  protected:
   RegionLoading() {
     std::vector<TBytes> frames;
-    for (int i = 0; i < kFrames; ++i) frames.push_back(CjpegFrame(96 + 16 * i, 64));
+    for (int i = 0; i < kFrames; ++i) {
+      frames.push_back(CjpegFrame(96 + 16 * i, 64));
+      FSizes.push_back({96 + 16 * i, 64});
+    }
     FFile = (FDir / "spin.360").string();
     WriteContainerFile(FFile, frames);
     auto source = std::make_shared<TContainerSource>(FFile);
@@ -56,11 +62,12 @@ class RegionLoading : public ::testing::Test {
   TempDir FDir;
   std::string FFile;
   std::shared_ptr<const TFrameSource> FSource;
+  std::vector<TFrameSize> FSizes;  // each frame's, as it was written
   TReadyLog FLog;
 };
 
 TEST_F(RegionLoading, TheRegionAskedThenTheNextFramesAheadAsADirectDecodeGivesThem) {
-  TRegionLoader loader(FSource, TRegionCache::kDefaultBudget, FLog.Handler());
+  TRegionLoader loader(FSource, FSizes, TRegionCache::kDefaultBudget, FLog.Handler());
   const TRegionKey asked{4, 8, {8, 8, 40, 32}};
   loader.Request(asked, -1, kFrames);
   ASSERT_TRUE(FLog.WaitFor(kFrames));
@@ -88,7 +95,7 @@ TEST_F(RegionLoading, TheRegionAskedThenTheNextFramesAheadAsADirectDecodeGivesTh
 
 // A spin in rows turns within the row shown: ahead goes round that row only.
 TEST_F(RegionLoading, AheadGoesRoundTheRowAskedOnly) {
-  TRegionLoader loader(FSource, TRegionCache::kDefaultBudget, FLog.Handler());
+  TRegionLoader loader(FSource, FSizes, TRegionCache::kDefaultBudget, FLog.Handler());
   loader.Request({4, 8, {0, 0, 16, 16}}, 1, 3, 3);  // the second of two rows of three
   ASSERT_TRUE(FLog.WaitFor(3));
   std::this_thread::sleep_for(200ms);
@@ -98,7 +105,7 @@ TEST_F(RegionLoading, AheadGoesRoundTheRowAskedOnly) {
 
 TEST_F(RegionLoading, LookingAheadStopsBeforeItWouldPushOutTheRegionAsked) {
   // Room for three regions of 40 x 32 at 24 bits (120 bytes a row).
-  TRegionLoader loader(FSource, 3 * 120 * 32, FLog.Handler());
+  TRegionLoader loader(FSource, FSizes, 3 * 120 * 32, FLog.Handler());
   const TRegionKey asked{0, 8, {0, 0, 40, 32}};
   loader.Request(asked, 1, kFrames);
   ASSERT_TRUE(FLog.WaitFor(3));
@@ -111,7 +118,7 @@ TEST_F(RegionLoading, LookingAheadStopsBeforeItWouldPushOutTheRegionAsked) {
 
 TEST_F(RegionLoading, AFrameThatCannotBeReadIsToldAndTheLoaderGoesOn) {
   // Room for one region: nothing is decoded ahead.
-  TRegionLoader loader(FSource, 3 * 16 * 16, FLog.Handler());
+  TRegionLoader loader(FSource, FSizes, 3 * 16 * 16, FLog.Handler());
   // Cut short after the records were read, as by another program: the
   // last frame is gone.
   std::filesystem::resize_file(FFile, std::filesystem::file_size(FFile) - 400);
@@ -138,15 +145,64 @@ TEST_F(RegionLoading, AFrameThatCannotBeReadIsToldAndTheLoaderGoesOn) {
   EXPECT_EQ(FLog.Done.back(), (std::pair<int, bool>{kFrames - 1, false}));
 }
 
+// A frame's datastream changed in place after the records were read, its
+// length kept, as another program may rewrite a file: what it decodes to now
+// is not the frame.
+struct InPlaceChange {
+  const char* Name;
+  TBytes (*Change)(TBytes datastream);
+};
+void PrintTo(const InPlaceChange& c, std::ostream* os) { *os << c.Name; }
+
+class RegionOfAChangedFrame : public RegionLoading, public ::testing::WithParamInterface<InPlaceChange> {};
+
+TEST_P(RegionOfAChangedFrame, IsToldAsFailedAndNotKept) {
+  constexpr int kChanged = 2;
+  {
+    std::vector<TBytes> frames = ContainerFrames(ReadFileBytes(FFile));
+    const std::size_t length = frames[kChanged].size();
+    frames[kChanged] = GetParam().Change(frames[kChanged]);
+    ASSERT_EQ(frames[kChanged].size(), length);
+    WriteContainerFile(FFile, frames);
+  }
+  TRegionLoader loader(FSource, FSizes, TRegionCache::kDefaultBudget, FLog.Handler());
+  const TRegionKey changed{kChanged, 8, {0, 0, FSizes[kChanged].Width, FSizes[kChanged].Height}};
+  loader.Request(changed, 1, 1, kChanged);
+  ASSERT_TRUE(FLog.WaitFor(1));
+  const TRegionKey other{kChanged + 1, 8, changed.Region};
+  loader.Request(other, 1, 1, kChanged + 1);
+  ASSERT_TRUE(FLog.WaitFor(2));
+  std::lock_guard lock(FLog.Lock);
+  EXPECT_EQ(FLog.Done, (std::vector<std::pair<int, bool>>{{kChanged, false}, {kChanged + 1, true}}));
+  EXPECT_EQ(loader.Find(changed), nullptr);
+  EXPECT_NE(loader.Find(other), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RegionOfAChangedFrame,
+                         ::testing::Values(InPlaceChange{"smallerPicturePaddedWithZeros",
+                                                         [](TBytes datastream) {
+                                                           TBytes smaller = CjpegFrame(48, 32);
+                                                           smaller.resize(datastream.size(), 0);
+                                                           return smaller;
+                                                         }},
+                                           InPlaceChange{"secondHalfZeros",
+                                                         [](TBytes datastream) {
+                                                           std::fill(datastream.begin() +
+                                                                         std::ptrdiff_t(datastream.size() / 2),
+                                                                     datastream.end(), 0);
+                                                           return datastream;
+                                                         }}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(RegionLoading, AFrameOutsideTheSourceFailsAndALoaderGoesAwayWhileBusy) {
   {
-    TRegionLoader loader(FSource, TRegionCache::kDefaultBudget, FLog.Handler());
+    TRegionLoader loader(FSource, FSizes, TRegionCache::kDefaultBudget, FLog.Handler());
     loader.Request({kFrames + 3, 8, {0, 0, 16, 16}}, 1, kFrames + 5);
     ASSERT_TRUE(FLog.WaitFor(1));
     EXPECT_EQ(FLog.Done[0], (std::pair<int, bool>{kFrames + 3, false}));
     loader.Request({0, 8, {0, 0, 96, 64}}, 1, kFrames);
   }  // destroyed at once, whatever it was doing
-  TRegionLoader loader(FSource, TRegionCache::kDefaultBudget, FLog.Handler());
+  TRegionLoader loader(FSource, FSizes, TRegionCache::kDefaultBudget, FLog.Handler());
   loader.Clear();
   EXPECT_EQ(loader.Find({0, 8, {0, 0, 96, 64}}), nullptr);
 }

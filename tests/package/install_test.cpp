@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <string>
+#include <utility>
 
 #include "tests/package/installed_tree.h"
 #include "tests/support/pnm_image.h"
@@ -201,6 +204,26 @@ TEST(Install, TheManualPagesRenderWithoutWarnings) {
     EXPECT_EQ(warnings.Output, "");
     const TCommandResult text = RunWithOutput("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + ShellQuote(file.string()));
     EXPECT_NE(text.Output.find("SYNOPSIS"), std::string::npos) << text.Output;
+  }
+}
+
+// The viewer's readout counts frames from 1 ("1/36"); its help and its
+// manual page, as man renders it, name them the same way.
+TEST(Install, TheHelpAndTheManualPageNameFramesAsTheReadoutCountsThem) {
+  TInstalledTree tree;
+  if (!HaveProgram("man")) GTEST_SKIP() << "man is not installed";
+  const TCommandResult help =
+      RunWithOutput("QT_QPA_PLATFORM=offscreen " + ShellQuote((tree / "bin/kelvaro360").string()) + " --help");
+  ASSERT_EQ(help.Status, 0) << help.Output;
+  const TCommandResult page = RunWithOutput("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " +
+                                            ShellQuote((tree / "share/man/man1/kelvaro360.1.gz").string()));
+  ASSERT_EQ(page.Status, 0) << page.Output;
+  const std::regex numberedFromZero(R"([Ff]rame\s+0\b)");
+  const std::regex homeIsTheFirst(R"(Home\s+[Tt]he first frame)");
+  for (const auto& [what, text] : {std::pair{"help", help.Output}, std::pair{"manual page", page.Output}}) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(std::regex_search(text, numberedFromZero)) << text;
+    EXPECT_TRUE(std::regex_search(text, homeIsTheFirst)) << text;
   }
 }
 

@@ -444,13 +444,13 @@ TEST_F(ViewerFixture, ADragOverRowsTurnsAcrossOrMovesARowPerFivePixelsUpAndDown)
   const RowDragCase cases[] = {
       {"across turns in the row", 5, {{106, 5}}, 6},
       {"across wraps in the row", 7, {{106, 6}}, 4},
-      {"down: the next row, the frame kept", 5, {{101, 11}}, 9},
-      {"up: the row before", 5, {{99, -1}}, 1},
-      {"no row past the last", 9, {{100, 30}}, 9},
-      {"down 10: two rows", 1, {{100, 15}}, 9},
-      {"under five pixels: nothing yet", 5, {{103, 9}}, 5},
-      {"down first: across does nothing after", 1, {{100, 11}, {140, 11}}, 5},
-      {"across first: down does nothing after", 1, {{106, 5}, {106, 40}}, 2},
+      {"up: the row shot from higher, the frame kept", 5, {{101, -1}}, 9},
+      {"down: the row below", 5, {{99, 11}}, 1},
+      {"none above the top row", 9, {{100, -5}}, 9},
+      {"up 10: two rows", 1, {{100, -5}}, 9},
+      {"under five pixels: nothing yet", 5, {{103, 1}}, 5},
+      {"up first: across does nothing after", 1, {{100, -1}, {140, -1}}, 5},
+      {"across first: up or down does nothing after", 1, {{106, 5}, {106, 40}}, 2},
   };
   for (const RowDragCase& c : cases) {
     SCOPED_TRACE(c.what);
