@@ -5,7 +5,6 @@
 #include <exception>
 #include <new>
 #include <optional>
-#include <thread>
 
 #include "img360/fit_size.h"
 #include "img360/frame_decoder.h"
@@ -17,6 +16,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/gdi.h"
 #include "platform/core/out_of_memory.h"
+#include "platform/core/usable_cpus.h"
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
   Clear();
@@ -142,7 +142,7 @@ void TBitmap360::SetLoadThreads(int threads) {
   FLoadThreads = threads;
 }
 
-int TBitmap360::DefaultLoadThreads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+int TBitmap360::DefaultLoadThreads() { return UsableCPUs(); }
 
 void TBitmap360::ReplaceFrame(TStream& source, bool decode, int index) {
   if (index >= Count()) {

@@ -79,10 +79,11 @@ class TBitmap360 : public TStream360 {
   int FitHeight() const { return FFitHeight; }
 
   // How many threads decode the frames of a load; the default is one per
-  // core. With more than one, worker threads decode ahead while this thread
-  // takes the frames in order and does all else as a load on one thread
-  // does: every event, box and failure comes in the same order with the same
-  // frames. Below 1 raises ERangeError.
+  // CPU the process may use (UsableCPUs: its affinity and CPU quota, when
+  // the store is made). With more than one, worker threads decode ahead
+  // while this thread takes the frames in order and does all else as a load
+  // on one thread does: every event, box and failure comes in the same order
+  // with the same frames. Below 1 raises ERangeError.
   int LoadThreads() const { return FLoadThreads; }
   void SetLoadThreads(int threads);
   static int DefaultLoadThreads();
