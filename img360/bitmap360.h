@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,8 +89,10 @@ class TBitmap360 : public TStream360 {
   void SetLoadThreads(int threads);
   static int DefaultLoadThreads();
   // The most bytes of decoded frames that wait for their turn; the frame the
-  // load waits for is decoded whatever its size.
-  static constexpr std::int64_t kDefaultLoadQueueBytes = std::int64_t(64) << 20;
+  // load waits for is decoded whatever its size. By default no bound but the
+  // load budget: frames decoded ahead are frames the store keeps anyway, so
+  // every thread has work while any frame is left.
+  static constexpr std::int64_t kDefaultLoadQueueBytes = std::numeric_limits<std::int64_t>::max();
   std::int64_t LoadQueueBytes() const { return FLoadQueueBytes; }
   void SetLoadQueueBytes(std::int64_t bytes) { FLoadQueueBytes = bytes; }
 
