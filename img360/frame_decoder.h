@@ -1,9 +1,9 @@
 // The store's decoder: one JPEG datastream into the BMP file image a frame is
 // held as, at its natural size or fitted to a box. Fitted frames are decoded
-// with the library's DCT scaling at the smallest scale not below the fitted
-// size, then area-averaged to it, so a camera-size frame never exists at full
-// size in memory. Each decoder has its own library object and pixel memory:
-// one per thread decodes in parallel.
+// with the library's DCT scaling at the cheapest scale not below the fitted
+// size, then area-averaged to it, so a frame fitted to half its size or less
+// never exists at full size in memory. Each decoder has its own library
+// object and pixel memory: one per thread decodes in parallel.
 #pragma once
 
 #include <cstdint>
@@ -85,4 +85,20 @@ class TFrameDecoder : public TJPEGFileDecompressor {
 // The smallest scale M / 8 (M = 1 .. 8) at which the library's output of a
 // width x height image is at least fitted on both sides; 8 when none smaller
 // is, and for the natural size itself.
+int SmallestDCTScaleEighths(int width, int height, TFrameSize fitted);
+
+// What decoding a frame at scale M / 8 costs against 8 / 8 (index M), and
+// what area-averaging the whole decoded image at 8 / 8 costs beside it (at a
+// smaller scale it costs as much less as the image has fewer pixels):
+// libjpeg-turbo's inverse DCTs of 1/8, 2/8, 4/8 and 8/8 are SIMD code, those
+// of 3/8, 5/8, 6/8 and 7/8 plain C, so that a scale between them costs more
+// than a larger one. Measured on camera frames by bench_img360
+// --benchmark_filter='DecodeCameraAt|AverageCamera'.
+inline constexpr double kDCTScaleCost[9] = {0, 0.62, 0.72, 0.94, 0.81, 1.34, 1.50, 1.99, 1.0};
+inline constexpr double kAverageCost = 0.40;
+
+// The scale a fitted frame is decoded at: of those not below the smallest
+// (SmallestDCTScaleEighths), the one whose decode and average cost least by
+// the table above; the area average gives the same pixels within a level
+// from any of them.
 int DCTScaleEighths(int width, int height, TFrameSize fitted);
