@@ -19,6 +19,7 @@
 #include "platform/core/usable_cpus.h"
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
+  const TBlockHeap::TReuse reuse(*FFrameHeap);
   Clear();
   std::optional<TContainerSource> source;
   try {
@@ -30,6 +31,10 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
 }
 
 void TBitmap360::LoadFrom(TFrameSource& source) {
+  // The frames given up are written over by the new ones: memory whose pages
+  // are in place already, where fresh memory faults in and is cleared first.
+  // What the new frames do not take goes back when the load ends.
+  const TBlockHeap::TReuse reuse(*FFrameHeap);
   Clear();
   const std::int32_t count = source.Count();
   // More frames than a spin may have: refused as a count out of range, before
