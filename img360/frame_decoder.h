@@ -95,7 +95,7 @@ int SmallestDCTScaleEighths(int width, int height, TFrameSize fitted);
 // than a larger one. Measured on camera frames by bench_img360
 // --benchmark_filter='DecodeCameraAt|AverageCamera'.
 inline constexpr double kDCTScaleCost[9] = {0, 0.62, 0.72, 0.94, 0.81, 1.34, 1.50, 1.99, 1.0};
-inline constexpr double kAverageCost = 0.40;
+inline constexpr double kAverageCost = 0.29;
 
 // The scale a fitted frame is decoded at: of those not below the smallest
 // (SmallestDCTScaleEighths), the one whose decode and average cost least by
