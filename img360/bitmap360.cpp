@@ -5,7 +5,6 @@
 #include <exception>
 #include <new>
 #include <optional>
-#include <thread>
 
 #include "img360/fit_size.h"
 #include "img360/frame_decoder.h"
@@ -18,8 +17,10 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/gdi.h"
 #include "platform/core/out_of_memory.h"
+#include "platform/core/usable_cpus.h"
 
 void TBitmap360::LoadFromFile(const std::string& fileName) {
+  const TBlockHeap::TReuse reuse(*FFrameHeap);
   Clear();
   std::optional<TContainerSource> source;
   try {
@@ -31,6 +32,10 @@ void TBitmap360::LoadFromFile(const std::string& fileName) {
 }
 
 void TBitmap360::LoadFrom(TFrameSource& source) {
+  // The frames given up are written over by the new ones: memory whose pages
+  // are in place already, where fresh memory faults in and is cleared first.
+  // What the new frames do not take goes back when the load ends.
+  const TBlockHeap::TReuse reuse(*FFrameHeap);
   Clear();
   // What fails says how many frames were stored before it.
   int stored = 0;
@@ -172,7 +177,7 @@ void TBitmap360::SetLoadThreads(int threads) {
   FLoadThreads = threads;
 }
 
-int TBitmap360::DefaultLoadThreads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+int TBitmap360::DefaultLoadThreads() { return UsableCPUs(); }
 
 void TBitmap360::ReplaceFrame(TStream& source, bool decode, int index) {
   if (index >= Count()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,16 +84,19 @@ class TBitmap360 : public TStream360 {
   int FitHeight() const { return FFitHeight; }
 
   // How many threads decode the frames of a load; the default is one per
-  // core. With more than one, worker threads decode ahead while this thread
-  // takes the frames in order and does all else as a load on one thread
-  // does: every event, box and failure comes in the same order with the same
-  // frames. Below 1 raises ERangeError.
+  // CPU the process may use (UsableCPUs: its affinity and CPU quota, when
+  // the store is made). With more than one, worker threads decode ahead
+  // while this thread takes the frames in order and does all else as a load
+  // on one thread does: every event, box and failure comes in the same order
+  // with the same frames. Below 1 raises ERangeError.
   int LoadThreads() const { return FLoadThreads; }
   void SetLoadThreads(int threads);
   static int DefaultLoadThreads();
   // The most bytes of decoded frames that wait for their turn; the frame the
-  // load waits for is decoded whatever its size.
-  static constexpr std::int64_t kDefaultLoadQueueBytes = std::int64_t(64) << 20;
+  // load waits for is decoded whatever its size. By default no bound but the
+  // load budget: frames decoded ahead are frames the store keeps anyway, so
+  // every thread has work while any frame is left.
+  static constexpr std::int64_t kDefaultLoadQueueBytes = std::numeric_limits<std::int64_t>::max();
   std::int64_t LoadQueueBytes() const { return FLoadQueueBytes; }
   void SetLoadQueueBytes(std::int64_t bytes) { FLoadQueueBytes = bytes; }
 

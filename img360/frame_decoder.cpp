@@ -35,13 +35,29 @@ std::int64_t HeldFrameBytes(TFrameSize size, bool gray) {
   return headers + DIBStride(size.Width, gray ? 8 : 24) * std::int64_t(size.Height);
 }
 
-int DCTScaleEighths(int width, int height, TFrameSize fitted) {
+int SmallestDCTScaleEighths(int width, int height, TFrameSize fitted) {
   // A small image's scaled side rounds up to its whole side: the natural
   // size takes the whole transform, or its pixels would change.
   if (fitted.Width >= width && fitted.Height >= height) return 8;
   for (int eighths = 1; eighths < 8; ++eighths)
     if (ScaledSide(width, eighths) >= fitted.Width && ScaledSide(height, eighths) >= fitted.Height) return eighths;
   return 8;
+}
+
+int DCTScaleEighths(int width, int height, TFrameSize fitted) {
+  const int smallest = SmallestDCTScaleEighths(width, height, fitted);
+  int cheapest = smallest;
+  double least = 0;
+  for (int eighths = smallest; eighths <= 8; ++eighths) {
+    const bool averaged = ScaledSide(width, eighths) != fitted.Width || ScaledSide(height, eighths) != fitted.Height;
+    const double cost =
+        kDCTScaleCost[std::size_t(eighths)] + (averaged ? kAverageCost * eighths * eighths / 64.0 : 0.0);
+    if (eighths == smallest || cost < least) {
+      cheapest = eighths;
+      least = cost;
+    }
+  }
+  return cheapest;
 }
 
 void TFrameDecoder::SetFitBox(int width, int height) {
@@ -55,8 +71,13 @@ void TFrameDecoder::ReadHeader() {
   FOrientation = FReadingBytes ? ExifOrientation(FBytes) : TOrientation::Upright;
   const TFrameSize upright = UprightSize({int(info.image_width), int(info.image_height)}, FOrientation);
   FTarget = FittedSize(upright.Width, upright.Height, FBoxWidth, FBoxHeight);
-  int eighths = DCTScaleEighths(int(info.image_width), int(info.image_height), StoredTarget());
+  const int width = int(info.image_width), height = int(info.image_height);
+  const int eighths = DCTScaleEighths(width, height, StoredTarget());
   if (eighths != 8) ScaleOutput(eighths);
+  // A larger scale is cheaper only while its decode may take the memory it
+  // needs; past that, the smallest scale is what the frame can have.
+  const int smallest = SmallestDCTScaleEighths(width, height, StoredTarget());
+  if (eighths != smallest && DecodeBytes() > Limits().DecodeBytes) ScaleOutput(smallest);
 }
 
 TFrameSize TFrameDecoder::StoredTarget() const { return UprightSize(FTarget, FOrientation); }

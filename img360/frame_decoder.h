@@ -1,16 +1,17 @@
 // The store's decoder: one JPEG datastream into the BMP file image a frame is
 // held as, at its natural size or fitted to a box. Fitted frames are decoded
-// with the library's DCT scaling at the smallest scale not below the fitted
-// size, then area-averaged to it, so a camera-size frame never exists at full
-// size in memory. A frame whose Exif block says it is stored turned is held
-// upright: its sizes are the upright ones, and its decoded rows are turned
-// into the frame. Each decoder has its own library object and pixel memory:
-// one per thread decodes in parallel.
+// with the library's DCT scaling at the cheapest scale not below the fitted
+// size, then area-averaged to it, so a frame fitted to half its size or less
+// never exists at full size in memory. A frame whose Exif block says it is
+// stored turned is held upright: its sizes are the upright ones, and its
+// decoded rows are turned into the frame. Each decoder has its own library
+// object and pixel memory: one per thread decodes in parallel.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "img360/dct_scale_cost.h"
 #include "img360/fit_size.h"
 #include "jpeg/exif_orientation.h"
 #include "jpeg/jpeg_decompressor.h"
@@ -101,4 +102,10 @@ class TFrameDecoder : public TJPEGFileDecompressor {
 // The smallest scale M / 8 (M = 1 .. 8) at which the library's output of a
 // width x height image is at least fitted on both sides; 8 when none smaller
 // is, and for the natural size itself.
+int SmallestDCTScaleEighths(int width, int height, TFrameSize fitted);
+
+// The scale a fitted frame is decoded at: of those not below the smallest
+// (SmallestDCTScaleEighths), the one whose decode and average cost least by
+// kDCTScaleCost and kAverageCost; the area average gives the same pixels within a level
+// from any of them.
 int DCTScaleEighths(int width, int height, TFrameSize fitted);

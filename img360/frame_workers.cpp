@@ -81,7 +81,7 @@ std::int64_t ScratchBytes(const TFrameJob& job) { return std::max<std::int64_t>(
 
 bool TFrameWorkers::HasRoomFor(std::size_t index) const {
   return index == FNextTaken ||
-         (FQueued + FJobs[index].Bytes <= FQueueBytes && FScratch + ScratchBytes(FJobs[index]) <= FScratchBytes);
+         (FJobs[index].Bytes <= FQueueBytes - FQueued && FScratch + ScratchBytes(FJobs[index]) <= FScratchBytes);
 }
 
 bool TFrameWorkers::Wanted(std::size_t index) const { return index < FJobs.size() && index <= FFirstFailure; }
@@ -117,9 +117,12 @@ void TFrameWorkers::Work(std::stop_token stop, TDecoding& decoding) {
     std::size_t index = 0;
     {
       std::unique_lock lock(FLock);
+      // The next job is claimed only once there is room for it, so that a
+      // waiting worker holds none back from the taker, which may free the
+      // room by decoding the frame it waits for itself.
+      if (!FChanged.wait(lock, stop, [&] { return !Wanted(FNextJob) || HasRoomFor(FNextJob); })) return;
       if (stop.stop_requested() || !Wanted(FNextJob)) return;
       index = FNextJob++;
-      if (!FChanged.wait(lock, stop, [&] { return HasRoomFor(index); })) return;
       Claim(index);
     }
     DecodeClaimed(decoding, index);

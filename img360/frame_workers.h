@@ -11,9 +11,10 @@
 // buffers of the decodes under way beyond their images (the library's
 // whole-image buffers, scaled rows, datastreams) together stay within what
 // one decode may take, so neither a slow taker nor many threads let memory
-// grow: a worker waits before decoding a frame that
-// would pass the bound, unless it is the very frame the taker waits for, and
-// the taker takes up only frames that fit.
+// grow: a worker waits before taking up a frame that would pass the bound,
+// unless it is the very frame the taker waits for, and the taker takes up
+// only frames that fit. The store's queue has no bound of its own by
+// default: the frames decoded ahead are frames it keeps.
 #pragma once
 
 #include <condition_variable>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "img360/dct_scale_cost.h"
 #include "img360/upright_rows.h"
 #include "jpeg/restart_entry.h"
 #include "platform/core/exceptions.h"
@@ -105,7 +106,13 @@ std::optional<TRestartEntry> TRegionDecoder::EntryAbove(std::span<const std::uin
 }
 
 int RegionScaleEighths(double zoom) {
-  for (int eighths = 1; eighths < 8; ++eighths)
-    if (eighths >= zoom * 8 - 1e-9) return eighths;
-  return 8;
+  int smallest = 8;
+  for (int eighths = 1; eighths < 8 && smallest == 8; ++eighths)
+    if (eighths >= zoom * 8 - 1e-9) smallest = eighths;
+  // A larger scale whose transform is cheaper: the region is drawn scaled
+  // down to the zoom either way.
+  int cheapest = smallest;
+  for (int eighths = smallest + 1; eighths <= 8; ++eighths)
+    if (kDCTScaleCost[eighths] < kDCTScaleCost[cheapest]) cheapest = eighths;
+  return cheapest;
 }

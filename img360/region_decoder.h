@@ -46,6 +46,8 @@ class TRegionDecoder : public TFrameDecoder {
   TFrameSize FImageSize;
 };
 
-// The smallest scale M / 8 whose output shows the image at least `zoom`
-// times its natural size (1: one source pixel per screen pixel); 8 above 7/8.
+// The scale M / 8 a region shown at `zoom` times its natural size is decoded
+// at (1: one source pixel per screen pixel): of those whose output is at
+// least that large (8 above 7/8), the cheapest by kDCTScaleCost, as a fitted
+// frame's (DCTScaleEighths), so that both show the same pixels.
 int RegionScaleEighths(double zoom);

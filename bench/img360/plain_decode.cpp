@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "bench/support/plain_decoder.h"
@@ -17,6 +15,21 @@ std::uint32_t Int32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
          (std::uint32_t(bytes[at + 3]) << 24);
 }
 
+// The whole file in one read, as k360 reads each frame's bytes in one.
+std::vector<std::uint8_t> FileBytes(const char* path) {
+  std::vector<std::uint8_t> bytes;
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return bytes;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    std::rewind(file);
+    bytes.resize(size > 0 ? std::size_t(size) : 0);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  }
+  std::fclose(file);
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -24,8 +37,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_plain_decode FILE.360\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> bytes = FileBytes(argv[1]);
   if (bytes.size() < 4) return 1;
   const std::uint32_t count = Int32At(bytes, 0);
   TPlainDecoder decoder;

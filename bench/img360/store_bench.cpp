@@ -14,6 +14,7 @@
 #include "bench/img360/synthetic_frames.h"
 #include "bench/support/plain_decoder.h"
 #include "bench/support/ratio.h"
+#include "img360/area_average.h"
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
 #include "img360/frame_decoder.h"
@@ -121,6 +122,29 @@ void BM_PlainLibjpegDecodeCamera(benchmark::State& state) { PlainDecode(state, C
 // less, so half of it is the least two cores can take.
 void BM_PlainLibjpegDecodeCameraEighth(benchmark::State& state) { PlainDecode(state, Camera(), 1); }
 
+// The camera frames at each DCT scale M / 8 (the argument): what the fitted
+// load's choice of scale weighs (kDCTScaleCost, against /8).
+void BM_PlainLibjpegDecodeCameraAt(benchmark::State& state) { PlainDecode(state, Camera(), unsigned(state.range(0))); }
+
+// The area average of every camera frame decoded whole, to the height of a
+// 1920 x 1080 screen: what it adds to a fitted frame decoded at 8 / 8
+// (kAverageCost, against BM_PlainLibjpegDecodeCameraAt/8).
+void BM_AverageCameraFrames(benchmark::State& state) {
+  constexpr int width = 3200, height = 3048;
+  const TFrameSize fitted = FittedSize(width, height, 1920, 1080);
+  const int stride = (width * 3 + 3) / 4 * 4, fittedStride = (fitted.Width * 3 + 3) / 4 * 4;
+  TPlainDecoder decoder;
+  decoder.Decode(Camera().Frames[0].data(), Camera().Frames[0].size());
+  std::vector<std::uint8_t> target(std::size_t(fittedStride) * std::size_t(fitted.Height));
+  for (auto _ : state) {
+    for (int i = 0; i < kFrames; ++i) {
+      AreaAverage(decoder.Pixels(), width, height, stride, target.data(), fitted.Width, fitted.Height, fittedStride, 3);
+      benchmark::DoNotOptimize(target.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
 // What keeping the frames costs at the least: 36 frame images of fresh
 // memory from a frame heap, each written whole once, as a load writes them,
 // and given back. Fresh memory is cleared by the kernel first, and where
@@ -160,6 +184,8 @@ BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0)->U
 BENCHMARK(BM_StoreLoadCameraFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecodeCamera)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainLibjpegDecodeCameraEighth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainLibjpegDecodeCameraAt)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_AverageCameraFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_StageLoadUntil)
     ->Arg(1)
     ->Arg(8)
@@ -191,6 +217,17 @@ KELVARO_RATIO("BM_StageLoadUntil/8", "BM_StageLoadUntil/36", 0.35);
 // The part of the natural load no decoding spares: with the one-thread
 // decode, half of their sum is the least two cores can take.
 KELVARO_RATIO("BM_FreshFrameMemory", "BM_PlainLibjpegDecode", 0);
+// The table the fitted load chooses its DCT scale by (kDCTScaleCost,
+// kAverageCost): each scale's decode, and the average of a whole frame,
+// against the decode at 8 / 8.
+KELVARO_RATIO("BM_PlainLibjpegDecodeCameraAt/1", "BM_PlainLibjpegDecodeCameraAt/8", 0);
+KELVARO_RATIO("BM_PlainLibjpegDecodeCameraAt/2", "BM_PlainLibjpegDecodeCameraAt/8", 0);
+KELVARO_RATIO("BM_PlainLibjpegDecodeCameraAt/3", "BM_PlainLibjpegDecodeCameraAt/8", 0);
+KELVARO_RATIO("BM_PlainLibjpegDecodeCameraAt/4", "BM_PlainLibjpegDecodeCameraAt/8", 0);
+KELVARO_RATIO("BM_PlainLibjpegDecodeCameraAt/5", "BM_PlainLibjpegDecodeCameraAt/8", 0);
+KELVARO_RATIO("BM_PlainLibjpegDecodeCameraAt/6", "BM_PlainLibjpegDecodeCameraAt/8", 0);
+KELVARO_RATIO("BM_PlainLibjpegDecodeCameraAt/7", "BM_PlainLibjpegDecodeCameraAt/8", 0);
+KELVARO_RATIO("BM_AverageCameraFrames", "BM_PlainLibjpegDecodeCameraAt/8", 0);
 // The floor under the fitted load: twice the cores would halve it at best.
 KELVARO_RATIO("BM_PlainLibjpegDecodeCameraEighth", "BM_PlainLibjpegDecodeCamera", 0);
 

@@ -3,6 +3,7 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -29,12 +30,26 @@ std::mutex& HeapLock() {
 
 }  // namespace
 
+struct TBlockHeap::THome {
+  TBlockHeap* Heap = nullptr;  // null once the heap is gone
+};
+
 // Lives in the first bytes of its own mapping.
 struct TBlockHeap::TRegion {
   std::size_t Size = 0;         // of the mapping
   std::size_t Used = 0;         // bytes carved, header included
   std::size_t Live = 0;         // blocks not yet freed
   TBlockHeap* Owner = nullptr;  // the heap carving from it, if any
+  std::shared_ptr<THome> Home;  // of the heap that made it
+
+  // Empty again, as if new, its pages kept.
+  void Reset() {
+    Used = FirstUsed();
+    Live = 0;
+    Owner = nullptr;
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<std::uint8_t*>(this) + Used, Size - Used);
+  }
+  static std::size_t FirstUsed() { return RoundUp(sizeof(TRegion), kAlign); }
 
   void Release() {
     std::size_t size = Size;
@@ -55,13 +70,61 @@ static_assert(sizeof(TBlockHeader) == kAlign);
 
 }  // namespace
 
-TBlockHeap::TBlockHeap(std::size_t regionSize) : FRegionSize(RoundUp(regionSize ? regionSize : 1, kHugePage)) {}
+TBlockHeap::TBlockHeap(std::size_t regionSize)
+    : FRegionSize(RoundUp(regionSize ? regionSize : 1, kHugePage)), FHome(std::make_shared<THome>(THome{this})) {}
 
 TBlockHeap::~TBlockHeap() {
   std::lock_guard guard(HeapLock());
+  FHome->Heap = nullptr;
+  FReusing = 0;
+  ReleaseKept();
   if (!FCurrent) return;
   FCurrent->Owner = nullptr;
   if (FCurrent->Live == 0) FCurrent->Release();
+}
+
+TBlockHeap::TReuse::TReuse(TBlockHeap& heap) : FHeap(heap) {
+  std::lock_guard guard(HeapLock());
+  ++FHeap.FReusing;
+}
+
+TBlockHeap::TReuse::~TReuse() {
+  std::lock_guard guard(HeapLock());
+  if (--FHeap.FReusing == 0) FHeap.ReleaseKept();
+}
+
+void TBlockHeap::ReleaseKept() {
+  for (TRegion* region : FKept) region->Release();
+  FKept.clear();
+}
+
+void TBlockHeap::Emptied(TRegion* region) {
+  if (region->Owner) region->Owner->FCurrent = nullptr;
+  TBlockHeap* heap = region->Home ? region->Home->Heap : nullptr;
+  if (heap && heap->FReusing > 0) {
+    try {
+      heap->FKept.push_back(region);
+      region->Reset();
+      return;
+    } catch (const std::bad_alloc&) {
+      // Not kept: released as without reuse.
+    }
+  }
+  region->Release();
+}
+
+TBlockHeap::TRegion* TBlockHeap::NextRegion(std::size_t size) {
+  // Frames of one camera come in one size: a kept region of exactly the size
+  // wanted, so that none is used for less than it holds.
+  const auto kept = std::find_if(FKept.rbegin(), FKept.rend(), [&](const TRegion* r) { return r->Size == size; });
+  if (kept != FKept.rend()) {
+    TRegion* region = *kept;
+    FKept.erase(std::next(kept).base());
+    return region;
+  }
+  TRegion* region = NewRegion(size);
+  if (region) region->Home = FHome;
+  return region;
 }
 
 TBlockHeap::TRegion* TBlockHeap::NewRegion(std::size_t size) {
@@ -77,7 +140,7 @@ TBlockHeap::TRegion* TBlockHeap::NewRegion(std::size_t size) {
 
   auto* region = new (base) TRegion;
   region->Size = size;
-  region->Used = RoundUp(sizeof(TRegion), kAlign);
+  region->Used = TRegion::FirstUsed();
   ASAN_POISON_MEMORY_REGION(static_cast<std::uint8_t*>(base) + region->Used, size - region->Used);
   return region;
 }
@@ -105,14 +168,14 @@ void* TBlockHeap::Carve(std::size_t size) {
   if (!region || need > region->Size - region->Used) {
     const std::size_t own = RoundUp(sizeof(TRegion), kAlign) + need;
     if (own > FRegionSize) {
-      region = NewRegion(RoundUp(own, kHugePage));  // a block of its own
+      region = NextRegion(RoundUp(own, kHugePage));  // a block of its own
       if (!region) return nullptr;
     } else {
-      region = NewRegion(FRegionSize);
+      region = NextRegion(FRegionSize);
       if (!region) return nullptr;
       if (FCurrent) {
         FCurrent->Owner = nullptr;
-        if (FCurrent->Live == 0) FCurrent->Release();
+        if (FCurrent->Live == 0) Emptied(FCurrent);
       }
       FCurrent = region;
       region->Owner = this;
@@ -133,8 +196,7 @@ void TBlockHeap::Free(void* block) {
   auto* region = static_cast<TRegion*>(header->Region);
   ASAN_POISON_MEMORY_REGION(header, sizeof(TBlockHeader) + header->Size);
   if (--region->Live > 0) return;
-  // The last block of the region: its memory goes back, also while it is
-  // current, so that nothing freed lingers.
-  if (region->Owner) region->Owner->FCurrent = nullptr;
-  region->Release();
+  // The last block of the region: its memory goes back (or is kept by a
+  // heap reusing), also while it is current, so that nothing freed lingers.
+  Emptied(region);
 }

@@ -49,6 +49,34 @@ TEST(BlockHeap, BlocksAreAlignedSeparateAndKeepTheirBytes) {
   TBlockHeap::Free(again);
 }
 
+// While the heap reuses, the memory of blocks freed is handed out again as
+// it was (fresh memory would be cleared); regions of a block of their own
+// too. Once the reuse ends, what was not taken again goes back.
+TEST(BlockHeap, RegionsEmptiedWhileReusingAreCarvedAgain) {
+  TBlockHeap heap(1);  // 2 MiB regions
+  for (const std::size_t size : {std::size_t(1) << 20, std::size_t(5) << 20}) {
+    SCOPED_TRACE(size);
+    TBlockHeap::TReuse reuse(heap);
+    auto* first = static_cast<std::uint8_t*>(heap.Allocate(size));
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0x5A, size);
+    TBlockHeap::Free(first);
+    auto* again = static_cast<std::uint8_t*>(heap.Allocate(size));
+    ASSERT_EQ(again, first);
+    EXPECT_TRUE(Holds({again, size, 0x5A})) << "the same pages, not fresh ones";
+    TBlockHeap::Free(again);
+  }
+  // Without reuse a region emptied is given back: the next block is fresh.
+  auto* first = static_cast<std::uint8_t*>(heap.Allocate(1 << 20));
+  ASSERT_NE(first, nullptr);
+  std::memset(first, 0x5A, 1 << 20);
+  TBlockHeap::Free(first);
+  auto* fresh = static_cast<std::uint8_t*>(heap.Allocate(1 << 20));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(Holds({fresh, 1 << 20, 0}));
+  TBlockHeap::Free(fresh);
+}
+
 TEST(BlockHeap, BlocksOutliveTheirHeap) {
   std::uint8_t* block;
   {

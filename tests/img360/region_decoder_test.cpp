@@ -231,15 +231,27 @@ TEST(RegionDecode, ABadStreamOrScaleFailsAndTheDecoderGoesOn) {
   EXPECT_EQ(decoder.DecodeRegion(CjpegFrame(64, 48), 4, {0, 0, 32, 24}, region), (TRegion{0, 0, 32, 24}));
 }
 
-TEST(RegionScale, TheSmallestEighthNotBelowTheZoom) {
-  EXPECT_EQ(RegionScaleEighths(1.0), 8);
-  EXPECT_EQ(RegionScaleEighths(2.0), 8);
-  EXPECT_EQ(RegionScaleEighths(0.5), 4);
-  EXPECT_EQ(RegionScaleEighths(0.51), 5);
-  EXPECT_EQ(RegionScaleEighths(0.125), 1);
-  EXPECT_EQ(RegionScaleEighths(0.01), 1);
-  EXPECT_EQ(RegionScaleEighths(0.875), 7);
-  EXPECT_EQ(RegionScaleEighths(0.9), 8);
+// Not below the zoom, and of those the cheapest: the plain-C transforms
+// between the SIMD ones (1/8, 2/8, 4/8, 8/8) lose to the next SIMD one.
+struct RegionScaleCase {
+  const char* name;
+  double zoom;
+  int eighths;
+};
+
+class RegionScales : public testing::TestWithParam<RegionScaleCase> {};
+
+TEST_P(RegionScales, TheCheapestEighthNotBelowTheZoom) {
+  EXPECT_EQ(RegionScaleEighths(GetParam().zoom), GetParam().eighths);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RegionScales,
+    testing::Values(RegionScaleCase{"Natural", 1.0, 8}, RegionScaleCase{"Magnified", 2.0, 8},
+                    RegionScaleCase{"Half", 0.5, 4}, RegionScaleCase{"JustOverHalf", 0.51, 8},
+                    RegionScaleCase{"AnEighth", 0.125, 1}, RegionScaleCase{"Tiny", 0.01, 1},
+                    RegionScaleCase{"ThreeEighths", 0.375, 4}, RegionScaleCase{"AQuarter", 0.25, 2},
+                    RegionScaleCase{"SevenEighths", 0.875, 8}, RegionScaleCase{"AboveSevenEighths", 0.9, 8}),
+    [](const testing::TestParamInfo<RegionScaleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

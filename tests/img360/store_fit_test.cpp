@@ -1,6 +1,7 @@
 // Frames kept fitted to a box: the size rule and what the store holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "img360/bitmap360.h"
@@ -101,30 +102,81 @@ TEST(StoreFit, LoadAddAndReplaceKeepFittedFrames) {
   EXPECT_EQ(SizeOf(store, 4), (TFrameSize{96, 40})) << "a BMP frame is stored as it is";
 }
 
-TEST(DCTScale, TheSmallestEighthNotBelowTheFittedSize) {
-  EXPECT_EQ(DCTScaleEighths(3200, 3048, {504, 480}), 2);  // 800 x 762
-  EXPECT_EQ(DCTScaleEighths(1280, 960, {640, 480}), 4);   // exactly the box
-  EXPECT_EQ(DCTScaleEighths(480, 327, {100, 68}), 2);     // 120 x 82
-  EXPECT_EQ(DCTScaleEighths(480, 327, {470, 320}), 8);    // 7/8 would give 420 x 287
-  EXPECT_EQ(DCTScaleEighths(4000, 9, {640, 1}), 2);       // 1/8 gives 500 wide
-  EXPECT_EQ(DCTScaleEighths(16, 8, {16, 8}), 8);
-  // Up to 7 pixels a side, 7/8 rounds up to the same size: the natural size
-  // is still decoded whole, not through a smaller transform.
-  EXPECT_EQ(DCTScaleEighths(4, 4, {4, 4}), 8);
-  EXPECT_EQ(DCTScaleEighths(7, 1, {7, 1}), 8);
-  EXPECT_EQ(DCTScaleEighths(10, 10, {9, 9}), 7);
+// The scale a fitted frame is decoded at: never below what the fitted size
+// needs, and of those the cheapest, where the plain-C transforms (3/8, 5/8,
+// 6/8, 7/8) lose to a larger SIMD one.
+struct ScaleCase {
+  const char* name;
+  int width, height;
+  TFrameSize fitted;
+  int smallest, chosen;  // eighths
+};
+
+class DCTScales : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(DCTScales, TheCheapestScaleNotBelowTheFittedSize) {
+  const ScaleCase& c = GetParam();
+  EXPECT_EQ(SmallestDCTScaleEighths(c.width, c.height, c.fitted), c.smallest);
+  EXPECT_EQ(DCTScaleEighths(c.width, c.height, c.fitted), c.chosen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DCTScales,
+                         testing::Values(ScaleCase{"CameraToAnEighthExactly", 3200, 3048, {400, 381}, 1, 1},
+                                         ScaleCase{"CameraTo640x480", 3200, 3048, {504, 480}, 2, 2},
+                                         ScaleCase{"CameraToThreeEighthsExactly", 3200, 3048, {1200, 1143}, 3, 4},
+                                         ScaleCase{"CameraTo1920x1080", 3200, 3048, {1134, 1080}, 3, 4},
+                                         ScaleCase{"CameraToHalf", 3200, 3048, {1500, 1429}, 4, 4},
+                                         ScaleCase{"CameraToFiveEighthsExactly", 3200, 3048, {2000, 1905}, 5, 8},
+                                         ScaleCase{"CameraToFiveEighths", 3200, 3048, {1990, 1895}, 5, 8},
+                                         ScaleCase{"CameraToSixEighths", 3200, 3048, {2400, 2286}, 6, 8},
+                                         ScaleCase{"ExactlyHalfTheBox", 1280, 960, {640, 480}, 4, 4},
+                                         ScaleCase{"BikeToAQuarter", 480, 327, {100, 68}, 2, 2},
+                                         ScaleCase{"BikeToSevenEighths", 480, 327, {400, 273}, 7, 8},
+                                         ScaleCase{"BikeNearlyWhole", 480, 327, {470, 320}, 8, 8},
+                                         ScaleCase{"WideStrip", 4000, 9, {640, 1}, 2, 2},
+                                         ScaleCase{"NaturalSize", 16, 8, {16, 8}, 8, 8},
+                                         // Up to 7 pixels a side, 7/8 rounds up to the same size:
+                                         // the natural size is still decoded whole.
+                                         ScaleCase{"TinyNatural", 4, 4, {4, 4}, 8, 8},
+                                         ScaleCase{"TinyStrip", 7, 1, {7, 1}, 8, 8},
+                                         ScaleCase{"SevenEighthsExactly", 10, 10, {9, 9}, 7, 8}),
+                         [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 // Fitted frames against djpeg's full decode scaled by ImageMagick's box
 // filter: the two differ only by where each one averages (the DCT, then the
 // area average, against pixels), which leaves a small error.
+// They are also checked against djpeg's decode at the scale chosen, scaled
+// by the same filter: the same pixels within a few levels.
 struct ReferenceCase {
   const char* name;
   const char* file;  // of tests/data
   bool gray;
   int boxWidth, boxHeight;
   TFrameSize fitted;
+  int eighths;  // the scale chosen
+  // The decode limit just below what 8/8 needs: the frame takes the smallest
+  // scale instead (`eighths`).
+  bool limitBelowWhole = false;
 };
+
+// The largest difference of a sample between the held frame and the
+// reference (gray frames hold the sample shifted right by 2).
+int LargestError(const TBitmap& held, const TPNMImage& reference, bool gray) {
+  int largest = 0;
+  for (int y = 0; y < held.Height(); ++y) {
+    const std::uint8_t* row = held.ScanLine(y);
+    for (int x = 0; x < held.Width(); ++x) {
+      if (gray) {
+        largest = std::max(largest, std::abs(int(row[x]) - int(reference.Red(x, y) >> 2)));
+        continue;
+      }
+      largest =
+          std::max({largest, std::abs(row[3 * x + 2] - reference.Red(x, y)),
+                    std::abs(row[3 * x + 1] - reference.Green(x, y)), std::abs(row[3 * x] - reference.Blue(x, y))});
+    }
+  }
+  return largest;
+}
 
 class FittedFrames : public testing::TestWithParam<ReferenceCase> {};
 
@@ -142,6 +194,9 @@ TEST_P(FittedFrames, MatchAFullDecodeScaledByImageMagick) {
   ASSERT_EQ(RunCommand("djpeg -pnm " + jpeg + " | convert - -scale " + size + "! " +
                        ShellQuote((dir / "reference.pnm").string())),
             0);
+  ASSERT_EQ(RunCommand("djpeg -pnm -scale " + std::to_string(c.eighths) + "/8 " + jpeg + " | convert - -scale " + size +
+                       "! " + ShellQuote((dir / "scaled.pnm").string())),
+            0);
   TPNMImage reference = ReadPNM(dir / "reference.pnm");
   ASSERT_EQ(reference.Width, c.fitted.Width);
   ASSERT_EQ(reference.Height, c.fitted.Height);
@@ -151,6 +206,13 @@ TEST_P(FittedFrames, MatchAFullDecodeScaledByImageMagick) {
   FillStream(source, bytes);
   TBitmap360 store(nullptr);
   store.SetFitBox(c.boxWidth, c.boxHeight);
+  if (c.limitBelowWhole) {
+    TFrameDecoder decoder(nullptr);
+    decoder.SetFitBox(c.boxWidth, c.boxHeight);
+    TInputLimits limits = kInputLimits;
+    limits.DecodeBytes = decoder.ReadShape(bytes).DecodeBytes + std::int64_t(bytes.size()) - 1;
+    store.SetInputLimits(limits);
+  }
   store.AddFrame(source, true);
   TPicture picture;
   store.CopyCurrentTo(picture);
@@ -158,6 +220,8 @@ TEST_P(FittedFrames, MatchAFullDecodeScaledByImageMagick) {
   ASSERT_EQ(held.Width(), c.fitted.Width);
   ASSERT_EQ(held.Height(), c.fitted.Height);
   ASSERT_EQ(held.PixelFormat(), c.gray ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+
+  EXPECT_LE(LargestError(held, ReadPNM(dir / "scaled.pnm"), c.gray), 2) << "against djpeg at the scale chosen";
 
   // Gray frames hold the sample shifted right by 2; colour ones the sample.
   double total = 0, squares = 0;
@@ -188,11 +252,15 @@ TEST_P(FittedFrames, MatchAFullDecodeScaledByImageMagick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FittedFrames,
-    testing::Values(ReferenceCase{"BikeAt2EighthsAveraged", "spins/bike34/frame_008.jpg", false, 100, 100, {100, 68}},
-                    ReferenceCase{"BikeAt7EighthsAveraged", "spins/bike34/frame_009.jpg", false, 400, 400, {400, 273}},
-                    ReferenceCase{"BikeAt8EighthsAveraged", "spins/bike34/frame_010.jpg", false, 470, 470, {470, 320}},
-                    ReferenceCase{"BikeAt3EighthsExactly", "spins/bike34/frame_008.jpg", false, 180, 180, {180, 123}},
-                    ReferenceCase{"GrayBikeAt1EighthAndMore", "spins/bike34/frame_010.jpg", true, 50, 50, {50, 34}}),
+    testing::Values(
+        ReferenceCase{"BikeAt2EighthsAveraged", "spins/bike34/frame_008.jpg", false, 100, 100, {100, 68}, 2},
+        ReferenceCase{"BikeWholeRatherThan7Eighths", "spins/bike34/frame_009.jpg", false, 400, 400, {400, 273}, 8},
+        ReferenceCase{"Bike7EighthsWithinTheLimit", "spins/bike34/frame_009.jpg", false, 400, 400, {400, 273}, 7, true},
+        ReferenceCase{"BikeAt8EighthsAveraged", "spins/bike34/frame_010.jpg", false, 470, 470, {470, 320}, 8},
+        ReferenceCase{
+            "BikeAtHalfRatherThan3EighthsExactly", "spins/bike34/frame_008.jpg", false, 180, 180, {180, 123}, 4},
+        ReferenceCase{"BikeAtHalfRatherThan3Eighths", "spins/bike34/frame_011.jpg", false, 170, 170, {170, 116}, 4},
+        ReferenceCase{"GrayBikeAt1EighthAndMore", "spins/bike34/frame_010.jpg", true, 50, 50, {50, 34}, 1}),
     [](const testing::TestParamInfo<ReferenceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
