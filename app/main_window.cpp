@@ -17,6 +17,7 @@
 #include "img360/frame_source.h"
 #include "img360/image360.h"
 #include "img360/load_memory.h"
+#include "img360/open_spin.h"
 #include "platform/core/canvas.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
@@ -214,6 +215,9 @@ void TfrmMain::btAutoClick(TObject*) {
 }
 
 void TfrmMain::FormDestroy(TObject*) {
+  // The stage may still show a spin whose codecs this window owns.
+  delete FStage;
+  FStage = nullptr;
   delete Image360;
   Image360 = nullptr;
   delete AboutWindow;
@@ -250,10 +254,10 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
   }
 
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
-  Image360->SwapStore(std::move(store));
-  Image360->SetLayout(source->Layout());
+  const auto layout = source->Layout();
+  Image360->SetSpin(std::make_shared<TOpenSpin>(std::move(store), std::move(source)));
+  Image360->SetLayout(layout);
   if (opened && FStartRequest.Spin.Reverse) Image360->Position().SetReversed(!Image360->Position().Reversed());
-  FSource = std::move(source);
   Image360->SetFitted(fitted);
   FFitted = fitted;
   FOpenPaths = paths;
@@ -401,24 +405,29 @@ bool TfrmMain::KeyStage(TKey) {
   const TfrmStage::TTurning turning{FSpinOpened && Image360->Mode() == vmAuto, FSpinOpened ? FSecondsPerTurn : 0,
                                     FSpinOpened ? FStartRequest.Spin.ResumeSeconds : std::nullopt};
   if (Image360->Mode() == vmAuto) btManual->Click();
-  if (!FSource && !FOpenPaths.empty()) {
+  TOpenSpin& spin = *Image360->Spin();
+  if (!spin.Source && !FOpenPaths.empty()) {
     // The bundled file: its frames read again only for sharp regions, and
     // without them when it cannot be.
     try {
       auto bundled = std::make_shared<TContainerSource>(FOpenPaths.front());
       bundled->Locate(bundled->Count());
-      FSource = std::move(bundled);
+      spin.Source = std::move(bundled);
     } catch (const Exception&) {
     }
   }
   if (!FStage) FStage = MakeForm<TfrmStage>(this);
-  FStage->ShowSpin(Image360->Store(), Image360->Position(), FSource, Caption(), turning,
-                   [this](int frame, bool stageTurning) {
-                     // Back on the frame the stage showed last.
-                     Image360->Store().SetCurrent(frame);
-                     Image360->ShowCurrent();
+  FStage->ShowSpin(Image360->Spin(), Caption(), turning,
+                   [this, shown = std::weak_ptr<const TOpenSpin>(Image360->Spin())](int frame, bool stageTurning) {
+                     // Back on the frame the stage showed last; a spin opened
+                     // here meanwhile stays as it opened.
+                     const bool same = shown.lock() == Image360->Spin();
+                     if (same) {
+                       Image360->Store().SetCurrent(frame);
+                       Image360->ShowCurrent();
+                     }
                      Show();
-                     if (FSpinOpened && stageTurning) btAuto->Click();
+                     if (same && FSpinOpened && stageTurning) btAuto->Click();
                    });
   return true;
 }

@@ -19,7 +19,6 @@ class TImage;
 class TImage360;
 class TfrmAbout;
 class TfrmStage;
-class TFrameSource;
 class TReadoutLine;
 class TTurningResume;
 struct TKeyCommand;
@@ -136,10 +135,8 @@ class TfrmMain : public TForm {
   double FSecondsPerTurn;    // automatic turning of a spin opened
   std::vector<std::string> FOpenPaths;
   std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
-  // What the spin shown was read from: the stage decodes sharp regions from it.
-  std::shared_ptr<TFrameSource> FSource;
-  TfrmStage* FStage = nullptr;       // made on the first F11, owned by the window
-  TReadoutLine* FReadout = nullptr;  // made when a spin is first opened, owned by the window
+  TfrmStage* FStage = nullptr;           // made on the first F11, owned by the window
+  TReadoutLine* FReadout = nullptr;      // made when a spin is first opened, owned by the window
   std::unique_ptr<TTurningResume> FResume;
 };
 
