@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/spin_options.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/recording_dialogs.h"
 
 class TControl;
@@ -54,6 +55,9 @@ class AppTest : public ::testing::Test {
   static void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   static void TurnWheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+  // The timers' clock: nothing turns, waits or times out unless the test
+  // moves it on.
+  TManualClock FClock;
   // Recorded from the application's start on (it installs the message boxes).
   std::optional<RecordingDialogs> FDialogs;
   std::vector<TDialogRequest>& Shown() { return FDialogs->Shown; }

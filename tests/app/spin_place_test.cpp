@@ -348,7 +348,10 @@ TEST_F(SpinPlace, TheSkinSaysTheFrameAndRowCountedFromOneAndForAWhileTheSpeed) {
   EXPECT_EQ(readout->Text(), "one turn in 3.2 s");
   PressKey(Qt::Key_Right);
   EXPECT_EQ(readout->Text(), "one turn in 3.2 s") << "the speed stays a while";
-  EXPECT_TRUE(ProcessUntil([&] { return readout->Text() == "1/4  row 2/3"; }, 10000)) << readout->Text();
+  FClock.Advance(TReadoutLine::kSpeedMs - 1);
+  EXPECT_EQ(readout->Text(), "one turn in 3.2 s");
+  FClock.Advance(1);
+  EXPECT_EQ(readout->Text(), "1/4  row 2/3") << "then the place, where the key left it";
 }
 
 TEST_F(SpinPlace, OneRowSaysTheFrameAlone) {

@@ -70,27 +70,34 @@ TEST(Viewer, StartsCentredInItsShapeAndShowsFrameZeroWithTheOpenHand) {
 
 TEST(Viewer, StripLightsCellAfterCellWhileTheFramesLoad) {
   // 576 frames: the strip lights in proportion, one cell per 16 frames. The
-  // load must outlast finding the window and a few captures, or the strip is
-  // never seen part lit.
+  // program runs a millisecond at a time between the captures, far less
+  // than its load takes, so the strip is seen part lit on any machine.
   ProgramCopy copy(SampleContainer(576));
   XDriver x;
-  ViewerSession viewer(x, copy.Program());
+  ViewerSession viewer(x, copy.Program(), ViewerSession::THeld{});
   const ReferenceFrames& sample = Sample();
   std::vector<int> previous;
   bool partial = false;
-  for (;;) {
+  bool hidden = false;
+  for (;; viewer.Process.RunFor(std::chrono::milliseconds(1))) {
     TPoint strip = viewer.At(95, 451);
     TScreenImage row = x.Capture({strip.X, strip.Y, strip.X + 16 * 37, strip.Y + 30});
     std::vector<int> lit = LitCellsIn(row);
     ASSERT_TRUE(IsPrefixFromCell1(lit)) << "cells light in order from cell 1, and cell 0 never";
-    const bool ended = previous.size() == 36 && lit.empty();  // the strip hidden after the last frame
-    ASSERT_TRUE(lit.size() >= previous.size() || ended) << "a lit cell stays lit until the load ends";
+    // The strip goes once the last frame is in: the last cells may light
+    // and go within one slice, as the frames decoded ahead are taken.
+    if (!previous.empty() && lit.empty()) hidden = true;
+    ASSERT_TRUE(hidden ? lit.empty() : lit.size() >= previous.size())
+        << "a lit cell stays lit until the load ends, and the strip stays hidden after: " << lit.size() << " after "
+        << previous.size();
     if (!lit.empty() && lit.size() < 36) partial = true;
     previous = lit;
-    if (x.Capture(viewer.ViewerArea()) == sample[0]) break;
+    // Frame 0 comes once the strip is full or gone.
+    if ((lit.empty() || lit.size() == 36) && x.Capture(viewer.ViewerArea()) == sample[0]) break;
     ASSERT_TRUE(viewer.Process.Running());
   }
   EXPECT_TRUE(partial) << "the strip was seen part lit";
+  viewer.Process.Release();
   viewer.ClickAt(716, 24);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }

@@ -46,6 +46,14 @@ class ViewerSession {
   // X11 plugin, or with the given environment entries over the test's own.
   explicit ViewerSession(XDriver& x, const std::filesystem::path& program = ProgramPath(),
                          std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb"});
+  // Started held (ChildProcess::Hold): the program runs only in the slices
+  // the test gives it (Process.RunFor), from its start to its window and on,
+  // so the test sees each step of what it does however fast or busy the
+  // machine is. Process.Release lets it run on.
+  struct THeld {
+    std::chrono::milliseconds Slice{1};
+  };
+  ViewerSession(XDriver& x, const std::filesystem::path& program, THeld held);
 
   XDriver& X;
   ChildProcess Process;
