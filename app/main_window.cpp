@@ -165,7 +165,8 @@ void TfrmMain::FormActivate(TObject*) {
     Image360->Store().SetFitBox(Image360->Width(), Image360->Height());
     Image360->SetFitted(true);
   }
-  const std::filesystem::path folder = std::filesystem::path(Application->ExeName()).parent_path();
+  const std::filesystem::path folder =
+      FProgramFolder.empty() ? std::filesystem::path(Application->ExeName()).parent_path() : FProgramFolder;
   const std::string bundled = BundledSamplePath(folder).string();
   AbrirFichero(bundled);
   FOpenPaths = {bundled};

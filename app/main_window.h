@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -92,6 +93,9 @@ class TfrmMain : public TForm {
   // What the first activation opens; set before the window is first shown.
   const TStartRequest& StartRequest() const { return FStartRequest; }
   void SetStartRequest(TStartRequest request) { FStartRequest = std::move(request); }
+  // Where the bundled file is looked for from (BundledSamplePath), in place
+  // of the program's own folder; set before the window is first shown.
+  void SetProgramFolder(std::filesystem::path folder) { FProgramFolder = std::move(folder); }
 
  private:
   friend std::span<const TKeyCommand> KeyCommands();
@@ -127,6 +131,7 @@ class TfrmMain : public TForm {
   void StopTurningForInput();
 
   TStartRequest FStartRequest;
+  std::filesystem::path FProgramFolder;  // empty: the program's own
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
   bool FFitted = true;
   bool FLoading = false;

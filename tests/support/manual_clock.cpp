@@ -44,8 +44,7 @@ std::unique_ptr<TTimerArming> TManualClock::TSchedule::Arm(TTimer& timer, unsign
   return std::make_unique<TManualArming>(shared_from_this(), id);
 }
 
-TManualClock::TManualClock()
-    : FSchedule(std::make_shared<TSchedule>()), FPrevious(SetTimerClock(FSchedule)) {}
+TManualClock::TManualClock() : FSchedule(std::make_shared<TSchedule>()), FPrevious(SetTimerClock(FSchedule)) {}
 
 TManualClock::~TManualClock() { SetTimerClock(std::move(FPrevious)); }
 
