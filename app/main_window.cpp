@@ -8,6 +8,7 @@
 #include "app/key_commands.h"
 #include "app/open_failure.h"
 #include "app/readout_line.h"
+#include "app/skin_layout.h"
 #include "app/spin_title.h"
 #include "app/stage_window.h"
 #include "app/translations.h"
@@ -44,15 +45,15 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPe
   // The window as it is stored; FormCreate centres it.
   SetName("frmMain");
   SetCaption("Kelvaro 360\u00ba");
-  SetBounds(295, 336, 746, 548);
+  SetBounds(295, 336, skin::kMainWidth, skin::kMainHeight);
   SetWindowIcon(*this);
 
   CoolForm1 = MakeSkin(*this, "CoolForm1", assets::kMainSkin, assets::kMainShape);
-  btAbout = MakeGlyphButton(*this, "btAbout", {644, 12, 669, 37}, assets::kGlyphCredits);
-  btMin = MakeGlyphButton(*this, "btMin", {674, 12, 699, 37}, assets::kGlyphMinimise);
-  btExit = MakeGlyphButton(*this, "btExit", {704, 12, 729, 37}, assets::kGlyphClose);
-  btManual = MakeGlyphButton(*this, "btManual", {45, 428, 70, 453}, assets::kGlyphManual);
-  btAuto = MakeGlyphButton(*this, "btAuto", {45, 468, 70, 493}, assets::kGlyphAuto);
+  btAbout = MakeGlyphButton(*this, "btAbout", skin::kAboutButton, assets::kGlyphCredits);
+  btMin = MakeGlyphButton(*this, "btMin", skin::kMinimiseButton, assets::kGlyphMinimise);
+  btExit = MakeGlyphButton(*this, "btExit", skin::kExitButton, assets::kGlyphClose);
+  btManual = MakeGlyphButton(*this, "btManual", skin::kManualButton, assets::kGlyphManual);
+  btAuto = MakeGlyphButton(*this, "btAuto", skin::kAutoButton, assets::kGlyphAuto);
   btAbout->OnClick = [this](TObject* sender) { btAboutClick(sender); };
   btMin->OnClick = [this](TObject* sender) { btMinClick(sender); };
   btExit->OnClick = [this](TObject* sender) { btExitClick(sender); };
@@ -61,7 +62,8 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPe
 
   imgProgBarItem = new TImage(this);
   imgProgBarItem->SetName("imgProgBarItem");
-  imgProgBarItem->SetBounds(111, 451, 16, 30);
+  imgProgBarItem->SetBounds(skin::kProgressCell.Left, skin::kProgressCell.Top, skin::kProgressCell.Width(),
+                            skin::kProgressCell.Height());
   imgProgBarItem->SetAutoSize(true);
   LoadBitmapResource(imgProgBarItem->Picture().Bitmap(), assets::kProgressCell);
   imgProgBarItem->SetVisible(false);
@@ -100,7 +102,7 @@ void TfrmMain::FormCreate(TObject*) {
 
   Image360 = new TImage360(this);
   Image360->SetName("Image360");
-  Image360->SetBounds(79, 45, kViewerBox.Width, kViewerBox.Height);
+  Image360->SetBounds(skin::kViewer.Left, skin::kViewer.Top, skin::kViewer.Width(), skin::kViewer.Height());
   Image360->SetAlign(TAlign::alNone);
   Image360->SetStretch(false);
   Image360->SetOnImageLoaded([this](TObject* sender) { I360ImageLoaded(sender); });

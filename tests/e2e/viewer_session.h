@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/skin_layout.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/x_driver.h"
 #include "tests/support/test_files.h"
@@ -66,15 +67,19 @@ class ViewerSession {
     TRect f = Frame();
     return {f.Left + x, f.Top + y};
   }
-  // The viewer's area (79, 45, 640 x 480) in root coordinates.
-  TRect ViewerArea() {
-    TPoint p = At(79, 45);
-    return {p.X, p.Y, p.X + 640, p.Y + 480};
+  TPoint At(TPoint p) { return At(p.X, p.Y); }
+  // An area of the main window (skin_layout.h) in root coordinates.
+  TRect Area(const TRect& area) {
+    TPoint p = At(area.Left, area.Top);
+    return {p.X, p.Y, p.X + area.Width(), p.Y + area.Height()};
   }
+  // The viewer's area in root coordinates.
+  TRect ViewerArea() { return Area(skin::kViewer); }
   // Waits until the viewer shows the expected image.
   bool WaitForViewer(const TScreenImage& expected);
-  void ClickAt(int x, int y) {
-    TPoint p = At(x, y);
+  // A click in the middle of an area of the main window (a button).
+  void ClickOn(const TRect& area) {
+    TPoint p = At(skin::Middle(area));
     X.Click(p.X, p.Y);
   }
 };
