@@ -19,6 +19,7 @@
 #include "img360/image360.h"
 #include "img360/load_memory.h"
 #include "img360/open_spin.h"
+#include "img360/wheel_notches.h"
 #include "platform/core/canvas.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_guard.h"
@@ -36,10 +37,6 @@ TfrmAbout* AboutWindow = nullptr;
 TImage360* Image360 = nullptr;
 bool FirstActivation = false;
 std::int32_t ProgBarBase = 0;
-
-namespace {
-constexpr int kWheelNotch = 120;  // eighths of a degree per notch of an ordinary wheel
-}
 
 TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPerTurn) {
   // The window as it is stored; FormCreate centres it.
@@ -265,7 +262,7 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
   FFitted = fitted;
   FOpenPaths = paths;
   FSpinOpened = opened;
-  FWheelAngle = 0;
+  FWheel.Reset();
   SetCaption(SpinTitle(paths));
   // The skin afresh: nothing of an earlier spin's frames stays in it.
   LoadBitmapResource(CoolForm1->Picture().Bitmap(), assets::kMainSkin);
@@ -465,9 +462,7 @@ bool TfrmMain::KeyEndDrag(TKey) {
 
 void TfrmMain::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint, bool& handled) {
   if (FLoading || Image360->Mode() == vmIdle) return;
-  FWheelAngle += wheelDelta;
-  const int notches = FWheelAngle / kWheelNotch;
-  FWheelAngle -= notches * kWheelNotch;
+  const int notches = FWheel.Add(wheelDelta);
   handled = true;
   FResume->Input();
   if (notches == 0) return;

@@ -12,6 +12,7 @@
 
 #include "app/progress_strip.h"
 #include "app/spin_options.h"
+#include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
 
 class TCoolForm;
@@ -135,7 +136,7 @@ class TfrmMain : public TForm {
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
   bool FFitted = true;
   bool FLoading = false;
-  int FWheelAngle = 0;       // eighths of a degree turned and not yet a whole notch
+  TWheelNotches FWheel;
   bool FSpinOpened = false;  // the spin shown is one the user opened, not the bundled file
   double FSecondsPerTurn;    // automatic turning of a spin opened
   std::vector<std::string> FOpenPaths;

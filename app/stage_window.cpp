@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kWheelNotch = 120;       // eighths of a degree per notch
 constexpr unsigned kOverlayMs = 2000;  // how long the overlay stays after a change
 constexpr double kLargestShare = 0.8;  // of the screen, for a window sized to the frames
 constexpr double kResumeSeconds = 3;   // automatic turning back after input, unless asked otherwise
@@ -302,9 +301,7 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
 void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled) {
   handled = true;
   FResume->Input();
-  FWheelAngle += wheelDelta;
-  const int notches = FWheelAngle / kWheelNotch;
-  FWheelAngle -= notches * kWheelNotch;
+  const int notches = FWheel.Add(wheelDelta);
   if (notches == 0) return;
   if (shift & ssCtrl) {
     FView->StepZoom(notches, mousePos);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/spin_options.h"
+#include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
 
 class TStageView;
@@ -85,7 +86,7 @@ class TfrmStage : public TForm {
   std::unique_ptr<TTurningResume> FResume;
   std::string FName;
   std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
-  int FWheelAngle = 0;
+  TWheelNotches FWheel;
   double FSecondsPerTurn;
   bool FSpeedShown = false;  // the overlay says the speed too, until it goes
   TPoint FPointer{-1, -1};
