@@ -1,6 +1,7 @@
 #include "app/credits_window.h"
 
 #include "app/app_assets.h"
+#include "app/skin_layout.h"
 #include "platform/skin/cool_button.h"
 #include "platform/skin/cool_form.h"
 #include "resources/asset_names.h"
@@ -13,8 +14,8 @@ TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner) {
   SetWindowIcon(*this);
 
   CoolForm1 = MakeSkin(*this, "CoolForm1", assets::kCreditsSkin, assets::kCreditsShape);
-  btExit = MakeGlyphButton(*this, "btExit", {265, 14, 290, 39}, assets::kCreditsClose);
-  btCerrar = MakeGlyphButton(*this, "btCerrar", {77, 371, 201, 398}, assets::kCreditsCloseWide);
+  btExit = MakeGlyphButton(*this, "btExit", skin::kCreditsExitButton, assets::kCreditsClose);
+  btCerrar = MakeGlyphButton(*this, "btCerrar", skin::kCreditsCloseButton, assets::kCreditsCloseWide);
   btExit->OnClick = [this](TObject* sender) { btExitClick(sender); };
   btCerrar->OnClick = [this](TObject* sender) { btExitClick(sender); };
 

@@ -8,6 +8,7 @@
 #include "app/key_commands.h"
 #include "app/open_failure.h"
 #include "app/readout_line.h"
+#include "app/skin_layout.h"
 #include "app/spin_title.h"
 #include "app/stage_window.h"
 #include "app/translations.h"
@@ -17,6 +18,8 @@
 #include "img360/frame_source.h"
 #include "img360/image360.h"
 #include "img360/load_memory.h"
+#include "img360/open_spin.h"
+#include "img360/wheel_notches.h"
 #include "platform/core/canvas.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
@@ -36,23 +39,19 @@ TImage360* Image360 = nullptr;
 bool FirstActivation = false;
 std::int32_t ProgBarBase = 0;
 
-namespace {
-constexpr int kWheelNotch = 120;  // eighths of a degree per notch of an ordinary wheel
-}
-
 TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPerTurn) {
   // The window as it is stored; FormCreate centres it.
   SetName("frmMain");
   SetCaption("Kelvaro 360\u00ba");
-  SetBounds(295, 336, 746, 548);
+  SetBounds(295, 336, skin::kMainWidth, skin::kMainHeight);
   SetWindowIcon(*this);
 
   CoolForm1 = MakeSkin(*this, "CoolForm1", assets::kMainSkin, assets::kMainShape);
-  btAbout = MakeGlyphButton(*this, "btAbout", {644, 12, 669, 37}, assets::kGlyphCredits);
-  btMin = MakeGlyphButton(*this, "btMin", {674, 12, 699, 37}, assets::kGlyphMinimise);
-  btExit = MakeGlyphButton(*this, "btExit", {704, 12, 729, 37}, assets::kGlyphClose);
-  btManual = MakeGlyphButton(*this, "btManual", {45, 428, 70, 453}, assets::kGlyphManual);
-  btAuto = MakeGlyphButton(*this, "btAuto", {45, 468, 70, 493}, assets::kGlyphAuto);
+  btAbout = MakeGlyphButton(*this, "btAbout", skin::kAboutButton, assets::kGlyphCredits);
+  btMin = MakeGlyphButton(*this, "btMin", skin::kMinimiseButton, assets::kGlyphMinimise);
+  btExit = MakeGlyphButton(*this, "btExit", skin::kExitButton, assets::kGlyphClose);
+  btManual = MakeGlyphButton(*this, "btManual", skin::kManualButton, assets::kGlyphManual);
+  btAuto = MakeGlyphButton(*this, "btAuto", skin::kAutoButton, assets::kGlyphAuto);
   btAbout->OnClick = [this](TObject* sender) { btAboutClick(sender); };
   btMin->OnClick = [this](TObject* sender) { btMinClick(sender); };
   btExit->OnClick = [this](TObject* sender) { btExitClick(sender); };
@@ -61,7 +60,8 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPe
 
   imgProgBarItem = new TImage(this);
   imgProgBarItem->SetName("imgProgBarItem");
-  imgProgBarItem->SetBounds(111, 451, 16, 30);
+  imgProgBarItem->SetBounds(skin::kProgressCell.Left, skin::kProgressCell.Top, skin::kProgressCell.Width(),
+                            skin::kProgressCell.Height());
   imgProgBarItem->SetAutoSize(true);
   LoadBitmapResource(imgProgBarItem->Picture().Bitmap(), assets::kProgressCell);
   imgProgBarItem->SetVisible(false);
@@ -100,7 +100,7 @@ void TfrmMain::FormCreate(TObject*) {
 
   Image360 = new TImage360(this);
   Image360->SetName("Image360");
-  Image360->SetBounds(79, 45, kViewerBox.Width, kViewerBox.Height);
+  Image360->SetBounds(skin::kViewer.Left, skin::kViewer.Top, skin::kViewer.Width(), skin::kViewer.Height());
   Image360->SetAlign(TAlign::alNone);
   Image360->SetStretch(false);
   Image360->SetOnImageLoaded([this](TObject* sender) { I360ImageLoaded(sender); });
@@ -165,7 +165,8 @@ void TfrmMain::FormActivate(TObject*) {
     Image360->Store().SetFitBox(Image360->Width(), Image360->Height());
     Image360->SetFitted(true);
   }
-  const std::filesystem::path folder = std::filesystem::path(Application->ExeName()).parent_path();
+  const std::filesystem::path folder =
+      FProgramFolder.empty() ? std::filesystem::path(Application->ExeName()).parent_path() : FProgramFolder;
   const std::string bundled = BundledSamplePath(folder).string();
   AbrirFichero(bundled);
   FOpenPaths = {bundled};
@@ -215,6 +216,9 @@ void TfrmMain::btAutoClick(TObject*) {
 }
 
 void TfrmMain::FormDestroy(TObject*) {
+  // The stage may still show a spin whose codecs this window owns.
+  delete FStage;
+  FStage = nullptr;
   delete Image360;
   Image360 = nullptr;
   delete AboutWindow;
@@ -259,16 +263,16 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
   }
 
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
-  Image360->SwapStore(std::move(store));
   // Rows need every frame: the good ones of a spin cut short make one row.
-  Image360->SetLayout(partly.empty() ? source->Layout() : std::optional<TSpinLayout>());
+  const auto layout = partly.empty() ? source->Layout() : std::optional<TSpinLayout>();
+  Image360->SetSpin(std::make_shared<TOpenSpin>(std::move(store), std::move(source)));
+  Image360->SetLayout(layout);
   if (opened && FStartRequest.Spin.Reverse) Image360->Position().SetReversed(!Image360->Position().Reversed());
-  FSource = std::move(source);
   Image360->SetFitted(fitted);
   FFitted = fitted;
   FOpenPaths = paths;
   FSpinOpened = opened;
-  FWheelAngle = 0;
+  FWheel.Reset();
   SetCaption(SpinTitle(paths));
   // The skin afresh: nothing of an earlier spin's frames stays in it.
   LoadBitmapResource(CoolForm1->Picture().Bitmap(), assets::kMainSkin);
@@ -413,24 +417,29 @@ bool TfrmMain::KeyStage(TKey) {
   const TfrmStage::TTurning turning{FSpinOpened && Image360->Mode() == vmAuto, FSpinOpened ? FSecondsPerTurn : 0,
                                     FSpinOpened ? FStartRequest.Spin.ResumeSeconds : std::nullopt};
   if (Image360->Mode() == vmAuto) btManual->Click();
-  if (!FSource && !FOpenPaths.empty()) {
+  TOpenSpin& spin = *Image360->Spin();
+  if (!spin.Source && !FOpenPaths.empty()) {
     // The bundled file: its frames read again only for sharp regions, and
     // without them when it cannot be.
     try {
       auto bundled = std::make_shared<TContainerSource>(FOpenPaths.front());
       bundled->Locate(bundled->Count());
-      FSource = std::move(bundled);
+      spin.Source = std::move(bundled);
     } catch (const Exception&) {
     }
   }
   if (!FStage) FStage = MakeForm<TfrmStage>(this);
-  FStage->ShowSpin(Image360->Store(), Image360->Position(), FSource, Caption(), turning,
-                   [this](int frame, bool stageTurning) {
-                     // Back on the frame the stage showed last.
-                     Image360->Store().SetCurrent(frame);
-                     Image360->ShowCurrent();
+  FStage->ShowSpin(Image360->Spin(), Caption(), turning,
+                   [this, shown = std::weak_ptr<const TOpenSpin>(Image360->Spin())](int frame, bool stageTurning) {
+                     // Back on the frame the stage showed last; a spin opened
+                     // here meanwhile stays as it opened.
+                     const bool same = shown.lock() == Image360->Spin();
+                     if (same) {
+                       Image360->Store().SetCurrent(frame);
+                       Image360->ShowCurrent();
+                     }
                      Show();
-                     if (FSpinOpened && stageTurning) btAuto->Click();
+                     if (same && FSpinOpened && stageTurning) btAuto->Click();
                    });
   return true;
 }
@@ -466,9 +475,7 @@ bool TfrmMain::KeyEndDrag(TKey) {
 
 void TfrmMain::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint, bool& handled) {
   if (FLoading || Image360->Mode() == vmIdle) return;
-  FWheelAngle += wheelDelta;
-  const int notches = FWheelAngle / kWheelNotch;
-  FWheelAngle -= notches * kWheelNotch;
+  const int notches = FWheel.Add(wheelDelta);
   handled = true;
   FResume->Input();
   if (notches == 0) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 
 #include "app/progress_strip.h"
 #include "app/spin_options.h"
+#include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
 
 class TCoolForm;
@@ -19,7 +21,6 @@ class TImage;
 class TImage360;
 class TfrmAbout;
 class TfrmStage;
-class TFrameSource;
 class TReadoutLine;
 class TTurningResume;
 struct TKeyCommand;
@@ -93,6 +94,9 @@ class TfrmMain : public TForm {
   // What the first activation opens; set before the window is first shown.
   const TStartRequest& StartRequest() const { return FStartRequest; }
   void SetStartRequest(TStartRequest request) { FStartRequest = std::move(request); }
+  // Where the bundled file is looked for from (BundledSamplePath), in place
+  // of the program's own folder; set before the window is first shown.
+  void SetProgramFolder(std::filesystem::path folder) { FProgramFolder = std::move(folder); }
 
  private:
   friend std::span<const TKeyCommand> KeyCommands();
@@ -128,18 +132,17 @@ class TfrmMain : public TForm {
   void StopTurningForInput();
 
   TStartRequest FStartRequest;
+  std::filesystem::path FProgramFolder;  // empty: the program's own
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
   bool FFitted = true;
   bool FLoading = false;
-  int FWheelAngle = 0;       // eighths of a degree turned and not yet a whole notch
+  TWheelNotches FWheel;
   bool FSpinOpened = false;  // the spin shown is one the user opened, not the bundled file
   double FSecondsPerTurn;    // automatic turning of a spin opened
   std::vector<std::string> FOpenPaths;
   std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
-  // What the spin shown was read from: the stage decodes sharp regions from it.
-  std::shared_ptr<TFrameSource> FSource;
-  TfrmStage* FStage = nullptr;       // made on the first F11, owned by the window
-  TReadoutLine* FReadout = nullptr;  // made when a spin is first opened, owned by the window
+  TfrmStage* FStage = nullptr;           // made on the first F11, owned by the window
+  TReadoutLine* FReadout = nullptr;      // made when a spin is first opened, owned by the window
   std::unique_ptr<TTurningResume> FResume;
 };
 

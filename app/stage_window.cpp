@@ -13,6 +13,7 @@
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
 #include "img360/frame_source.h"
+#include "img360/open_spin.h"
 #include "img360/stage_view.h"
 #include "platform/core/scope_guard.h"
 #include "platform/ui/application.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kWheelNotch = 120;       // eighths of a degree per notch
 constexpr unsigned kOverlayMs = 2000;  // how long the overlay stays after a change
 constexpr double kLargestShare = 0.8;  // of the screen, for a window sized to the frames
 constexpr double kResumeSeconds = 3;   // automatic turning back after input, unless asked otherwise
@@ -73,7 +73,7 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
 }
 
 TfrmStage::~TfrmStage() {
-  // The view reads the store: it goes first.
+  // The view holds the spin, whose codecs may be this window's: it goes first.
   delete FView;
   FView = nullptr;
 }
@@ -85,51 +85,53 @@ void TfrmStage::Open(const TStageRequest& request) {
   // screen needs nothing more; sharper than that comes from the source. Frame
   // 0 first, then the frames that halve the gaps: the spin shows at once and
   // turns all round long before the load ends.
-  auto store = std::make_unique<TBitmap360>(this);
-  store->SetFitBox(std::max(1, Screen->Width()), std::max(1, Screen->Height()));
-  store->SetLoadOrder(TBitmap360::TLoadOrder::Spread);
+  const auto spin = std::make_shared<TOpenSpin>(std::make_unique<TBitmap360>(this));
+  TBitmap360& store = *spin->Store;
+  store.SetFitBox(std::max(1, Screen->Width()), std::max(1, Screen->Height()));
+  store.SetLoadOrder(TBitmap360::TLoadOrder::Spread);
   if (request.FullScreen) {
     SetFullScreen(true);
   } else {
     Show();
   }
-  TBitmap360& loading = *store;
   int stored = 0;
-  store->OnImageLoaded = [this, &loading, &stored, &request](TObject*) {
+  store.OnImageLoaded = [this, &spin, &stored, &request](TObject*) {
     if (++stored == 1) {
-      ShowLoadingSpin(loading, request);
+      ShowLoadingSpin(spin, request);
     } else {
-      loading.SetCurrent(FOwnPosition.Index());  // the frame the view shows, not the one just stored
+      spin->Store->SetCurrent(spin->Position.Index());  // the frame the view shows, not the one just stored
     }
-    FView->SetLoadProgress(stored, loading.Count());
+    FView->SetLoadProgress(stored, spin->Store->Count());
     FView->Repaint();
     // What the user does meanwhile is done between frames.
     Application->ProcessMessages();
     if (!Visible()) throw EAbort();  // closed while it loads
   };
   // What fails leaves the view without the store it would have shown.
-  auto forget = OnScopeFailure([this] { FView->SetSpin(nullptr, nullptr, nullptr); });
+  auto forget = OnScopeFailure([this] { FView->SetSpin(nullptr); });
   FView->SetLoadProgress(0, 1);
   {
     auto progressEnds = OnScopeExit([this] { FView->SetLoadProgress(0, 0); });
-    FSource = OpenSpinInto(*store, request.Paths, [this, &request](const std::shared_ptr<TFrameSource>& source) {
-      FSource = source;
-      if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
-      if (request.Spin.ResumeSeconds) FResume->SetSeconds(*request.Spin.ResumeSeconds);
-    });
+    spin->Source =
+        OpenSpinInto(store, request.Paths, [this, &spin, &request](const std::shared_ptr<TFrameSource>& source) {
+          spin->Source = source;
+          if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
+          if (request.Spin.ResumeSeconds) FResume->SetSeconds(*request.Spin.ResumeSeconds);
+        });
   }
-  store->OnImageLoaded = nullptr;
-  FStore = std::move(store);
+  store.OnImageLoaded = nullptr;
   FView->Invalidate();
 }
 
-void TfrmStage::ShowLoadingSpin(TBitmap360& store, const TStageRequest& request) {
+void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request) {
+  TBitmap360& store = *spin->Store;
   // A container's rows, start row and direction are read after its last
   // record, which the load has found by the time a frame is stored.
-  FOwnPosition = TSpinPosition(store.Count(), FSource->Layout());
-  if (request.Spin.Reverse) FOwnPosition.SetReversed(!FOwnPosition.Reversed());
-  store.SetCurrent(FOwnPosition.StartIndex());
-  FView->SetSpin(&store, &FOwnPosition, FSource);
+  spin->Position = TSpinPosition(store.Count(), spin->Source->Layout());
+  if (request.Spin.Reverse) spin->Position.SetReversed(!spin->Position.Reversed());
+  const TSpinPosition& position = spin->Position;
+  store.SetCurrent(position.StartIndex());
+  FView->SetSpin(spin);
   if (!request.FullScreen) {
     // Sized to the frames, at most 80 % of the screen, centred.
     TPicture first;
@@ -140,25 +142,21 @@ void TfrmStage::ShowLoadingSpin(TBitmap360& store, const TStageRequest& request)
               std::max(size.Width, 200), std::max(size.Height, 150));
   }
   // Frame N of the row the spin opens on.
-  if (FOwnPosition.FramesPerRow() > 0)
-    FView->ShowFrame(FOwnPosition.StartIndex() + request.Frame % FOwnPosition.FramesPerRow());
+  if (position.FramesPerRow() > 0) FView->ShowFrame(position.StartIndex() + request.Frame % position.FramesPerRow());
   if (request.Zoom) FView->ZoomAbout(*request.Zoom, {FView->Width() / 2, FView->Height() / 2});
   SetTurnSpeedForSpin();
   if (request.Spin.Play) {
-    FOwnPosition.SetPlayMode(*request.Spin.Play);
+    spin->Position.SetPlayMode(*request.Spin.Play);
     StartTurning();
   }
 }
 
-void TfrmStage::ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared_ptr<TFrameSource> source,
-                         const std::string& caption, TTurning turning,
+void TfrmStage::ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, TTurning turning,
                          std::function<void(int frame, bool turning)> back) {
   FBack = std::move(back);
-  FStore.reset();
-  FSource = std::move(source);
   SetCaption(caption);
   SetFullScreen(true);
-  FView->SetSpin(&store, &position, FSource);  // on the frame the other window shows
+  FView->SetSpin(std::move(spin));  // on the frame the other window shows
   FTurnTimer->SetEnabled(false);
   FResume->Cancel();
   FResume->SetSeconds(turning.ResumeSeconds.value_or(kResumeSeconds));
@@ -289,7 +287,7 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
         const int frame = FView->FrameIndex();
         SetFullScreen(false);
         Hide();
-        FView->SetSpin(nullptr, nullptr, nullptr);
+        FView->SetSpin(nullptr);
         auto back = std::move(FBack);
         FBack = nullptr;
         back(frame, turning);
@@ -306,9 +304,7 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
 void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled) {
   handled = true;
   FResume->Input();
-  FWheelAngle += wheelDelta;
-  const int notches = FWheelAngle / kWheelNotch;
-  FWheelAngle -= notches * kWheelNotch;
+  const int notches = FWheel.Add(wheelDelta);
   if (notches == 0) return;
   if (shift & ssCtrl) {
     FView->StepZoom(notches, mousePos);

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "app/spin_options.h"
-#include "img360/spin_position.h"
+#include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
 
-class TBitmap360;
-class TFrameSource;
 class TStageView;
+struct TOpenSpin;
 class TTimer;
 class TTurningResume;
 
@@ -55,8 +54,8 @@ class TfrmStage : public TForm {
   // turning by itself. Where the spin stands (row, direction, playing mode)
   // is the other window's too: what the stage changes, that window shows on
   // coming back.
-  void ShowSpin(TBitmap360& store, TSpinPosition& position, std::shared_ptr<TFrameSource> source,
-                const std::string& caption, TTurning turning, std::function<void(int frame, bool turning)> back);
+  void ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, TTurning turning,
+                std::function<void(int frame, bool turning)> back);
 
   TStageView& View() { return *FView; }
   // Turning by itself; and, stopped by input, to turn again (--resume).
@@ -68,7 +67,7 @@ class TfrmStage : public TForm {
  private:
   // The spin on its first frame stored, while the rest loads: sized, on the
   // frame and zoom asked for, turning when asked to.
-  void ShowLoadingSpin(TBitmap360& store, const TStageRequest& request);
+  void ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request);
   void ToggleAuto();
   void StartTurning();
   // One frame of automatic turning; turning ends where Once ends.
@@ -81,16 +80,13 @@ class TfrmStage : public TForm {
   void UpdateCaption();
   TPoint Pointer() const;
 
-  TStageView* FView = nullptr;
-  std::unique_ptr<TBitmap360> FStore;
-  TSpinPosition FOwnPosition;  // of the spin the stage opened itself
-  std::shared_ptr<TFrameSource> FSource;
+  TStageView* FView = nullptr;  // holds the spin shown
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;
   std::unique_ptr<TTurningResume> FResume;
   std::string FName;
   std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
-  int FWheelAngle = 0;
+  TWheelNotches FWheel;
   double FSecondsPerTurn;
   bool FSpeedShown = false;  // the overlay says the speed too, until it goes
   TPoint FPointer{-1, -1};

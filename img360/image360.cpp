@@ -6,7 +6,7 @@
 #include "platform/ui/screen.h"
 
 TImage360::TImage360(TComponent* owner) : TImage(owner) {
-  FStore = std::make_unique<TBitmap360>(owner);
+  FSpin = std::make_shared<TOpenSpin>(std::make_unique<TBitmap360>(owner));
   FMode = vmIdle;
   FTimer = std::make_unique<TTimer>(owner);
   FTimer->SetInterval(1);
@@ -18,36 +18,36 @@ TImage360::TImage360(TComponent* owner) : TImage(owner) {
 }
 
 TImage360::~TImage360() {
-  FStore.reset();
+  FSpin.reset();
   FTimer.reset();
 }
 
-void TImage360::LoadFromFile(const std::string& fileName) { FStore->LoadFromFile(fileName); }
+void TImage360::LoadFromFile(const std::string& fileName) { FSpin->Store->LoadFromFile(fileName); }
 
 void TImage360::ShowFirst() {
   if (FMode != vmIdle) return;
-  FStore->SetCurrent(Position().StartIndex());  // frame 0 of the row the spin opens on
+  FSpin->Store->SetCurrent(Position().StartIndex());  // frame 0 of the row the spin opens on
   ShowCurrent();
 }
 
 void TImage360::PutCurrentFrame() {
-  if (FStore->Count() == 0) {
-    FStore->CopyCurrentTo(Picture());  // leaves the picture as it is
+  if (FSpin->Store->Count() == 0) {
+    FSpin->Store->CopyCurrentTo(Picture());  // leaves the picture as it is
     return;
   }
   if (!FFitted && !FFramesDrawn) {
-    FStore->CopyCurrentTo(Picture());
+    FSpin->Store->CopyCurrentTo(Picture());
     const TBitmap& frame = Picture().Bitmap();
     if (frame.Width() == Width() && frame.Height() == Height()) return;
   }
   if (!FFrame) FFrame = std::make_unique<TPicture>();
-  FStore->CopyCurrentTo(*FFrame);
+  FSpin->Store->CopyCurrentTo(*FFrame);
   const TBitmap& frame = FFrame->Bitmap();
   if (FFitted) {
     DrawFrame((Width() - frame.Width()) / 2, (Height() - frame.Height()) / 2);
   } else if (frame.Width() == Width() && frame.Height() == Height()) {
     FFramesDrawn = false;
-    FStore->CopyCurrentTo(Picture());
+    FSpin->Store->CopyCurrentTo(Picture());
   } else {
     FFramesDrawn = true;
     DrawFrame(0, 0);
@@ -92,23 +92,23 @@ void TImage360::SetMode(TViewMode mode) {
 }
 
 void TImage360::Turn(int frames) {
-  if (FStore->Count() == 0) return;
+  if (FSpin->Store->Count() == 0) return;
   Position().Turn(frames);
   ShowPosition();
 }
 
 TSpinPosition& TImage360::Position() {
-  FPosition.Track(FStore->Count(), FStore->Current());
-  return FPosition;
+  FSpin->Position.Track(FSpin->Store->Count(), FSpin->Store->Current());
+  return FSpin->Position;
 }
 
 void TImage360::SetLayout(const std::optional<TSpinLayout>& layout) {
-  FPosition = TSpinPosition(FStore->Count(), layout);
-  FStore->SetCurrent(FPosition.Index());
+  FSpin->Position = TSpinPosition(FSpin->Store->Count(), layout);
+  FSpin->Store->SetCurrent(FSpin->Position.Index());
 }
 
 void TImage360::ShowPosition() {
-  FStore->SetCurrent(FPosition.Index());
+  FSpin->Store->SetCurrent(FSpin->Position.Index());
   ShowCurrent();
 }
 
@@ -120,10 +120,9 @@ void TImage360::EndDrag() {
   }
 }
 
-std::unique_ptr<TBitmap360> TImage360::SwapStore(std::unique_ptr<TBitmap360> store) {
-  FStore.swap(store);
+void TImage360::SetSpin(std::shared_ptr<TOpenSpin> spin) {
+  FSpin = std::move(spin);
   FFramesDrawn = false;
-  return store;
 }
 
 void TImage360::TimerTick(TObject*) {
@@ -156,7 +155,7 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
   // system kept), so the drag ends here rather than turn under a free pointer.
   if (FDragging && !(shift & (ssLeft | ssRight | ssMiddle))) EndDrag();
   // An empty store has no frame to turn to: the move is ignored.
-  if (FMode == vmManual && FDragging && FStore->Count() > 0) {
+  if (FMode == vmManual && FDragging && FSpin->Store->Count() > 0) {
     // One row: every drag turns. Several: the drag's first pixels say whether
     // it turns or moves between rows.
     const TDragAxis::TAxis axis = Position().Rows() > 1 ? FDragAxis.At(x, y) : TDragAxis::Across;
@@ -164,7 +163,7 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
       // Truncating division: the remainder is dropped once the anchor moves.
       std::int64_t step = (std::int64_t(x) - FLastX) / kPixelsPerFrame;
       if (step != 0) FLastX = x;
-      Position().Turn(int(step % FStore->Count()));
+      Position().Turn(int(step % FSpin->Store->Count()));
       ShowPosition();
     } else if (axis == TDragAxis::UpDown) {
       // Upward: the row shot from higher, as the Up key.
@@ -190,7 +189,7 @@ void TImage360::SetEmptyText(std::string text) {
 
 void TImage360::Paint(QPainter& painter, const TRect& clip) {
   TImage::Paint(painter, clip);
-  if (FEmptyText.empty() || FStore->Count() > 0) return;
+  if (FEmptyText.empty() || FSpin->Store->Count() > 0) return;
   // Light on a dark backdrop, dark on a light one.
   const int light = (299 * RedOf(FBackdrop) + 587 * GreenOf(FBackdrop) + 114 * BlueOf(FBackdrop)) / 1000;
   painter.save();

@@ -8,6 +8,7 @@
 
 #include "img360/bitmap360.h"
 #include "img360/drag_axis.h"
+#include "img360/open_spin.h"
 #include "img360/spin_position.h"
 #include "platform/ui/image.h"
 #include "platform/ui/timer.h"
@@ -24,7 +25,9 @@ constexpr int kPixelsPerFrame = 5;
 class TImage360 : public TImage {
  public:
   // The store and the timer get the same owner, yet the viewer frees them
-  // itself: the owner must destroy the viewer before its other components.
+  // itself (the store with the last window that shows its spin): the owner
+  // must destroy the viewer, and any window sharing its spin, before its
+  // other components.
   explicit TImage360(TComponent* owner);
   ~TImage360() override;
 
@@ -54,10 +57,12 @@ class TImage360 : public TImage {
   // Ends a drag as a release would, for when the release will not come.
   void EndDrag();
 
-  // The given store takes the place of the viewer's own, which is returned:
-  // a load into a fresh store replaces the spin shown only once it has
-  // succeeded. Nothing is shown; the caller shows a frame.
-  std::unique_ptr<TBitmap360> SwapStore(std::unique_ptr<TBitmap360> store);
+  // The spin shown, shared with any other window that shows it. A load into
+  // a fresh store replaces the spin shown only once it has succeeded; the
+  // spin let go of stays whole for a window still showing it. Nothing is
+  // shown; the caller shows a frame.
+  const std::shared_ptr<TOpenSpin>& Spin() const { return FSpin; }
+  void SetSpin(std::shared_ptr<TOpenSpin> spin);
 
   // Fitted display: each frame centred in the control on the backdrop colour,
   // so that nothing of an earlier frame stays around a smaller one. Off, a
@@ -78,12 +83,12 @@ class TImage360 : public TImage {
   const std::string& EmptyText() const { return FEmptyText; }
   void SetEmptyText(std::string text);
 
-  int FrameCount() const { return FStore->Count(); }
+  int FrameCount() const { return FSpin->Store->Count(); }
   // -1 when the store is empty.
-  int FrameIndex() { return FStore->Current(); }
+  int FrameIndex() { return FSpin->Store->Current(); }
 
   // Write-only: the store's OnImageLoaded (the store is the sender).
-  void SetOnImageLoaded(TNotifyEvent handler) { FStore->OnImageLoaded = std::move(handler); }
+  void SetOnImageLoaded(TNotifyEvent handler) { FSpin->Store->OnImageLoaded = std::move(handler); }
 
   TNotifyEvent OnBeforeShowImage;
   TNotifyEvent OnFirstImage;
@@ -96,7 +101,7 @@ class TImage360 : public TImage {
   TNotifyEvent OnPlaybackEnd;
 
   // For inspection.
-  TBitmap360& Store() { return *FStore; }
+  TBitmap360& Store() { return *FSpin->Store; }
   TTimer& Timer() { return *FTimer; }
   bool Dragging() const { return FDragging; }
   int LastX() const { return FLastX; }
@@ -108,9 +113,8 @@ class TImage360 : public TImage {
 
  private:
   TViewMode FMode = vmIdle;
-  std::unique_ptr<TBitmap360> FStore;
+  std::shared_ptr<TOpenSpin> FSpin;  // never null
   std::unique_ptr<TTimer> FTimer;
-  TSpinPosition FPosition;
   bool FDragging = false;
   int FLastX = 0;
   int FLastY = 0;

@@ -28,18 +28,16 @@ TStageView::~TStageView() {
   FLoader.reset();
 }
 
-void TStageView::SetSpin(TBitmap360* store, TSpinPosition* position, std::shared_ptr<const TFrameSource> source) {
+void TStageView::SetSpin(std::shared_ptr<TOpenSpin> spin) {
   FLoader.reset();
-  FStore = store;
-  FPosition = position;
-  FSource = std::move(source);
+  FSpin = std::move(spin);
   FNatural.clear();
   FHeld = QImage();
   FHeldIndex = -1;
-  if (FSource) {
+  if (const std::shared_ptr<const TFrameSource> source = FSpin ? FSpin->Source : nullptr) {
     // Each frame's natural size, from its header, as the plan reads it.
-    TFrameShapeReader shapes(*FSource, {0, 0});
-    for (std::size_t i = 0; i < FSource->Located(); ++i) {
+    TFrameShapeReader shapes(*source, {0, 0});
+    for (std::size_t i = 0; i < source->Located(); ++i) {
       try {
         FNatural.push_back(shapes.Read(i).Natural);
       } catch (const Exception&) {
@@ -47,36 +45,36 @@ void TStageView::SetSpin(TBitmap360* store, TSpinPosition* position, std::shared
       }
     }
     std::weak_ptr<bool> alive = FAlive;
-    FLoader = std::make_unique<TRegionLoader>(FSource, FNatural, TRegionCache::kDefaultBudget,
+    FLoader = std::make_unique<TRegionLoader>(source, FNatural, TRegionCache::kDefaultBudget,
                                               [this, alive](const TRegionKey&, bool) {
                                                 Application->Queue([this, alive] {
                                                   if (auto live = alive.lock(); live && *live) Invalidate();
                                                 });
                                               });
   }
-  if (HasSpin()) FStore->SetCurrent(FPosition->Index());
+  if (HasSpin()) FSpin->Store->SetCurrent(FSpin->Position.Index());
   FrameSizeChanged();
   FZoom.Fit();
   Changed();
 }
 
-int TStageView::FrameIndex() const { return FStore && FStore->Count() > 0 ? FStore->Current() : -1; }
+int TStageView::FrameIndex() const { return FSpin && FSpin->Store->Count() > 0 ? FSpin->Store->Current() : -1; }
 
 TSpinPosition& TStageView::Position() {
-  FPosition->Track(FStore->Count(), FStore->Current());
-  return *FPosition;
+  FSpin->Position.Track(FSpin->Store->Count(), FSpin->Store->Current());
+  return FSpin->Position;
 }
 
 void TStageView::ShowFrame(int index) {
   if (!HasSpin()) return;
-  const int count = FStore->Count();
+  const int count = FSpin->Store->Count();
   Position().SetIndex(((index % count) + count) % count);
   ShowPosition();
 }
 
 void TStageView::ShowPosition() {
   if (!HasSpin()) return;
-  FStore->SetCurrent(FPosition->Index());
+  FSpin->Store->SetCurrent(FSpin->Position.Index());
   FrameSizeChanged();
   Changed();
 }
@@ -92,7 +90,7 @@ void TStageView::Turn(int frames) {
 bool TStageView::Step() {
   if (!HasSpin()) return false;
   FTurnDirection = Position().Reversed() ? -1 : 1;
-  const bool playing = FPosition->Step();
+  const bool playing = FSpin->Position.Step();
   ShowPosition();
   return playing;
 }
@@ -130,7 +128,7 @@ void TStageView::FrameSizeChanged() {
   if (index >= 0 && std::size_t(index) < FNatural.size()) natural = FNatural[std::size_t(index)];
   if (natural.Width == 0 && index >= 0) {
     // Without a header to say, the frame as held.
-    FStore->CopyCurrentTo(FPicture);
+    FSpin->Store->CopyCurrentTo(FPicture);
     natural = {FPicture.Width(), FPicture.Height()};
   }
   FZoom.SetFrame(natural);
@@ -144,11 +142,11 @@ void TStageView::Changed() {
 const QImage& TStageView::HeldImage() {
   // While the spin loads, a frame not held yet shows as the nearest one held.
   const int wanted = FrameIndex();
-  const int index = wanted >= 0 && !FStore->Holds(wanted) ? FStore->NearestHeld(wanted) : wanted;
+  const int index = wanted >= 0 && !FSpin->Store->Holds(wanted) ? FSpin->Store->NearestHeld(wanted) : wanted;
   if (index != FHeldIndex) {
-    FStore->SetCurrent(index);
-    FStore->CopyCurrentTo(FPicture);
-    FStore->SetCurrent(wanted);
+    FSpin->Store->SetCurrent(index);
+    FSpin->Store->CopyCurrentTo(FPicture);
+    FSpin->Store->SetCurrent(wanted);
     const TBitmap& held = FPicture.Bitmap();
     FHeld = held.Empty() ? QImage() : BitmapToQImage(held);
     FHeldIndex = index;
@@ -229,7 +227,7 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
     }
   } else if (key) {
     // Ahead round the row shown: turning stays in it.
-    const TSpinPosition& place = *FPosition;
+    const TSpinPosition& place = FSpin->Position;
     if (place.Count() == FrameCount())
       FLoader->Request(*key, FTurnDirection, place.FramesPerRow(), place.Row() * place.FramesPerRow());
     else

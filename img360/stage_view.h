@@ -15,6 +15,7 @@
 
 #include "img360/bitmap360.h"
 #include "img360/drag_axis.h"
+#include "img360/open_spin.h"
 #include "img360/region_loader.h"
 #include "img360/spin_position.h"
 #include "img360/zoom_view.h"
@@ -27,16 +28,16 @@ class TStageView : public TControl {
   explicit TStageView(TComponent* owner);
   ~TStageView() override;
 
-  // The spin to show: its store (frames held fitted to the stage), where it
-  // stands (rows, direction, playing mode; shared with whoever else shows the
-  // same store) and the source its frames were read from, for sharp regions.
-  // The store and the position outlive the view or the next SetSpin. Shows
-  // the position's frame, fitted.
-  void SetSpin(TBitmap360* store, TSpinPosition* position, std::shared_ptr<const TFrameSource> source);
-  bool HasSpin() const { return FStore && FPosition && FStore->Count() > 0; }
-  const TBitmap360* Store() const { return FStore; }
+  // The spin to show, shared with whoever else shows it: its store (frames
+  // held fitted to the stage), where it stands (rows, direction, playing
+  // mode) and the source its frames were read from, for sharp regions; none:
+  // nothing. Shows the position's frame, fitted.
+  void SetSpin(std::shared_ptr<TOpenSpin> spin);
+  const std::shared_ptr<TOpenSpin>& Spin() const { return FSpin; }
+  bool HasSpin() const { return FSpin && FSpin->Store->Count() > 0; }
+  const TBitmap360* Store() const { return FSpin ? FSpin->Store.get() : nullptr; }
   int FrameIndex() const;
-  int FrameCount() const { return FStore ? FStore->Count() : 0; }
+  int FrameCount() const { return FSpin ? FSpin->Store->Count() : 0; }
   // Where the spin stands, agreeing with the store's current frame; only
   // while HasSpin.
   TSpinPosition& Position();
@@ -96,9 +97,7 @@ class TStageView : public TControl {
   // or while a load has not stored it yet the nearest one stored.
   const QImage& HeldImage();
 
-  TBitmap360* FStore = nullptr;
-  TSpinPosition* FPosition = nullptr;
-  std::shared_ptr<const TFrameSource> FSource;
+  std::shared_ptr<TOpenSpin> FSpin;
   std::vector<TFrameSize> FNatural;  // per frame, from its header
   std::unique_ptr<TRegionLoader> FLoader;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // for the loader's notices

@@ -18,11 +18,11 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
 status=0
 echo "== sanitized unit tests (build/asan)"
-(cd build/asan && ctest --output-on-failure -L unit -j2) || status=1
+(cd build/asan && ctest --output-on-failure -L unit -j"$(nproc)") || status=1
 echo "== the frame store's tests under ThreadSanitizer (build/tsan)"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build/tsan/bin/test_img360 --gtest_brief=1 || status=1
 echo "== all tests (build)"
-(cd build && ctest --output-on-failure -j2) || status=1
+(cd build && ctest --output-on-failure -j"$(nproc)") || status=1
 echo "== bounded fuzz run (build/fuzz)"
 ./scripts/fuzz.sh "${KELVARO_FUZZ_SECONDS:-60}" || status=1
 exit $status

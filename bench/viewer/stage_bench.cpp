@@ -19,7 +19,7 @@
 #include "bench/viewer/on_screen.h"
 #include "img360/bitmap360.h"
 #include "img360/frame_source.h"
-#include "img360/spin_position.h"
+#include "img360/open_spin.h"
 #include "img360/stage_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
@@ -33,19 +33,19 @@ constexpr int kFrames = 8;
 struct StageScene : QtStarted {
   StageScene() {
     WriteContainerFile(container, SyntheticFrames(kFrames, 3200, 3048, 90));
-    store.SetFitBox(kScreenWidth, kScreenHeight);
-    store.LoadFromFile(container.string());
+    spin->Store->SetFitBox(kScreenWidth, kScreenHeight);
+    spin->Store->LoadFromFile(container.string());
     auto opened = std::make_shared<TContainerSource>(container.string());
     opened->Locate(opened->Count());
-    source = opened;
-    position = TSpinPosition(kFrames);
+    spin->Source = opened;
+    spin->Position = TSpinPosition(kFrames);
 
     form->SetBounds(0, 0, kScreenWidth, kScreenHeight);
     view = new TStageView(form.get());
     view->SetAlign(TAlign::alClient);
     view->SetParent(form.get());
     ShowOnScreen(*form);
-    view->SetSpin(&store, &position, source);
+    view->SetSpin(spin);
     view->ZoomAbout(1.0, {kScreenWidth / 2, kScreenHeight / 2});
     // Every frame's region at the centre decoded: what looking ahead leaves.
     for (int i = 0; i < kFrames; ++i) {
@@ -72,9 +72,7 @@ struct StageScene : QtStarted {
   }
   std::filesystem::path container =
       std::filesystem::temp_directory_path() / ("kelvaro-stage-bench-" + std::to_string(::getpid()) + ".360");
-  TBitmap360 store{nullptr};
-  std::shared_ptr<const TFrameSource> source;
-  TSpinPosition position;
+  std::shared_ptr<TOpenSpin> spin = std::make_shared<TOpenSpin>(std::make_unique<TBitmap360>(nullptr));
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
   TStageView* view = nullptr;
   std::unique_ptr<TForm> referenceForm = std::make_unique<TForm>(nullptr);

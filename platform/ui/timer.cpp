@@ -7,24 +7,24 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/timer_clock.h"
 
-// The Qt side of a timer: its ticks come in through the event boundary.
-class TTimerObject : public QObject {
+namespace {
+
+// A timer armed on the message loop: its ticks come in through the event
+// boundary, one at a time, between the other messages.
+class TLoopArming : public QObject, public TTimerArming {
  public:
-  explicit TTimerObject(TTimer& timer) : FTimer(timer) {}
-  ~TTimerObject() override { Stop(); }
+  TLoopArming(TTimer& timer, int id) : FTimer(timer), FId(id) {}
+  ~TLoopArming() override { killTimer(FId); }
 
-  // False when Qt cannot arm a timer here (no event loop in this thread).
-  bool Start(unsigned milliseconds) {
-    Stop();
-    FId = startTimer(int(std::min<unsigned>(milliseconds, 0x7FFFFFFF)), Qt::PreciseTimer);
-    return FId != 0;
+  static std::unique_ptr<TTimerArming> Start(TTimer& timer, unsigned milliseconds) {
+    auto arming = std::make_unique<TLoopArming>(timer, 0);
+    arming->FId = arming->startTimer(int(std::min<unsigned>(milliseconds, 0x7FFFFFFF)), Qt::PreciseTimer);
+    // Qt arms none where this thread has no event loop.
+    if (arming->FId == 0) return nullptr;
+    return arming;
   }
-  void Stop() {
-    if (FId != 0) killTimer(FId);
-    FId = 0;
-  }
-  bool Running() const { return FId != 0; }
 
  protected:
   void timerEvent(QTimerEvent* event) override {
@@ -33,10 +33,32 @@ class TTimerObject : public QObject {
 
  private:
   TTimer& FTimer;
-  int FId = 0;
+  int FId;
 };
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), FObject(std::make_unique<TTimerObject>(*this)) {}
+class TLoopClock : public TTimerClock {
+ public:
+  std::unique_ptr<TTimerArming> Arm(TTimer& timer, unsigned milliseconds) override {
+    return TLoopArming::Start(timer, milliseconds);
+  }
+};
+
+std::shared_ptr<TTimerClock>& CurrentClock() {
+  static std::shared_ptr<TTimerClock> clock = std::make_shared<TLoopClock>();
+  return clock;
+}
+
+}  // namespace
+
+TTimerClock& TimerClock() { return *CurrentClock(); }
+
+std::shared_ptr<TTimerClock> SetTimerClock(std::shared_ptr<TTimerClock> clock) {
+  std::shared_ptr<TTimerClock> previous = std::move(CurrentClock());
+  CurrentClock() = std::move(clock);
+  return previous;
+}
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
 
 TTimer::~TTimer() = default;
 
@@ -57,12 +79,11 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
   UpdateTimer();
 }
 
-bool TTimer::Running() const { return FObject->Running(); }
-
 void TTimer::UpdateTimer() {
-  FObject->Stop();
+  FArming.reset();
   if (!FEnabled || FInterval == 0 || !FOnTimer) return;
-  if (!FObject->Start(std::max(FInterval, kMinTimerPeriodMs))) throw EOutOfResources("Not enough timers available");
+  FArming = TimerClock().Arm(*this, std::max(FInterval, kMinTimerPeriodMs));
+  if (!FArming) throw EOutOfResources("Not enough timers available");
 }
 
 void TTimer::Tick() {

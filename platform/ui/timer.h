@@ -7,7 +7,7 @@
 #include "platform/core/object.h"
 #include "platform/core/types.h"
 
-class TTimerObject;
+class TTimerArming;
 
 // The shortest period the message timer delivers; shorter intervals get it.
 constexpr unsigned kMinTimerPeriodMs = 10;
@@ -27,8 +27,8 @@ class TTimer : public TComponent {
   const TNotifyEvent& OnTimer() const { return FOnTimer; }
   void SetOnTimer(TNotifyEvent handler);
 
-  // Whether the timer is armed.
-  bool Running() const;
+  // Whether the timer is armed (on the clock of timer_clock.h).
+  bool Running() const { return FArming != nullptr; }
 
   // Fires OnTimer; an exception goes to the application's handler.
   void Tick();
@@ -39,5 +39,5 @@ class TTimer : public TComponent {
   bool FEnabled = true;
   unsigned FInterval = 1000;
   TNotifyEvent FOnTimer;
-  std::unique_ptr<TTimerObject> FObject;
+  std::unique_ptr<TTimerArming> FArming;
 };

@@ -21,24 +21,22 @@ void AppTest::StartApplication(const std::string& platform) {
   FDialogs.emplace();
   Application->SetTitle("Orvanta 360");
   Application->CreateForm(frmMain);
+  frmMain->SetProgramFolder(DataFile().parent_path());
   FStarted = true;
 }
 
-void AppTest::SetUp() { RemoveDataFile(); }
+void AppTest::SetUp() { std::filesystem::create_directories(DataFile().parent_path()); }
 
 void AppTest::TearDown() {
   if (FStarted) Application->Finalize();
   FDialogs.reset();
-  RemoveDataFile();
 }
 
-std::filesystem::path AppTest::DataFile() {
-  return std::filesystem::path(Application->ExeName()).parent_path() / "panorama.360";
-}
+std::filesystem::path AppTest::DataFile() const { return FProgramRoot.Path() / "bin" / "panorama.360"; }
 
-void AppTest::WriteDataFile(const std::vector<std::uint8_t>& bytes) { WriteFileBytes(DataFile(), bytes); }
+void AppTest::WriteDataFile(const std::vector<std::uint8_t>& bytes) const { WriteFileBytes(DataFile(), bytes); }
 
-void AppTest::RemoveDataFile() {
+void AppTest::RemoveDataFile() const {
   std::error_code ignored;
   std::filesystem::remove(DataFile(), ignored);
 }

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/spin_options.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/recording_dialogs.h"
+#include "tests/support/test_files.h"
 
 class TControl;
 
@@ -28,10 +30,11 @@ class AppTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The panorama.360 that FormActivate finds beside the running program.
-  static std::filesystem::path DataFile();
-  static void WriteDataFile(const std::vector<std::uint8_t>& bytes);
-  static void RemoveDataFile();
+  // The panorama.360 that FormActivate finds beside the program, in a
+  // folder of this test's own that stands for the program's.
+  std::filesystem::path DataFile() const;
+  void WriteDataFile(const std::vector<std::uint8_t>& bytes) const;
+  void RemoveDataFile() const;
 
   // Runs an event as the message loop would: failures go to the application's handler.
   static void Dispatch(const std::function<void()>& handler);
@@ -54,6 +57,10 @@ class AppTest : public ::testing::Test {
   static void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   static void TurnWheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+  TempDir FProgramRoot;  // the program's folder is bin/ in it
+  // The timers' clock: nothing turns, waits or times out unless the test
+  // moves it on.
+  TManualClock FClock;
   // Recorded from the application's start on (it installs the message boxes).
   std::optional<RecordingDialogs> FDialogs;
   std::vector<TDialogRequest>& Shown() { return FDialogs->Shown; }

@@ -77,7 +77,12 @@ TEST_F(Resume, TurningStoppedByAKeyOrTheWheelComesBackButNotWhenStoppedOnPurpose
   PressKey(Qt::Key_Right);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
   EXPECT_TRUE(frmMain->ResumePending());
-  EXPECT_TRUE(ProcessUntil([] { return Image360->Mode() == TViewMode::vmAuto; }, 10000)) << "back after a while";
+  FClock.Advance(30);
+  PressKey(Qt::Key_Left);  // the wait starts again
+  FClock.Advance(49);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+  FClock.Advance(1);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto) << "back 50 ms after the last key";
   EXPECT_FALSE(frmMain->ResumePending());
 
   TurnWheel(120);
@@ -122,6 +127,7 @@ struct StageResumeCase {
   const char* Name;
   std::optional<double> Resume;
   bool Pending;
+  unsigned WaitMs;  // before it turns again
 };
 void PrintTo(const StageResumeCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -137,14 +143,21 @@ TEST_P(StageFromTheSkinnedWindow, WaitsAsResumeAsksBeforeTurningAgain) {
   Dispatch([&] { stage->HandleKeyDown(vkRight, 0); });
   EXPECT_FALSE(stage->Turning());
   EXPECT_EQ(stage->ResumePending(), c.Pending);
-  if (c.Resume.value_or(0) > 0) {
-    EXPECT_TRUE(ProcessUntil([&] { return stage->Turning(); }, 10000)) << "back after the seconds asked";
+  if (!c.Pending) {
+    FClock.Advance(60'000);
+    EXPECT_FALSE(stage->Turning());
+    return;
   }
+  FClock.Advance(c.WaitMs - 1);
+  EXPECT_FALSE(stage->Turning());
+  FClock.Advance(1);
+  EXPECT_TRUE(stage->Turning()) << "back after the seconds asked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Resuming, StageFromTheSkinnedWindow,
-                         ::testing::Values(StageResumeCase{"stagesOwn", std::nullopt, true},
-                                           StageResumeCase{"never", 0.0, false}, StageResumeCase{"asked", 0.05, true}),
+                         ::testing::Values(StageResumeCase{"stagesOwn", std::nullopt, true, 3000},
+                                           StageResumeCase{"never", 0.0, false, 0},
+                                           StageResumeCase{"asked", 0.05, true, 50}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class StagePlayback : public AppTest {
@@ -168,7 +181,8 @@ class StagePlayback : public AppTest {
 TEST_F(StagePlayback, OnceEndsOnTheLastFrameOfTheRowAndStays) {
   OpenStage(Playing(TPlayMode::Once));
   EXPECT_TRUE(FStage->Turning());
-  EXPECT_TRUE(ProcessUntil([&] { return !FStage->Turning(); }, 20000));
+  FClock.Advance(60'000);
+  EXPECT_FALSE(FStage->Turning());
   EXPECT_EQ(FStage->View().FrameIndex(), 3);
   EXPECT_FALSE(FStage->ResumePending());
 }

@@ -279,6 +279,42 @@ TEST_F(SpinPlace, TheStageShowsAndMovesTheSamePlace) {
   EXPECT_EQ(Index(), 3) << "the skinned window goes on from the stage's row";
 }
 
+// The skinned window stays mapped behind the stage and still takes drops (a
+// second monitor, a window manager that does not raise the stage).
+TEST_F(SpinPlace, ASpinOpenedInTheSkinnedWindowBehindTheStageLeavesTheStagesSpinWhole) {
+  StartOnRows();
+  PressKey(Qt::Key_Right);
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  ASSERT_EQ(stage->View().FrameIndex(), 1);
+  Dispatch([] { frmMain->FormDropFiles(frmMain, {TestData("spins/bike34").string()}); });
+  ASSERT_EQ(Image360->FrameCount(), 34);
+  ASSERT_TRUE(Shown().empty());
+
+  const auto stageKey = [stage](TKey key) { Dispatch([&] { stage->HandleKeyDown(key, 0); }); };
+  // Each key builds on the one before, in the rows the stage still shows.
+  struct Step {
+    TKey Key;
+    int Index;
+  } const steps[] = {{vkRight, 2}, {vkUp, 6}, {vkEnd, 7}, {vkNext, 4}, {'R', 4}, {vkRight, 7}, {vkHome, 4}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.Key) + " to " + std::to_string(s.Index));
+    stageKey(s.Key);
+    EXPECT_EQ(stage->View().FrameCount(), kRows * kFramesPerRow);
+    EXPECT_EQ(stage->View().FrameIndex(), s.Index);
+  }
+  EXPECT_TRUE(Shown().empty());
+
+  // Back in the skinned window, the spin opened there, as it opened.
+  stageKey(vkEscape);
+  EXPECT_EQ(Image360->FrameCount(), 34);
+  EXPECT_EQ(Index(), 0);
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+  PressKey(Qt::Key_Right);
+  EXPECT_EQ(Index(), 1) << "turning forward: nothing of the stage's spin came back";
+}
+
 TEST_F(SpinPlace, EndIsTheRowsLastFrameAndPageKeysTurnAQuarterInTheRow) {
   StartOnRows();
   PressKey(Qt::Key_Up);
@@ -358,7 +394,10 @@ TEST_F(SpinPlace, TheSkinSaysTheFrameAndRowCountedFromOneAndForAWhileTheSpeed) {
   EXPECT_EQ(readout->Text(), "one turn in 3.2 s");
   PressKey(Qt::Key_Right);
   EXPECT_EQ(readout->Text(), "one turn in 3.2 s") << "the speed stays a while";
-  EXPECT_TRUE(ProcessUntil([&] { return readout->Text() == "1/4  row 2/3"; }, 10000)) << readout->Text();
+  FClock.Advance(TReadoutLine::kSpeedMs - 1);
+  EXPECT_EQ(readout->Text(), "one turn in 3.2 s");
+  FClock.Advance(1);
+  EXPECT_EQ(readout->Text(), "1/4  row 2/3") << "then the place, where the key left it";
 }
 
 TEST_F(SpinPlace, OneRowSaysTheFrameAlone) {

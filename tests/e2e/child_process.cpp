@@ -78,6 +78,25 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) 
   return FStatus;
 }
 
+void ChildProcess::Hold() {
+  if (FStatus) return;
+  ::kill(FPid, SIGSTOP);
+  // Until it has stopped, or ended instead.
+  int status = 0;
+  if (::waitpid(FPid, &status, WUNTRACED) == FPid && !WIFSTOPPED(status))
+    FStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+void ChildProcess::Release() {
+  if (!FStatus) ::kill(FPid, SIGCONT);
+}
+
+void ChildProcess::RunFor(std::chrono::milliseconds slice) {
+  Release();
+  std::this_thread::sleep_for(slice);
+  Hold();
+}
+
 std::string ChildProcess::StandardError() const {
   std::ifstream in(FErrorFile, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -28,6 +28,15 @@ class ChildProcess {
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
   std::string StandardError() const;
 
+  // Holds the program where it is (every thread stopped) until Release: a
+  // held program does nothing, so what the X server shows of it stays as it
+  // is while the test looks. Nothing once it has ended.
+  void Hold();
+  void Release();
+  // Lets a held program run for a slice of time, then holds it again: how
+  // far it gets is bounded by the slice, however fast the machine is.
+  void RunFor(std::chrono::milliseconds slice);
+
  private:
   bool Reap(int options);
 

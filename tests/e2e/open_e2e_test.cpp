@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/skin_layout.h"
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
 #include "img360/frame_source.h"
@@ -70,9 +71,10 @@ struct Session {
     TRect f = X.Geometry(Window);
     return {f.Left + x, f.Top + y};
   }
+  TPoint At(TPoint p) { return At(p.X, p.Y); }
   // The viewer's area, or a part of it from its top-left corner.
-  TRect Viewer(int left = 0, int top = 0, int width = 640, int height = 480) {
-    TPoint p = At(79 + left, 45 + top);
+  TRect Viewer(int left = 0, int top = 0, int width = skin::kViewer.Width(), int height = skin::kViewer.Height()) {
+    TPoint p = At(skin::kViewer.Left + left, skin::kViewer.Top + top);
     return {p.X, p.Y, p.X + width, p.Y + height};
   }
   bool WaitFor(const TRect& area, const TScreenImage& expected) {
@@ -81,7 +83,7 @@ struct Session {
   // Answers the message box that is open and waits for it to go.
   bool AnswerBox() { return X.WaitForWindow(kBoxTitle) && X.AnswerWindow(kBoxTitle, "Return"); }
   void Close() {
-    TPoint p = At(716, 24);  // btExit
+    TPoint p = At(skin::Middle(skin::kExitButton));
     X.Click(p.X, p.Y);
   }
   XDriver& X;
@@ -123,7 +125,7 @@ TEST(Open, AFolderPlaysFromFrameZeroAndTurnsByKeysAndWheel) {
   Session viewer(x, {"--natural", kBike.string()}, "bike34 - Kelvaro 360\u00ba");
   const TRect frame = viewer.Viewer(0, 0, 480, 327);  // natural size, top-left corner
   ASSERT_TRUE(viewer.WaitFor(frame, Bike(0)));
-  TPoint centre = viewer.At(400, 285);
+  TPoint centre = viewer.At(skin::Middle(skin::kViewer));
   x.MovePointer(centre.X, centre.Y);
 
   x.PressKey("Right");
@@ -194,7 +196,7 @@ TEST(Open, FittedFramesMatchAnAreaAverageAndSitCentredOnTheBackdrop) {
   EXPECT_EQ(x.Capture(viewer.Viewer(0, 0, 640, 22)), Filled(640, 22, kViewerBackdrop));
   EXPECT_EQ(x.Capture(viewer.Viewer(0, 458, 640, 22)), Filled(640, 22, kViewerBackdrop));
 
-  TPoint centre = viewer.At(400, 285);
+  TPoint centre = viewer.At(skin::Middle(skin::kViewer));
   x.MovePointer(centre.X, centre.Y);
   x.PressKey("Right");
   // 480 x 327 at 80, 76; the backdrop all around, nothing of the frame before.
@@ -238,7 +240,7 @@ TEST(Open, BadPathsGiveTheirMessageAndLeaveAWindowThatOpensAnother) {
   // After a failure, Ctrl+O opens the dialog and the file typed there loads.
   Session viewer(x, {(dir / "missing.360").string()}, kMainTitle);
   ASSERT_TRUE(viewer.AnswerBox());
-  TPoint centre = viewer.At(400, 285);
+  TPoint centre = viewer.At(skin::Middle(skin::kViewer));
   x.MovePointer(centre.X, centre.Y);
   ASSERT_EQ(RunCommand("xdotool key ctrl+o"), 0);
   auto dialog = x.WaitForWindow("Open");
@@ -269,19 +271,29 @@ void WriteLargeFrames(const fs::path& folder, int count) {
   }
 }
 
-// The skin's pixels in a ring just outside the viewer: a row above and below
-// it, a column left and right.
+// A ring just outside the viewer: a row above and below it, a column left
+// and right, each reaching a little past its corners.
+std::vector<TRect> RingAroundViewer() {
+  const TRect& v = skin::kViewer;
+  return {{v.Left - 9, v.Top - 1, v.Right + 11, v.Top},
+          {v.Left - 9, v.Bottom, v.Right + 11, v.Bottom + 1},
+          {v.Left - 1, v.Top - 5, v.Left, v.Bottom + 5},
+          {v.Right, v.Top - 5, v.Right + 1, v.Bottom + 5}};
+}
+
+// The skin's pixels on that ring.
 std::vector<TScreenImage> SkinAroundViewer(XDriver& x, const TPoint& window) {
-  const TRect ring[] = {{70, 44, 730, 45}, {70, 525, 730, 526}, {78, 40, 79, 530}, {719, 40, 720, 530}};
   std::vector<TScreenImage> out;
-  for (const TRect& r : ring)
+  for (const TRect& r : RingAroundViewer())
     out.push_back(x.Capture({window.X + r.Left, window.Y + r.Top, window.X + r.Right, window.Y + r.Bottom}));
   return out;
 }
 
 std::vector<TScreenImage> SkinResourceAroundViewer() {
   const TScreenImage skin = ResourceImage("SKIN_MAIN");
-  return {skin.Crop(70, 44, 660, 1), skin.Crop(70, 525, 660, 1), skin.Crop(78, 40, 1, 490), skin.Crop(719, 40, 1, 490)};
+  std::vector<TScreenImage> out;
+  for (const TRect& r : RingAroundViewer()) out.push_back(skin.Crop(r.Left, r.Top, r.Width(), r.Height()));
+  return out;
 }
 
 }  // namespace
@@ -292,7 +304,7 @@ TEST(Open, AtNaturalSizeLargeFramesAreCutToTheViewerAndTheSkinAroundItStaysWhile
   XDriver x;
   Session viewer(x, {"--natural", (dir / "big").string()}, "big - Kelvaro 360\u00ba");
   const std::vector<TScreenImage> skin = SkinResourceAroundViewer();
-  TPoint centre = viewer.At(400, 285);
+  TPoint centre = viewer.At(skin::Middle(skin::kViewer));
   x.MovePointer(centre.X, centre.Y);
   for (int frame : {0, 1, 2, 0}) {
     SCOPED_TRACE(frame);
@@ -349,7 +361,7 @@ TEST_P(FailedFirstOpen, TheEmptyViewerSaysHowToOpenAndAFolderOpensThroughTheDial
   // The empty viewer is no longer one colour: the hint is drawn in it.
   EXPECT_TRUE(x.WaitForImage(viewer.Viewer(),
                              [](const TScreenImage& image) { return image != Filled(640, 480, kViewerBackdrop); }));
-  TPoint centre = viewer.At(400, 285);
+  TPoint centre = viewer.At(skin::Middle(skin::kViewer));
   x.MovePointer(centre.X, centre.Y);
   ASSERT_EQ(RunCommand("xdotool key ctrl+shift+o"), 0);
   auto dialog = x.WaitForWindow(c.OpenFolder);

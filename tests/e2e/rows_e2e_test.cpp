@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/skin_layout.h"
 #include "img360/spin_trailer.h"
 #include "tests/e2e/viewer_session.h"
 #include "tests/support/containers.h"
@@ -79,7 +80,8 @@ class Rows : public ::testing::Test {
     ASSERT_TRUE(window) << FProgram->StandardError();
     FWindow = *window;
     const TRect frame = FX.Geometry(FWindow);
-    FViewer = {frame.Left + 79, frame.Top + 45, frame.Left + 79 + kWidth, frame.Top + 45 + kHeight};
+    FViewer = {frame.Left + skin::kViewer.Left, frame.Top + skin::kViewer.Top, frame.Left + skin::kViewer.Right,
+               frame.Top + skin::kViewer.Bottom};
     // Keys go to the window under the pointer.
     FX.MovePointer(FViewer.Left + kWidth / 2, FViewer.Top + kHeight / 2);
   }

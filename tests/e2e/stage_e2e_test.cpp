@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/skin_layout.h"
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
 #include "tests/e2e/viewer_session.h"
@@ -156,7 +157,8 @@ TEST_F(Stage, ADoubleClickOnThePictureShowsTheSpinFullScreenAndEscapeComesBack) 
   const std::optional<XWindowId> window = FX.WaitForWindow(title, std::chrono::seconds(60));
   ASSERT_TRUE(window) << program.StandardError();
   const TRect skinned = FX.Geometry(*window);
-  const TRect picture{skinned.Left + 79, skinned.Top + 45, skinned.Left + 79 + 640, skinned.Top + 45 + 480};
+  const TRect picture{skinned.Left + skin::kViewer.Left, skinned.Top + skin::kViewer.Top,
+                      skinned.Left + skin::kViewer.Right, skinned.Top + skin::kViewer.Bottom};
   // Loaded once frame 0 shows, fitted to 640 x 427 in the middle of the picture.
   ASSERT_TRUE(FX.WaitForImage(
       TRect{picture.Left + 320, picture.Top + 240, picture.Left + 321, picture.Top + 241},

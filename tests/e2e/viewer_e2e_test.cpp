@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/skin_layout.h"
 #include "resources/asset_names.h"
 #include "tests/e2e/viewer_session.h"
 #include "tests/support/containers.h"
@@ -17,8 +18,14 @@ const ReferenceFrames& Sample() {
   return frames;
 }
 
+// The strip's row: its 37 cells, from cell 0 one cell left of cell 1.
+TRect StripRow(ViewerSession& viewer) {
+  const TRect& cell = skin::kProgressCell;
+  return viewer.Area({cell.Left - cell.Width(), cell.Top, cell.Left + 36 * cell.Width(), cell.Bottom});
+}
+
 // The cells 0 .. 36 of the strip that show the lit progress cell, in a
-// capture of the strip's row (window 95, 451 to 687, 481).
+// capture of the strip's row.
 std::vector<int> LitCellsIn(const TScreenImage& strip) {
   static const TScreenImage cell = ResourceImage(assets::kProgressCell);
   std::vector<int> lit;
@@ -60,38 +67,43 @@ TEST(Viewer, StartsCentredInItsShapeAndShowsFrameZeroWithTheOpenHand) {
   EXPECT_EQ(RegionRows(x.ShapeRectangles(viewer.Window)), RegionRows(ShapeResource(assets::kMainShape)));
   ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
 
-  TPoint centre = viewer.At(400, 285);
+  TPoint centre = viewer.At(skin::Middle(skin::kViewer));
   x.MovePointer(centre.X, centre.Y);
   EXPECT_TRUE(WaitForCursor(x, 15, 15)) << "the open hand over the viewer in manual mode";
 
-  viewer.ClickAt(716, 24);  // btExit
+  viewer.ClickOn(skin::kExitButton);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }
 
 TEST(Viewer, StripLightsCellAfterCellWhileTheFramesLoad) {
   // 576 frames: the strip lights in proportion, one cell per 16 frames. The
-  // load must outlast finding the window and a few captures, or the strip is
-  // never seen part lit.
+  // program runs a millisecond at a time between the captures, far less
+  // than its load takes, so the strip is seen part lit on any machine.
   ProgramCopy copy(SampleContainer(576));
   XDriver x;
-  ViewerSession viewer(x, copy.Program());
+  ViewerSession viewer(x, copy.Program(), ViewerSession::THeld{});
   const ReferenceFrames& sample = Sample();
   std::vector<int> previous;
   bool partial = false;
-  for (;;) {
-    TPoint strip = viewer.At(95, 451);
-    TScreenImage row = x.Capture({strip.X, strip.Y, strip.X + 16 * 37, strip.Y + 30});
-    std::vector<int> lit = LitCellsIn(row);
+  bool hidden = false;
+  for (;; viewer.Process.RunFor(std::chrono::milliseconds(1))) {
+    std::vector<int> lit = LitCellsIn(x.Capture(StripRow(viewer)));
     ASSERT_TRUE(IsPrefixFromCell1(lit)) << "cells light in order from cell 1, and cell 0 never";
-    const bool ended = previous.size() == 36 && lit.empty();  // the strip hidden after the last frame
-    ASSERT_TRUE(lit.size() >= previous.size() || ended) << "a lit cell stays lit until the load ends";
+    // The strip goes once the last frame is in: the last cells may light
+    // and go within one slice, as the frames decoded ahead are taken.
+    if (!previous.empty() && lit.empty()) hidden = true;
+    ASSERT_TRUE(hidden ? lit.empty() : lit.size() >= previous.size())
+        << "a lit cell stays lit until the load ends, and the strip stays hidden after: " << lit.size() << " after "
+        << previous.size();
     if (!lit.empty() && lit.size() < 36) partial = true;
     previous = lit;
-    if (x.Capture(viewer.ViewerArea()) == sample[0]) break;
+    // Frame 0 comes once the strip is full or gone.
+    if ((lit.empty() || lit.size() == 36) && x.Capture(viewer.ViewerArea()) == sample[0]) break;
     ASSERT_TRUE(viewer.Process.Running());
   }
   EXPECT_TRUE(partial) << "the strip was seen part lit";
-  viewer.ClickAt(716, 24);
+  viewer.Process.Release();
+  viewer.ClickOn(skin::kExitButton);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }
 
@@ -120,8 +132,8 @@ TEST(Viewer, AutomaticModeTurnsWithoutAPointerAndManualStopsIt) {
   ViewerSession viewer(x);
   const ReferenceFrames& sample = Sample();
   ASSERT_TRUE(viewer.WaitForViewer(sample[0]));
-  viewer.ClickAt(57, 480);  // btAuto
-  TPoint centre = viewer.At(400, 285);
+  viewer.ClickOn(skin::kAutoButton);
+  TPoint centre = viewer.At(skin::Middle(skin::kViewer));
   x.MovePointer(centre.X, centre.Y);
   EXPECT_TRUE(WaitForNoPointer(x));
 
@@ -134,7 +146,7 @@ TEST(Viewer, AutomaticModeTurnsWithoutAPointerAndManualStopsIt) {
   });
   EXPECT_TRUE(turning) << "automatic mode turns the object";
 
-  viewer.ClickAt(57, 440);  // btManual
+  viewer.ClickOn(skin::kManualButton);
   x.MovePointer(centre.X, centre.Y);
   EXPECT_TRUE(WaitForCursor(x, 15, 15));
   // Stopped: two captures a while apart show the same frame.
@@ -154,7 +166,7 @@ TEST(Viewer, CreditsOpenAtTheirOffsetAndEachButtonClosesThem) {
   } const closers[] = {{"btExit", {265 + 12, 14 + 12}}, {"btCerrar", {77 + 62, 371 + 13}}};
   for (auto& closer : closers) {
     SCOPED_TRACE(closer.Name);
-    viewer.ClickAt(656, 24);  // btAbout
+    viewer.ClickOn(skin::kAboutButton);
     auto credits = x.WaitForWindow(kCreditsTitle);
     ASSERT_TRUE(credits);
     TRect main = viewer.Frame();
@@ -166,7 +178,7 @@ TEST(Viewer, CreditsOpenAtTheirOffsetAndEachButtonClosesThem) {
     EXPECT_TRUE(x.WaitForNoWindow(kCreditsTitle));
   }
   EXPECT_TRUE(viewer.WaitForViewer(Sample()[0])) << "nothing reloaded, the skin holds frame 0";
-  viewer.ClickAt(716, 24);
+  viewer.ClickOn(skin::kExitButton);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }
 
@@ -175,7 +187,7 @@ TEST(Viewer, DraggingTheSkinOrADisabledButtonMovesTheWindow) {
   ViewerSession viewer(x);
   ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
   // A point of the skin inside the shape, and btManual, disabled in manual mode.
-  for (TPoint grip : {TPoint{400, 25}, TPoint{57, 440}}) {
+  for (TPoint grip : {TPoint{400, 25}, skin::Middle(skin::kManualButton)}) {
     SCOPED_TRACE(grip.X);
     TRect before = viewer.Frame();
     TPoint from = viewer.At(grip.X, grip.Y);
@@ -187,7 +199,7 @@ TEST(Viewer, DraggingTheSkinOrADisabledButtonMovesTheWindow) {
                        << viewer.Frame().Top;
   }
   // The credits follow the window.
-  viewer.ClickAt(656, 24);
+  viewer.ClickOn(skin::kAboutButton);
   auto credits = x.WaitForWindow(kCreditsTitle);
   ASSERT_TRUE(credits);
   TRect main = viewer.Frame();
@@ -203,14 +215,15 @@ TEST(Viewer, MissingSampleGivesOneMessageAndAnIdleWindowThatCloses) {
   EXPECT_TRUE(x.AnswerWindow(kBoxTitle, "Return"));
 
   // Credits still work; no second message comes; close ends the program.
-  viewer.ClickAt(656, 24);
+  viewer.ClickOn(skin::kAboutButton);
   ASSERT_TRUE(x.WaitForWindow(kCreditsTitle));
   auto credits = x.FindWindows(kCreditsTitle).front();
   TRect c = x.Geometry(credits);
-  x.Click(c.Left + 277, c.Top + 26);
+  const TPoint close = skin::Middle(skin::kCreditsExitButton);
+  x.Click(c.Left + close.X, c.Top + close.Y);
   EXPECT_TRUE(x.WaitForNoWindow(kCreditsTitle));
   EXPECT_TRUE(x.FindWindows(kBoxTitle).empty());
-  viewer.ClickAt(716, 24);
+  viewer.ClickOn(skin::kExitButton);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }
 
@@ -222,12 +235,11 @@ TEST(Viewer, CorruptFrameGivesTheErrorBoxWithTheCellsLitSoFar) {
   ViewerSession viewer(x, copy.Program());
   auto box = x.WaitForWindow(kBoxTitle);
   ASSERT_TRUE(box);
-  TPoint strip = viewer.At(95, 451);
-  auto lit = [&] { return LitCellsIn(x.Capture({strip.X, strip.Y, strip.X + 16 * 37, strip.Y + 30})); };
+  auto lit = [&] { return LitCellsIn(x.Capture(StripRow(viewer))); };
   EXPECT_EQ(lit(), (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(x.AnswerWindow(kBoxTitle, "Return"));
   EXPECT_EQ(lit(), (std::vector<int>{1, 2, 3}));
-  viewer.ClickAt(716, 24);
+  viewer.ClickOn(skin::kExitButton);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }
 
@@ -252,7 +264,7 @@ TEST(Viewer, ARightOrMiddleButtonLetGoOutsideTheViewerEndsItsDrag) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(sample.Find(x.Capture(viewer.ViewerArea())), 0);
   }
-  viewer.ClickAt(716, 24);
+  viewer.ClickOn(skin::kExitButton);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }
 
@@ -260,7 +272,7 @@ namespace {
 
 // The part of the viewer that the credits window leaves uncovered: it opens
 // 248 pixels right of the main window's left edge, 169 right of the viewer's.
-constexpr int kUncoveredWidth = 248 - 79;
+constexpr int kUncoveredWidth = 248 - skin::kViewer.Left;
 
 TRect UncoveredViewer(ViewerSession& viewer) {
   TRect area = viewer.ViewerArea();
@@ -276,7 +288,7 @@ int FindUncovered(const TScreenImage& image) {
 }
 
 TPoint OpenCredits(XDriver& x, ViewerSession& viewer) {
-  viewer.ClickAt(656, 24);  // btAbout
+  viewer.ClickOn(skin::kAboutButton);
   auto credits = x.WaitForWindow(kCreditsTitle);
   if (!credits) return {-1, -1};
   TRect c = x.Geometry(*credits);
@@ -284,7 +296,8 @@ TPoint OpenCredits(XDriver& x, ViewerSession& viewer) {
 }
 
 void CloseCredits(XDriver& x, TPoint credits) {
-  x.Click(credits.X + 265 + 12, credits.Y + 14 + 12);  // their btExit
+  const TPoint close = skin::Middle(skin::kCreditsExitButton);
+  x.Click(credits.X + close.X, credits.Y + close.Y);
   EXPECT_TRUE(x.WaitForNoWindow(kCreditsTitle));
 }
 
@@ -297,22 +310,22 @@ TEST(Credits, TheMainWindowTakesNoInputWhileTheyAreOpen) {
   ASSERT_TRUE(viewer.WaitForViewer(sample[0]));
   TPoint credits = OpenCredits(x, viewer);
   ASSERT_NE(credits.X, -1);
-  viewer.ClickAt(57, 480);  // btAuto: would start the turning
+  viewer.ClickOn(skin::kAutoButton);  // would start the turning
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(FindUncovered(x.Capture(UncoveredViewer(viewer))), 0) << "still frame 0";
   CloseCredits(x, credits);
 
   // Still manual mode: the open hand, and no turning.
-  TPoint centre = viewer.At(400, 285);
+  TPoint centre = viewer.At(skin::Middle(skin::kViewer));
   x.MovePointer(centre.X, centre.Y);
   EXPECT_TRUE(WaitForCursor(x, 15, 15));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(sample.Find(x.Capture(viewer.ViewerArea())), 0);
 
   // The same click with the credits closed does start it.
-  viewer.ClickAt(57, 480);
+  viewer.ClickOn(skin::kAutoButton);
   EXPECT_TRUE(x.WaitForImage(viewer.ViewerArea(), [&](const TScreenImage& image) { return !(image == sample[0]); }));
-  viewer.ClickAt(716, 24);
+  viewer.ClickOn(skin::kExitButton);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }
 
@@ -320,7 +333,7 @@ TEST(Credits, AutomaticTurningGoesOnWhileTheyAreOpen) {
   XDriver x;
   ViewerSession viewer(x);
   ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
-  viewer.ClickAt(57, 480);  // btAuto
+  viewer.ClickOn(skin::kAutoButton);
   TPoint credits = OpenCredits(x, viewer);
   ASSERT_NE(credits.X, -1);
   std::vector<int> seen;
@@ -332,7 +345,7 @@ TEST(Credits, AutomaticTurningGoesOnWhileTheyAreOpen) {
   EXPECT_TRUE(turning) << "frames seen while the credits were open: " << seen.size();
   EXPECT_FALSE(x.FindWindows(kCreditsTitle).empty()) << "the credits stayed open meanwhile";
   CloseCredits(x, credits);
-  viewer.ClickAt(716, 24);
+  viewer.ClickOn(skin::kExitButton);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
 }
 
@@ -354,7 +367,7 @@ TEST(MainWindow, OnAWaylandDesktopWithXWaylandItStartsOnX11WherePlacingWorks) {
                        {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=kelvaro-no-such-wayland", "XDG_SESSION_TYPE=wayland"});
   EXPECT_EQ(viewer.Frame(), (TRect{267, 238, 267 + 746, 238 + 548}));
   ASSERT_TRUE(viewer.WaitForViewer(Sample()[0]));
-  viewer.ClickAt(716, 24);
+  viewer.ClickOn(skin::kExitButton);
   EXPECT_EQ(viewer.Process.WaitForExit(), 0);
   EXPECT_THAT(viewer.Process.StandardError(), ::testing::Not(::testing::HasSubstr("wayland")));
 }

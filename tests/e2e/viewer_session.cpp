@@ -85,6 +85,20 @@ ViewerSession::ViewerSession(XDriver& x, const std::filesystem::path& program, s
   Window = *window;
 }
 
+ViewerSession::ViewerSession(XDriver& x, const std::filesystem::path& program, THeld held)
+    : X(x), Process(program, {}, {"QT_QPA_PLATFORM=xcb"}) {
+  Process.Hold();
+  // Its start takes far fewer slices than these.
+  for (int slice = 0; slice < 20'000 && Process.Running(); ++slice) {
+    if (const std::vector<XWindowId> found = X.FindWindows(kMainTitle); !found.empty()) {
+      Window = found.front();
+      return;
+    }
+    Process.RunFor(held.Slice);
+  }
+  throw std::runtime_error("the main window did not appear");
+}
+
 bool ViewerSession::WaitForViewer(const TScreenImage& expected) {
   return X.WaitForImage(ViewerArea(), [&](const TScreenImage& image) { return image == expected; }).has_value();
 }

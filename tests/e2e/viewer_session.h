@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/skin_layout.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/x_driver.h"
 #include "tests/support/test_files.h"
@@ -46,6 +47,14 @@ class ViewerSession {
   // X11 plugin, or with the given environment entries over the test's own.
   explicit ViewerSession(XDriver& x, const std::filesystem::path& program = ProgramPath(),
                          std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb"});
+  // Started held (ChildProcess::Hold): the program runs only in the slices
+  // the test gives it (Process.RunFor), from its start to its window and on,
+  // so the test sees each step of what it does however fast or busy the
+  // machine is. Process.Release lets it run on.
+  struct THeld {
+    std::chrono::milliseconds Slice{1};
+  };
+  ViewerSession(XDriver& x, const std::filesystem::path& program, THeld held);
 
   XDriver& X;
   ChildProcess Process;
@@ -58,15 +67,19 @@ class ViewerSession {
     TRect f = Frame();
     return {f.Left + x, f.Top + y};
   }
-  // The viewer's area (79, 45, 640 x 480) in root coordinates.
-  TRect ViewerArea() {
-    TPoint p = At(79, 45);
-    return {p.X, p.Y, p.X + 640, p.Y + 480};
+  TPoint At(TPoint p) { return At(p.X, p.Y); }
+  // An area of the main window (skin_layout.h) in root coordinates.
+  TRect Area(const TRect& area) {
+    TPoint p = At(area.Left, area.Top);
+    return {p.X, p.Y, p.X + area.Width(), p.Y + area.Height()};
   }
+  // The viewer's area in root coordinates.
+  TRect ViewerArea() { return Area(skin::kViewer); }
   // Waits until the viewer shows the expected image.
   bool WaitForViewer(const TScreenImage& expected);
-  void ClickAt(int x, int y) {
-    TPoint p = At(x, y);
+  // A click in the middle of an area of the main window (a button).
+  void ClickOn(const TRect& area) {
+    TPoint p = At(skin::Middle(area));
     X.Click(p.X, p.Y);
   }
 };

@@ -2,12 +2,15 @@
 
 #include <QElapsedTimer>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/timer.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/ui_support.h"
 
@@ -67,6 +70,53 @@ TEST(Timer, TicksGoOnWhileAModalFormIsOpen) {
   });
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
   EXPECT_EQ(ticks, 3);
+}
+
+struct PeriodCase {
+  unsigned Interval;
+  unsigned Period;  // between two ticks
+};
+
+class TimerPeriod : public ::testing::TestWithParam<PeriodCase> {};
+
+TEST_P(TimerPeriod, TicksOncePerPeriodNeverFasterThanTheMinimum) {
+  TManualClock clock;
+  TTimer timer(nullptr);
+  std::vector<unsigned long long> ticks;
+  timer.SetInterval(GetParam().Interval);
+  timer.SetOnTimer([&](TObject*) { ticks.push_back(clock.Now()); });
+  clock.Advance(3 * GetParam().Period - 1);
+  const unsigned long long p = GetParam().Period;
+  EXPECT_EQ(ticks, (std::vector<unsigned long long>{p, 2 * p}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, TimerPeriod,
+                         ::testing::Values(PeriodCase{1, kMinTimerPeriodMs}, PeriodCase{10, 10}, PeriodCase{11, 11},
+                                           PeriodCase{2000, 2000}),
+                         [](const auto& info) { return "ms" + std::to_string(info.param.Interval); });
+
+TEST(Timer, AnyChangeStartsThePeriodAgainAndDisabledItNeverTicks) {
+  TManualClock clock;
+  TTimer timer(nullptr);
+  int ticks = 0;
+  timer.SetInterval(100);
+  timer.SetOnTimer([&](TObject*) { ++ticks; });
+  clock.Advance(90);
+  timer.SetEnabled(false);
+  timer.SetEnabled(true);  // the period runs from here
+  clock.Advance(99);
+  EXPECT_EQ(ticks, 0);
+  clock.Advance(1);
+  EXPECT_EQ(ticks, 1);
+  clock.Advance(50);
+  timer.SetInterval(200);
+  clock.Advance(199);
+  EXPECT_EQ(ticks, 1);
+  clock.Advance(1);
+  EXPECT_EQ(ticks, 2);
+  timer.SetEnabled(false);
+  clock.Advance(10'000);
+  EXPECT_EQ(ticks, 2);
 }
 
 TEST(Timer, OneThatCannotBeArmedRaises) {

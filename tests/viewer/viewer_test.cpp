@@ -19,6 +19,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/screen.h"
 #include "tests/support/containers.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui_support.h"
@@ -363,13 +364,17 @@ TEST_F(ViewerFixture, TicksOnAnEmptyStore) {
   EXPECT_EQ(viewer->Picture().Width(), 2);
 }
 
-TEST_F(ViewerFixture, AutoModeTurnsThroughTheMessageLoop) {
-  AddFrames(3);
+TEST_F(ViewerFixture, AutoModeTurnsAFrameAtEveryTickOfTheMessageTimer) {
+  TManualClock clock;
+  AddFrames(3);  // frame 2 current
   viewer->SetMode(vmAuto);
-  ASSERT_TRUE(ProcessUntil([&] { return log.size() >= 6; }));
+  clock.Advance(9);
+  EXPECT_TRUE(log.empty()) << "the 1 ms interval is raised to the message timer's 10 ms";
+  clock.Advance(21);
+  EXPECT_EQ(log, (std::vector<std::string>{"before 0", "first", "before 1", "before 2", "last"}));
   viewer->SetMode(vmManual);
-  EXPECT_EQ(log[0], "before 0");
-  EXPECT_EQ(log[1], "first");
+  clock.Advance(100);
+  EXPECT_EQ(log.size(), 5u) << "manual mode stops the timer";
 }
 
 TEST_F(ViewerFixture, ARaisingTickIsReportedAndTheTimerGoesOn) {
@@ -379,8 +384,10 @@ TEST_F(ViewerFixture, ARaisingTickIsReportedAndTheTimerGoesOn) {
   viewer->OnBeforeShowImage = [&](TObject*) {
     if (++shown == 1) throw EOutOfMemory();
   };
+  TManualClock clock;
   viewer->SetMode(vmAuto);
-  ASSERT_TRUE(ProcessUntil([&] { return shown >= 3; }));
+  clock.Advance(30);
+  EXPECT_EQ(shown, 3) << "the ticks after the one that raised";
   viewer->SetMode(vmIdle);
   ASSERT_EQ(dialogs.Shown.size(), 1u);
   EXPECT_EQ(dialogs.Shown[0].Kind, TDialogKind::Error);
