@@ -59,6 +59,26 @@ const RegionCase kCases[] = {
     {"enteredToTheBottomEdge", "-restart 1B", 8, {200, 560, 100, 100}, 256, 600},
     {"enteredPartialMCUs", "-restart 1B", 8, {7, 401, 90, 77}, 203, 599},
     {"notEnteredNearTheTop", "-restart 1B", 8, {10, 20, 50, 30}, 256, 600},
+    // 4:1:1 and 4:2:2 on its side have chroma upsampled from another DCT
+    // scale below 8/8; every scale of them, cropped on both sides.
+    {"sampling4x2QuarterScale", "-sample 4x2 -restart 1", 2, {9, 5, 20, 20}, 203, 157},
+    {"sampling4x2ThreeEighths", "-sample 4x2 -restart 1", 3, {17, 9, 30, 30}, 203, 157},
+    {"sampling4x2HalfScale", "-sample 4x2 -restart 1", 4, {21, 11, 40, 40}, 203, 157},
+    {"sampling4x2FiveEighths", "-sample 4x2 -restart 1", 5, {33, 20, 50, 40}, 203, 157},
+    {"sampling4x2SixEighths", "-sample 4x2 -restart 1", 6, {40, 30, 60, 50}, 203, 157},
+    {"sampling4x2SevenEighths", "-sample 4x2 -restart 1", 7, {45, 31, 70, 50}, 203, 157},
+    {"sampling4x2", "-sample 4x2 -restart 1", 8, {50, 40, 80, 60}, 203, 157},
+    {"sampling4x1HalfScale", "-sample 4x1", 4, {21, 11, 40, 40}, 203, 157},
+    {"sampling2x4ThreeEighths", "-sample 2x4", 3, {17, 9, 30, 30}, 203, 157},
+    {"entered4x2HalfScale", "-sample 4x2 -restart 1", 4, {30, 200, 50, 40}, 256, 600},
+    // The edges: one column at the left or right, where a crop would hold
+    // a single chroma sample; one row at the bottom.
+    {"leftColumn420", "", 8, {0, 10, 1, 40}},
+    {"leftColumn420HalfScale", "", 4, {0, 3, 1, 20}},
+    {"rightColumn420OnABlockEdge", "", 8, {17, 0, 1, 21}, 18, 21},
+    {"rightColumn420", "", 8, {202, 30, 1, 40}, 203, 157},
+    {"bottomRow420", "", 8, {40, 156, 60, 1}, 203, 157},
+    {"leftColumn4x2", "-sample 4x2", 8, {0, 0, 1, 30}, 203, 157},
 };
 
 class RegionDecode : public ::testing::TestWithParam<RegionCase> {};
