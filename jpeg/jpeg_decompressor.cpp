@@ -79,10 +79,15 @@ TCropColumns CropColumns(const jpeg_decompress_struct& info, int left, int right
   // Upsampling at a crop's edge lacks the colour beyond it, so a column more
   // on each side is decoded and only the region kept; and a crop of fewer
   // than two samples of a component makes the library upsample it more
-  // plainly than the whole row, so it takes at least two of each.
+  // plainly than the whole row, so it takes at least two of each. A
+  // progressive frame whose coefficients are not all sent is smoothed with
+  // the DC values of two blocks on each side, which the library takes from
+  // the crop's first block at its left edge: two MCU columns more there.
   const int fewest = 2 * info.max_h_samp_factor;
-  int from = std::max(0, left - 1);
-  int to = std::min(outWidth, std::max(right + 1, from + fewest));
+  const int margin =
+      info.progressive_mode && info.do_block_smoothing ? 2 * info.max_h_samp_factor * info.min_DCT_scaled_size : 1;
+  int from = std::max(0, left - margin);
+  int to = std::min(outWidth, std::max(right + margin, from + fewest));
   from = std::max(0, std::min(from, to - fewest));
   return {JDIMENSION(from), JDIMENSION(to - from)};
 }
