@@ -5,6 +5,7 @@
 #include <jerror.h>
 
 #include "img360/area_average.h"
+#include "jpeg/datastream_end.h"
 #include "platform/core/bmp_file.h"
 #include "platform/core/scope_guard.h"
 
@@ -116,7 +117,11 @@ TFrameShape TFrameDecoder::ReadShape(std::span<const std::uint8_t> datastream) {
   jpeg_decompress_struct& info = Info();
   // The header read stays until the next one, which drops it first.
   const bool gray = GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE;
-  return {{int(info.image_width), int(info.image_height)}, FTarget, gray, DecodeBytes() - std::int64_t(FBytes.size())};
+  return {{int(info.image_width), int(info.image_height)},
+          FTarget,
+          gray,
+          DecodeBytes() - std::int64_t(FBytes.size()),
+          MostDatastreamBytes(int(info.image_width), int(info.image_height), info.num_components)};
 }
 
 std::int64_t TFrameDecoder::DecodeBytes() {

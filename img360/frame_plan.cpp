@@ -49,6 +49,9 @@ TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t b
     bool fails = false;
     try {
       const TFrameShape shape = shapes.Read(i);
+      // Its decode reads no further than its datastream can go: its frame
+      // header lies in the bytes the shape was read from.
+      job.Read = std::min(job.Read, shapes.LastRead() + shape.DatastreamBytes);
       job.Bytes = HeldFrameBytes(shape.Held, shape.Gray);
       job.Decode = shape.DecodeBytes + job.Read;
       job.Refused = job.Decode > limits.DecodeBytes ||

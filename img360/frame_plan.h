@@ -43,8 +43,10 @@ class TFrameShapeReader {
 // One frame to decode: its index in the source, the bytes its decoded image
 // is expected to take (0 when its header could not say), every byte its
 // decode needs at once (its datastream included), and how much of its
-// datastream the decode reads: all of it, or, when its header could not be
-// read from its first bytes, only those, which then say what is wrong.
+// datastream the decode reads at most: all of it up to what its frame header
+// lets a datastream hold (the read stops at its end-of-image marker), or,
+// when its header could not be read from its first bytes, only those, which
+// then say what is wrong.
 struct TFrameJob {
   std::size_t Index = 0;
   std::int64_t Bytes = 0;

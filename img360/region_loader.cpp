@@ -71,7 +71,8 @@ void TRegionLoader::Run(std::stop_token stop) {
     try {
       if (std::size_t(key->Frame) >= FSource->Located()) throw EListError();
       auto region = std::make_shared<TBitmap>();
-      decoder.DecodeRegion(FSource->Read(std::size_t(key->Frame), buffer), key->Eighths, key->Region, *region);
+      decoder.DecodeRegion(FSource->ReadDatastream(std::size_t(key->Frame), buffer), key->Eighths, key->Region,
+                           *region);
       std::lock_guard lock(FLock);
       FCache.Keep(*key, std::move(region));
       decoded = true;

@@ -10,10 +10,14 @@
 
 #include <fcntl.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "img360/bitmap360.h"
+#include "img360/frame_source.h"
 #include "img360/load_memory.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
@@ -64,13 +68,56 @@ std::string WrittenFile(const TempDir& dir, const TBytes& bytes) {
   return SparseFile(dir, bytes, std::int64_t(bytes.size()));
 }
 
+// A container of the frames whose records each go on for `zeros` bytes of a
+// hole after the frame.
+std::string SparseContainer(const TempDir& dir, const std::vector<TBytes>& frames, std::int64_t zeros) {
+  const std::string path = (dir / "hostile.360").string();
+  std::ofstream out(path, std::ios::binary);
+  TBytes head;
+  AppendU32LE(head, std::uint32_t(frames.size()));
+  std::int64_t size = 4;
+  for (const TBytes& frame : frames) {
+    AppendU32LE(head, std::uint32_t(std::int64_t(frame.size()) + zeros));
+    head.insert(head.end(), frame.begin(), frame.end());
+    out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    out.seekp(zeros, std::ios::cur);
+    size += 4 + std::int64_t(frame.size()) + zeros;
+    head.clear();
+  }
+  out.close();
+  if (::truncate(path.c_str(), off_t(size)) != 0) throw std::runtime_error("truncate failed");
+  return path;
+}
+
+// A folder of `count` frame files, each the frame followed by `zeros` bytes
+// of a hole.
+std::string SparseFolder(const TempDir& dir, const TBytes& frame, int count, std::int64_t zeros) {
+  const std::filesystem::path folder = dir / "frames";
+  std::filesystem::create_directory(folder);
+  for (int i = 0; i < count; ++i) {
+    const std::string path = (folder / ("frame_" + std::to_string(i) + ".jpg")).string();
+    WriteFileBytes(path, frame);
+    if (::truncate(path.c_str(), off_t(std::int64_t(frame.size()) + zeros)) != 0)
+      throw std::runtime_error("truncate failed");
+  }
+  return folder.string();
+}
+
+// The datastream without its end-of-image marker.
+TBytes WithoutEnd(TBytes jpeg) {
+  jpeg.resize(jpeg.size() - 2);
+  return jpeg;
+}
+
+constexpr std::int64_t k450MiB = std::int64_t(450) << 20;
+
 struct TLoadSettings {
   TFrameSize Fit{0, 0};
   int Threads = 2;
   std::int64_t Budget = TBitmap360::kDefaultLoadBudget;
 };
 
-// What the store made of the file: its message, the frames it loaded and its
+// What the store made of the file or folder: its message, the frames it loaded and its
 // count, and the boxes it showed.
 std::string Load(const std::string& path, TLoadSettings settings = {}) {
   RecordingDialogs dialogs;
@@ -82,7 +129,8 @@ std::string Load(const std::string& path, TLoadSettings settings = {}) {
   store.OnImageLoaded = [&](TObject*) { ++loaded; };
   std::string outcome = "read";
   try {
-    store.LoadFromFile(path);
+    // A .360 container, or a folder of frame files.
+    store.LoadFrom(*OpenFrameSource({path}));
   } catch (const Exception& e) {
     outcome = "refused: " + e.Message();
   }
@@ -217,7 +265,27 @@ INSTANTIATE_TEST_SUITE_P(
                      return Load(WrittenFile(dir, ContainerBytes(std::vector<TBytes>(6, CjpegFrame(16, 16)))),
                                  {.Threads = 4});
                    },
-                   "read; 6 of 6 frames"}),
+                   "read; 6 of 6 frames"},
+        // Records and files that go on far beyond their datastream: read
+        // only as far as the library reads, on every worker at once.
+        TLimitCase{"RecordsThatGoOnAfterTheirDatastream",
+                   [](const TempDir& dir) {
+                     return Load(SparseContainer(dir, std::vector<TBytes>(16, CjpegFrame(640, 480)), k450MiB),
+                                 {.Threads = 4});
+                   },
+                   "read; 16 of 16 frames"},
+        TLimitCase{"FrameFilesThatGoOnAfterTheirDatastream",
+                   [](const TempDir& dir) {
+                     return Load(SparseFolder(dir, CjpegFrame(640, 480), 16, k450MiB), {.Threads = 4});
+                   },
+                   "read; 16 of 16 frames"},
+        TLimitCase{"ARecordWithoutAnEndGoesOnPastWhatItsImageCanHold",
+                   [](const TempDir& dir) {
+                     return Load(
+                         SparseContainer(dir, std::vector<TBytes>(4, WithoutEnd(CjpegFrame(640, 480))), k450MiB),
+                         {.Threads = 4});
+                   },
+                   "refused: no end-of-image marker within the bytes a 640x480 image can take; 0 of 4 frames"}),
     [](const ::testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
 
 }  // namespace
