@@ -1,6 +1,7 @@
 #include "img360/frame_plan.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "img360/frame_source.h"
 #include "platform/core/exceptions.h"
@@ -73,4 +74,13 @@ TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t b
     if (fails) break;
   }
   return plan;
+}
+
+std::span<const std::uint8_t> ReadFirstPlannedFrame(const TFrameSource& source, TFrameSize box,
+                                                    const TInputLimits& limits, std::vector<std::uint8_t>& buffer) {
+  const TFramePlan plan = PlanFrames(source, box, std::numeric_limits<std::int64_t>::max(), limits);
+  if (plan.Jobs.empty()) throw EReadError();
+  const TFrameJob& job = plan.Jobs.front();
+  if (job.Refused) throw EOutOfMemory();
+  return source.ReadDatastream(job.Index, buffer, job.Read);
 }

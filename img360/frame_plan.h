@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "img360/fit_size.h"
@@ -65,6 +66,13 @@ struct TFramePlan {
 };
 TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
                       const TInputLimits& limits = kInputLimits);
+
+// The first located frame's datastream as a load reads it, for a caller
+// that decodes one frame by itself: planned from its header with no budget,
+// refused unread (EOutOfMemory) when beyond the limits, and otherwise read no
+// further than its decode reads (TFrameSource::ReadDatastream).
+std::span<const std::uint8_t> ReadFirstPlannedFrame(const TFrameSource& source, TFrameSize box,
+                                                    const TInputLimits& limits, std::vector<std::uint8_t>& buffer);
 
 // A load refused before anything is decoded because its frames, as their
 // headers tell them, would not fit the budget together: Frame is the one that

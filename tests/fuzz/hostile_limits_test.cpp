@@ -111,6 +111,36 @@ TBytes WithoutEnd(TBytes jpeg) {
 
 constexpr std::int64_t k450MiB = std::int64_t(450) << 20;
 
+// A file of the folder: the bytes, then a hole to `size` bytes.
+void SparseFileIn(const TempDir& dir, const std::string& name, const TBytes& head, std::int64_t size) {
+  const std::string path = (dir / name).string();
+  WriteFileBytes(path, head);
+  if (::truncate(path.c_str(), off_t(size)) != 0) throw std::runtime_error("truncate failed");
+}
+
+// k360 pack run in the folder on the files named: its exit status, what it
+// said, and the length of each record it wrote.
+std::string Pack(const TempDir& dir, const std::vector<std::string>& names) {
+  std::string command = "cd " + ShellQuote(dir.Path().string()) + " && " +
+                        ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " pack -o packed.360";
+  for (const std::string& name : names) command += " " + ShellQuote(name);
+  const int status = RunCommand(command + " >/dev/null 2>said");
+  const TBytes said = ReadFileBytes(dir / "said");
+  std::string outcome = "exit " + std::to_string(status);
+  if (!said.empty()) outcome += ": " + std::string(said.begin(), said.end() - (said.back() == '\n' ? 1 : 0));
+  std::ifstream packed(dir / "packed.360", std::ios::binary);
+  std::uint8_t field[4];
+  if (!packed.read(reinterpret_cast<char*>(field), 4)) return outcome;
+  outcome += "; records of";
+  for (std::uint32_t count = ReadU32LE(field); count > 0 && packed.read(reinterpret_cast<char*>(field), 4); --count) {
+    outcome += " " + std::to_string(ReadU32LE(field));
+    packed.seekg(std::streamoff(ReadU32LE(field)), std::ios::cur);
+  }
+  return outcome + " bytes";
+}
+
+constexpr std::int64_t k1500MB = std::int64_t(1500) * 1000 * 1000;
+
 struct TLoadSettings {
   TFrameSize Fit{0, 0};
   int Threads = 2;
@@ -285,7 +315,22 @@ INSTANTIATE_TEST_SUITE_P(
                          SparseContainer(dir, std::vector<TBytes>(4, WithoutEnd(CjpegFrame(640, 480))), k450MiB),
                          {.Threads = 4});
                    },
-                   "refused: no end-of-image marker within the bytes a 640x480 image can take; 0 of 4 frames"}),
+                   "refused: no end-of-image marker within the bytes a 640x480 image can take; 0 of 4 frames"},
+        // k360 pack's JPEG files, read as the viewer reads frame files.
+        TLimitCase{"PackedJPEGFilesThatGoOnAfterTheirDatastream",
+                   [](const TempDir& dir) {
+                     SparseFileIn(dir, "a.jpg", CjpegFrame(640, 480), k1500MB);
+                     SparseFileIn(dir, "b.jpg", CjpegFrame(640, 480), 400 << 20);
+                     return Pack(dir, {"a.jpg", "b.jpg"});
+                   },
+                   "exit 0; records of " + std::to_string(CjpegFrame(640, 480).size()) + " " +
+                       std::to_string(CjpegFrame(640, 480).size()) + " bytes"},
+        TLimitCase{"APackedJPEGFileWithoutAnEnd",
+                   [](const TempDir& dir) {
+                     SparseFileIn(dir, "a.jpg", WithoutEnd(CjpegFrame(640, 480)), k1500MB);
+                     return Pack(dir, {"a.jpg"});
+                   },
+                   "exit 1: k360: a.jpg: no end-of-image marker within the bytes a 640x480 image can take"}),
     [](const ::testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "tools/k360/first_frame.h"
 
-#include <limits>
-
 #include "img360/frame_plan.h"
 #include "img360/frame_source.h"
 #include "img360/load_failure.h"
@@ -25,9 +23,7 @@ void ReadFirstFrame(const std::string& fileName, const TInputLimits& limits, TFr
   std::vector<std::uint8_t> buffer;
   try {
     if (std::exception_ptr failure = source->Locate(1)) std::rethrow_exception(failure);
-    const TFrameJob job = PlanFrames(*source, box, std::numeric_limits<std::int64_t>::max(), limits).Jobs.front();
-    if (job.Refused) throw EOutOfMemory();
-    const std::span<const std::uint8_t> frame = source->ReadDatastream(0, buffer, job.Read);
+    const std::span<const std::uint8_t> frame = ReadFirstPlannedFrame(*source, box, limits, buffer);
     datastream.WriteBuffer(frame.data(), std::int64_t(frame.size()));
   } catch (const Exception&) {
     throw Exception(LoadFailureText(std::current_exception(), fileName, 0));
