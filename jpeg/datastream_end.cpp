@@ -59,8 +59,7 @@ void TDatastreamEnd::SegmentDone(std::int64_t next) {
   const int width = (FFrameHeader[3] << 8) | FFrameHeader[4];
   const int components = FFrameHeader[5];
   // A header the library refuses: it reads nothing after it.
-  if (FFrameHeaderBytes < int(sizeof FFrameHeader) || width == 0 || height == 0 || components == 0)
-    return Stop(next);
+  if (FFrameHeaderBytes < int(sizeof FFrameHeader) || width == 0 || height == 0 || components == 0) return Stop(next);
   FSawFrameHeader = true;
   FWidth = width;
   FHeight = height;

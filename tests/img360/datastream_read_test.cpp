@@ -76,12 +76,12 @@ TEST_P(RealFileDatastream, DecodesFromTheBytesReadAsFromTheWholeFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, RealFileDatastream, ::testing::ValuesIn(RealJPEGFiles()),
-                         [](const auto& info) {
-                           std::string name = fs::path(info.param).stem().string();
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(RealFiles, RealFileDatastream, ::testing::ValuesIn(RealJPEGFiles()), [](const auto& info) {
+  std::string name = fs::path(info.param).stem().string();
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+  return name;
+});
 
 // A frame file of the datastream without its end, going on for `length`
 // bytes of a hole after it.
@@ -98,8 +98,8 @@ TEST(FrameDatastream, OneThatGoesOnWithoutAnEndIsReadUpToWhatItsImageCanHoldThen
   TDatastreamEnd header;
   header.Take(CjpegFrame(64, 48));
   const std::int64_t most = header.Most();
-  TFileListSource source({WithoutAnEnd(dir, "just.jpg", most).string(),
-                          WithoutAnEnd(dir, "beyond.jpg", most + 1).string()});
+  TFileListSource source(
+      {WithoutAnEnd(dir, "just.jpg", most).string(), WithoutAnEnd(dir, "beyond.jpg", most + 1).string()});
   ASSERT_EQ(source.Locate(2), nullptr);
   std::vector<std::uint8_t> buffer;
   EXPECT_EQ(std::int64_t(source.ReadDatastream(0, buffer).size()), most);

@@ -86,10 +86,18 @@ const EndCase kEnds[] = {
        const TBytes jpeg = InsertedAfterStart(CjpegFrame(64, 48), {0x12, 0x34, 0xD9, 0xFF, 0x00, 0x56});
        return std::pair{Concat(jpeg, kZeros), jpeg.size()};
      }},
-    {"NotAJPEGDatastream", [] { return std::pair{Concat({'B', 'M'}, CjpegFrame(16, 16)), std::size_t(2)}; }},
-    {"ASecondStartOfImage", [] { return std::pair{Concat({0xFF, 0xD8}, CjpegFrame(16, 16)), std::size_t(4)}; }},
+    {"NotAJPEGDatastream",
+     [] {
+       return std::pair{Concat({'B', 'M'}, CjpegFrame(16, 16)), std::size_t(2)};
+     }},
+    {"ASecondStartOfImage",
+     [] {
+       return std::pair{Concat({0xFF, 0xD8}, CjpegFrame(16, 16)), std::size_t(4)};
+     }},
     {"AScanBeforeAFrameHeader",
-     [] { return std::pair{Concat({0xFF, 0xD8, 0xFF, 0xFF, 0xDA}, CjpegFrame(16, 16)), std::size_t(5)}; }},
+     [] {
+       return std::pair{Concat({0xFF, 0xD8, 0xFF, 0xFF, 0xDA}, CjpegFrame(16, 16)), std::size_t(5)};
+     }},
     {"AFrameHeaderDeclaringNoRows",
      [] {
        const TBytes jpeg = WithDeclaredSize(CjpegFrame(64, 48), 64, 0);
