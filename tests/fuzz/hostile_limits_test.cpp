@@ -141,6 +141,24 @@ std::string Pack(const TempDir& dir, const std::vector<std::string>& names) {
 
 constexpr std::int64_t k1500MB = std::int64_t(1500) * 1000 * 1000;
 
+// The headers of a black-and-white BMP file image of width x height; its
+// rows follow, as many bytes as the returned size says.
+TBytes OneBitBMPHeaders(int width, int height, std::int64_t& size) {
+  const std::int64_t stride = (std::int64_t(width) + 31) / 32 * 4;
+  const std::uint32_t offset = 14 + 40 + 2 * 4;
+  size = offset + stride * height;
+  TBytes bmp{'B', 'M'};
+  AppendU32LE(bmp, std::uint32_t(size));
+  AppendU32LE(bmp, 0);
+  AppendU32LE(bmp, offset);
+  for (const std::uint32_t field : {40u, std::uint32_t(width), std::uint32_t(height)}) AppendU32LE(bmp, field);
+  AppendU16LE(bmp, 1);  // planes
+  AppendU16LE(bmp, 1);  // bits
+  for (int i = 0; i < 6; ++i) AppendU32LE(bmp, 0);
+  for (const std::uint32_t colour : {0x000000u, 0xFFFFFFu}) AppendU32LE(bmp, colour);
+  return bmp;
+}
+
 struct TLoadSettings {
   TFrameSize Fit{0, 0};
   int Threads = 2;
@@ -330,7 +348,16 @@ INSTANTIATE_TEST_SUITE_P(
                      SparseFileIn(dir, "a.jpg", WithoutEnd(CjpegFrame(640, 480)), k1500MB);
                      return Pack(dir, {"a.jpg"});
                    },
-                   "exit 1: k360: a.jpg: no end-of-image marker within the bytes a 640x480 image can take"}),
+                   "exit 1: k360: a.jpg: no end-of-image marker within the bytes a 640x480 image can take"},
+        // A small BMP file whose pixels in 24 bits would take gigabytes.
+        TLimitCase{"APackedOneBitBMPOf23000Squared",
+                   [](const TempDir& dir) {
+                     std::int64_t size = 0;
+                     const TBytes headers = OneBitBMPHeaders(23000, 23000, size);
+                     SparseFileIn(dir, "big.bmp", headers, size);
+                     return Pack(dir, {"big.bmp"});
+                   },
+                   "exit 1: k360: big.bmp: BMP: an image of 23000x23000 pixels is too large"}),
     [](const ::testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "img360/area_average.h"
 #include "img360/fit_size.h"
 #include "jpeg/jpeg_compressor.h"
+#include "platform/core/bmp_file.h"
 #include "platform/core/exceptions.h"
+#include "tools/k360/image_limits.h"
 #include "tools/k360/png_file.h"
 #include "tools/k360/tool_dialogs.h"
 
@@ -55,10 +57,15 @@ void DecodeFitted(TBitmap360& store, TMemoryStream& bytes, TFrameSize box, TPict
     return;
   }
   TBitmap image;
-  if (kind == TImageKind::PNG)
+  if (kind == TImageKind::PNG) {
     DecodePNG(bytes.Memory(), std::size_t(bytes.Size()), image);
-  else
+  } else {
+    // Its pixels are read, and converted to 24 bits below, only once their
+    // size is known to be within the limits.
+    if (const std::optional<TImageShape> shape = ReadBMPShape(bytes))
+      CheckFrameImageSize("BMP", shape->Width, shape->Height);
     image.LoadFromStream(bytes);
+  }
   if (image.Width() < 1 || image.Height() < 1) throw EInvalidGraphic("the image has no pixels");
   AverageToFit(image, box, picture.Bitmap());
 }

@@ -8,7 +8,7 @@
 #include "platform/core/bitmap_image.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
-#include "tools/k360/options.h"
+#include "tools/k360/image_limits.h"
 
 namespace {
 
@@ -41,12 +41,7 @@ void DecodePNG(const std::uint8_t* data, std::size_t size, TBitmap& target) {
   png.Image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   png.Image.format = PNG_FORMAT_BGR;  // a 24-bit DIB's byte order
   const std::int64_t width = png.Image.width, height = png.Image.height;
-  // The JPEG decoder's limits on one decoded image, so that a PNG frame can
-  // be no larger than a JPEG one.
-  if (width > kMaxSide || height > kMaxSide || std::int64_t(width) * height > kInputLimits.FramePixels ||
-      DIBStride(int(width), 24) * height > kInputLimits.DecodeBytes)
-    throw EOutOfMemory("PNG: an image of " + std::to_string(width) + "x" + std::to_string(height) +
-                       " pixels is too large");
+  CheckFrameImageSize("PNG", width, height);
   // Rows not cleared first: the memory is taken as libpng writes the rows, so
   // a file that declares a large image and ends early costs little.
   TBitmap bitmap;
