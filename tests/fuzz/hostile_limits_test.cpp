@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -120,9 +121,16 @@ void SparseFileIn(const TempDir& dir, const std::string& name, const TBytes& hea
 
 // k360 pack run in the folder on the files named: its exit status, what it
 // said, and the length of each record it wrote.
-std::string Pack(const TempDir& dir, const std::vector<std::string>& names) {
-  std::string command = "cd " + ShellQuote(dir.Path().string()) + " && " +
-                        ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " pack -o packed.360";
+std::string Pack(const TempDir& dir, const std::vector<std::string>& names, const std::string& options = "",
+                 std::int64_t addressSpaceKiB = 0) {
+  std::string command = "cd " + ShellQuote(dir.Path().string()) + " && ";
+#ifndef HOSTILE_SANITIZED
+  // The program's own address space, when the case bounds it.
+  if (addressSpaceKiB > 0) command += "ulimit -v " + std::to_string(addressSpaceKiB) + " && ";
+#else
+  (void)addressSpaceKiB;
+#endif
+  command += ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") + " pack " + options + " -o packed.360";
   for (const std::string& name : names) command += " " + ShellQuote(name);
   const int status = RunCommand(command + " >/dev/null 2>said");
   const TBytes said = ReadFileBytes(dir / "said");
@@ -140,6 +148,57 @@ std::string Pack(const TempDir& dir, const std::vector<std::string>& names) {
 }
 
 constexpr std::int64_t k1500MB = std::int64_t(1500) * 1000 * 1000;
+
+// A PNG of the header's width x height, bit depth and colour type (with a
+// black-and-white palette), its image data the zlib stream given.
+TBytes PNGFile(std::uint32_t width, std::uint32_t height, int depth, int colourType, const TBytes& zlibStream) {
+  TBytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&](const char* type, const TBytes& data) {
+    for (const std::uint32_t field : {std::uint32_t(data.size())})
+      for (int shift = 24; shift >= 0; shift -= 8) png.push_back(std::uint8_t(field >> shift));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, png.data() + start, uInt(png.size() - start));
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(std::uint8_t(crc >> shift));
+  };
+  TBytes header;
+  for (const std::uint32_t side : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(std::uint8_t(side >> shift));
+  header.insert(header.end(), {std::uint8_t(depth), std::uint8_t(colourType), 0, 0, 0});
+  chunk("IHDR", header);
+  if (colourType == 3) chunk("PLTE", {0, 0, 0, 255, 255, 255});
+  // Image data in chunks of a mebibyte, as encoders split it.
+  for (std::size_t at = 0; at < zlibStream.size(); at += std::size_t(1) << 20)
+    chunk("IDAT",
+          TBytes(zlibStream.begin() + std::ptrdiff_t(at),
+                 zlibStream.begin() + std::ptrdiff_t(std::min(zlibStream.size(), at + (std::size_t(1) << 20)))));
+  chunk("IEND", {});
+  return png;
+}
+
+// A zlib stream of the bytes, then `mebibytes` MiB of zeros more: one
+// compressed, flushed mebibyte repeated.
+TBytes ZlibStream(const TBytes& bytes, int mebibytes = 0) {
+  z_stream zlib{};
+  deflateInit(&zlib, 9);
+  TBytes stream, piece(std::size_t(2) << 20);
+  const auto deflated = [&](const TBytes& input, int flush) {
+    zlib.next_in = const_cast<std::uint8_t*>(input.data());
+    zlib.avail_in = uInt(input.size());
+    zlib.next_out = piece.data();
+    zlib.avail_out = uInt(piece.size());
+    deflate(&zlib, flush);
+    return TBytes(piece.begin(), piece.end() - zlib.avail_out);
+  };
+  stream = deflated(bytes, Z_FULL_FLUSH);
+  const TBytes zeros = mebibytes > 0 ? deflated(TBytes(std::size_t(1) << 20, 0), Z_FULL_FLUSH) : TBytes{};
+  for (int i = 0; i < mebibytes; ++i) stream.insert(stream.end(), zeros.begin(), zeros.end());
+  const TBytes last = deflated({}, Z_FINISH);
+  stream.insert(stream.end(), last.begin(), last.end());
+  deflateEnd(&zlib);
+  return stream;
+}
 
 // The headers of a black-and-white BMP file image of width x height; its
 // rows follow, as many bytes as the returned size says.
@@ -357,7 +416,18 @@ INSTANTIATE_TEST_SUITE_P(
                      SparseFileIn(dir, "big.bmp", headers, size);
                      return Pack(dir, {"big.bmp"});
                    },
-                   "exit 1: k360: big.bmp: BMP: an image of 23000x23000 pixels is too large"}),
+                   "exit 1: k360: big.bmp: BMP: an image of 23000x23000 pixels is too large"},
+        // A PNG is decoded once: its rows are fitted where they lie, in an
+        // address space that holds them once and not twice.
+        TLimitCase{"APackedPNGIsHeldOnce",
+                   [](const TempDir& dir) {
+                     const std::uint32_t side = 4096;
+                     WriteFileBytes(dir / "square.png",
+                                    PNGFile(side, side, 1, 3, ZlibStream(TBytes(side * (1 + side / 8), 0))));
+                     const std::string packed = Pack(dir, {"square.png"}, "--fit 640x480", 80000);
+                     return packed.substr(0, packed.find(';'));
+                   },
+                   "exit 0"}),
     [](const ::testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/k360/frame_images.h"
 
 #include <cstring>
+#include <utility>
 
 #include "img360/area_average.h"
 #include "img360/fit_size.h"
@@ -31,7 +32,8 @@ void DecodeJPEGFrame(TBitmap360& store, TMemoryStream& datastream, TPicture& pic
 namespace {
 
 // The image area-averaged to the size it has fitted to the box, in 24 bits;
-// as it is when it already fits.
+// as it is when it already fits. A 24-bit image's rows are read where they
+// are, never copied.
 void AverageToFit(const TBitmap& image, TFrameSize box, TBitmap& target) {
   TBitmap rows;
   rows.Assign(image);
@@ -42,8 +44,8 @@ void AverageToFit(const TBitmap& image, TFrameSize box, TBitmap& target) {
     return;
   }
   target.NewImageForWriting(fitted.Width, fitted.Height, TPixelFormat::pf24bit, {});
-  AreaAverage(rows.Bits(), rows.Width(), rows.Height(), rows.Stride(), target.Bits(), fitted.Width, fitted.Height,
-              target.Stride(), 3);
+  AreaAverage(std::as_const(rows).Bits(), rows.Width(), rows.Height(), rows.Stride(), target.Bits(), fitted.Width,
+              fitted.Height, target.Stride(), 3);
 }
 
 }  // namespace
