@@ -427,7 +427,17 @@ INSTANTIATE_TEST_SUITE_P(
                      const std::string packed = Pack(dir, {"square.png"}, "--fit 640x480", 80000);
                      return packed.substr(0, packed.find(';'));
                    },
-                   "exit 0"}),
+                   "exit 0"},
+        // Image data that goes on inflating past the image: 12 MB that
+        // inflate to 12 GiB behind 64 x 64 pixels.
+        TLimitCase{"APackedPNGWhoseImageDataInflatesToGigabytes",
+                   [](const TempDir& dir) {
+                     WriteFileBytes(dir / "bomb.png",
+                                    PNGFile(64, 64, 8, 2, ZlibStream(TBytes(64 * (1 + 64 * 3), 0), 12 * 1024)));
+                     return Pack(dir, {"bomb.png"});
+                   },
+                   "exit 1: k360: bomb.png: not a readable PNG image: its image data inflates to more than its 64x64 "
+                   "pixels hold"}),
     [](const ::testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
 
 }  // namespace
