@@ -437,7 +437,19 @@ INSTANTIATE_TEST_SUITE_P(
                      return Pack(dir, {"bomb.png"});
                    },
                    "exit 1: k360: bomb.png: not a readable PNG image: its image data inflates to more than its 64x64 "
-                   "pixels hold"}),
+                   "pixels hold"},
+        // A chunk after the header that declares nearly 2 GB in a file of
+        // a hundred bytes.
+        TLimitCase{"APackedPNGWithAChunkDeclaringGigabytes",
+                   [](const TempDir& dir) {
+                     TBytes png = PNGFile(2, 62, 4, 3, ZlibStream(TBytes(62 * 2, 0)));
+                     const TBytes lying{0x73, 0x73, 0x73, 0x73, 's', 's', 's', 's', 1, 2, 3, 4};
+                     png.insert(png.begin() + 33, lying.begin(), lying.end());
+                     WriteFileBytes(dir / "lying.png", png);
+                     return Pack(dir, {"lying.png"}, "", 400000);
+                   },
+                   "exit 1: k360: lying.png: not a readable PNG image: a chunk declares 1936946035 bytes, more than "
+                   "the file holds"}),
     [](const ::testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
 
 }  // namespace

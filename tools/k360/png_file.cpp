@@ -54,6 +54,21 @@ std::int64_t InflatedImageBytes(std::int64_t width, std::int64_t height, int bit
   return bytes;
 }
 
+// libpng takes a buffer of a chunk's declared length before it reads the
+// chunk, image data aside: a few bytes may declare gigabytes. Such a chunk
+// is refused before libpng sees it.
+void CheckChunkLengths(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t at = 8; at + 12 <= size;) {
+    const std::size_t length = BigEndian32(data + at);
+    if (length > size - at - 12) {
+      if (std::memcmp(data + at + 4, "IDAT", 4) == 0) return;  // cut short: libpng says so
+      throw EInvalidGraphic("not a readable PNG image: a chunk declares " + std::to_string(length) +
+                            " bytes, more than the file holds");
+    }
+    at += 12 + length;
+  }
+}
+
 // libpng inflates every byte of the image data, also what follows the last
 // row, before it says there was too much: a few megabytes may inflate to
 // gigabytes behind an image of a few pixels. The image data is inflated
@@ -103,6 +118,7 @@ bool IsPNG(const std::uint8_t* data, std::size_t size) {
 
 void DecodePNG(const std::uint8_t* data, std::size_t size, TBitmap& target) {
   TPNGImage png;
+  if (IsPNG(data, size)) CheckChunkLengths(data, size);
   if (!png_image_begin_read_from_memory(&png.Image, data, size)) throw Refused(png.Image);
   png.Image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   png.Image.format = PNG_FORMAT_BGR;  // a 24-bit DIB's byte order
