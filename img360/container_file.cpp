@@ -76,8 +76,14 @@ std::span<const std::uint8_t> TContainerFile::ReadDatastream(const TFrameRecord&
                                                              std::int64_t most) const {
   const std::int64_t length = std::clamp<std::int64_t>(most, 0, record.Length);
   if (buffer.size() < std::size_t(length)) buffer.resize(std::size_t(length));
-  if (FFile.ReadAt(buffer.data(), length, record.Offset) != length) throw EReadError();
+  ReadPart(record, 0, {buffer.data(), std::size_t(length)});
   return {buffer.data(), std::size_t(length)};
+}
+
+void TContainerFile::ReadPart(const TFrameRecord& record, std::int64_t offset, std::span<std::uint8_t> part) const {
+  const auto count = std::int64_t(part.size());
+  if (offset < 0 || offset + count > record.Length || FFile.ReadAt(part.data(), count, record.Offset + offset) != count)
+    throw EReadError();
 }
 
 std::span<const std::uint8_t> TContainerFile::ReadTail(std::int64_t offset, std::vector<std::uint8_t>& buffer,

@@ -33,6 +33,9 @@ class TContainerFile {
   std::span<const std::uint8_t> ReadDatastream(const TFrameRecord& record, std::vector<std::uint8_t>& buffer) const {
     return ReadDatastream(record, buffer, record.Length);
   }
+  // The bytes of the frame's datastream from `offset` on that fill `part`;
+  // EReadError when the file no longer holds them.
+  void ReadPart(const TFrameRecord& record, std::int64_t offset, std::span<std::uint8_t> part) const;
   // Up to `most` bytes from the offset on (fewer at the file's end), as the
   // bytes after the last record are read for a trailer.
   std::span<const std::uint8_t> ReadTail(std::int64_t offset, std::vector<std::uint8_t>& buffer,

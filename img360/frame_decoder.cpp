@@ -8,6 +8,7 @@
 #include "img360/area_average.h"
 #include "img360/load_error.h"
 #include "img360/upright_rows.h"
+#include "jpeg/datastream_end.h"
 #include "platform/core/bmp_file.h"
 #include "platform/core/scope_guard.h"
 
@@ -172,7 +173,8 @@ TFrameShape TFrameDecoder::ReadShape(std::span<const std::uint8_t> datastream) {
   // The header read stays until the next one, which drops it first.
   const bool gray = GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE;
   const TFrameSize natural = UprightSize({int(info.image_width), int(info.image_height)}, FOrientation);
-  return {natural, FTarget, gray, DecodeBytes() - std::int64_t(FBytes.size())};
+  return {natural, FTarget, gray, DecodeBytes() - std::int64_t(FBytes.size()),
+          MostDatastreamBytes(int(info.image_width), int(info.image_height), info.num_components)};
 }
 
 std::int64_t TFrameDecoder::DecodeBytes() {

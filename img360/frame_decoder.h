@@ -28,6 +28,9 @@ struct TFrameShape {
   // rows (the frame's own when they go straight into it), the library's
   // whole-image buffers, and a fitted frame's result.
   std::int64_t DecodeBytes = 0;
+  // The most bytes of its datastream after its frame header that the
+  // library can read (MostDatastreamBytes).
+  std::int64_t DatastreamBytes = 0;
 };
 
 // The bytes of the BMP file image a frame of that size is held as.

@@ -1,6 +1,7 @@
 #include "img360/frame_plan.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "img360/frame_source.h"
 #include "platform/core/exceptions.h"
@@ -49,6 +50,9 @@ TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t b
     bool fails = false;
     try {
       const TFrameShape shape = shapes.Read(i);
+      // Its decode reads no further than its datastream can go: its frame
+      // header lies in the bytes the shape was read from.
+      job.Read = std::min(job.Read, shapes.LastRead() + shape.DatastreamBytes);
       job.Bytes = HeldFrameBytes(shape.Held, shape.Gray);
       job.Decode = shape.DecodeBytes + job.Read;
       job.Refused = job.Decode > limits.DecodeBytes ||
@@ -70,4 +74,13 @@ TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t b
     if (fails) break;
   }
   return plan;
+}
+
+std::span<const std::uint8_t> ReadFirstPlannedFrame(const TFrameSource& source, TFrameSize box,
+                                                    const TInputLimits& limits, std::vector<std::uint8_t>& buffer) {
+  const TFramePlan plan = PlanFrames(source, box, std::numeric_limits<std::int64_t>::max(), limits);
+  if (plan.Jobs.empty()) throw EReadError();
+  const TFrameJob& job = plan.Jobs.front();
+  if (job.Refused) throw EOutOfMemory();
+  return source.ReadDatastream(job.Index, buffer, job.Read);
 }

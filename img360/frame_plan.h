@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "img360/fit_size.h"
@@ -44,8 +45,10 @@ class TFrameShapeReader {
 // One frame to decode: its index in the source, the bytes its decoded image
 // is expected to take (0 when its header could not say), every byte its
 // decode needs at once (its datastream included), and how much of its
-// datastream the decode reads: all of it, or, when its header could not be
-// read from its first bytes, only those, which then say what is wrong.
+// datastream the decode reads at most: all of it up to what its frame header
+// lets a datastream hold (the read stops at its end-of-image marker), or,
+// when its header could not be read from its first bytes, only those, which
+// then say what is wrong.
 struct TFrameJob {
   std::size_t Index = 0;
   std::int64_t Bytes = 0;
@@ -64,6 +67,13 @@ struct TFramePlan {
 };
 TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
                       const TInputLimits& limits = kInputLimits);
+
+// The first located frame's datastream as a load reads it, for a caller
+// that decodes one frame by itself: planned from its header with no budget,
+// refused unread (EOutOfMemory) when beyond the limits, and otherwise read no
+// further than its decode reads (TFrameSource::ReadDatastream).
+std::span<const std::uint8_t> ReadFirstPlannedFrame(const TFrameSource& source, TFrameSize box,
+                                                    const TInputLimits& limits, std::vector<std::uint8_t>& buffer);
 
 // A load refused before anything is decoded because its frames, as their
 // headers tell them, would not fit the budget together: Frame is the one that

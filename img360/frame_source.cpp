@@ -12,12 +12,16 @@
 #include "img360/frame_files.h"
 #include "img360/frame_rows.h"
 #include "img360/natural_order.h"
+#include "jpeg/datastream_end.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/file_names.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The first read of a datastream: most frames take a few more.
+constexpr std::int64_t kFirstDatastreamPiece = 256 * 1024;
 
 // A JPEG datastream starts with the start-of-image marker and another marker.
 bool StartsLikeJPEG(const std::string& path) {
@@ -102,6 +106,37 @@ std::exception_ptr TFrameSource::Explain(std::size_t index, std::exception_ptr f
   });
 }
 
+std::span<const std::uint8_t> TFrameSource::Read(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                                 std::int64_t most) const {
+  const std::int64_t length = std::clamp<std::int64_t>(most, 0, Length(index));
+  if (buffer.size() < std::size_t(length)) buffer.resize(std::size_t(length));
+  ReadPart(index, 0, {buffer.data(), std::size_t(length)});
+  return {buffer.data(), std::size_t(length)};
+}
+
+std::span<const std::uint8_t> TFrameSource::ReadDatastream(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                                           std::int64_t most) const {
+  const std::int64_t whole = Length(index);
+  const std::int64_t length = std::clamp<std::int64_t>(most, 0, whole);
+  TDatastreamEnd end;
+  std::int64_t read = 0;
+  // Pieces that double, so that a frame takes a few reads and a short
+  // datastream in a long record only its own bytes.
+  for (std::int64_t piece = kFirstDatastreamPiece; read < length; piece *= 2) {
+    const std::int64_t count = std::min({piece, length - read, end.Most() - read});
+    if (count <= 0) break;
+    if (buffer.size() < std::size_t(read + count)) buffer.resize(std::size_t(read + count));
+    const std::span<std::uint8_t> part(buffer.data() + read, std::size_t(count));
+    ReadPart(index, read, part);
+    read += count;
+    if (end.Take(part)) return {buffer.data(), std::size_t(std::min(end.End(), read))};
+  }
+  if (read >= end.Most() && whole > read)
+    throw Exception("no end-of-image marker within the bytes a " + std::to_string(end.Width()) + "x" +
+                    std::to_string(end.Height()) + " image can take");
+  return {buffer.data(), std::size_t(read)};
+}
+
 TContainerSource::TContainerSource(const std::string& fileName) try : FFileName(fileName), FFile(fileName) {
 } catch (const EFOpenError& refused) {
   throw ECannotOpen(fileName, refused);
@@ -131,10 +166,9 @@ std::exception_ptr TContainerSource::Locate(std::int32_t count) {
   return failure;
 }
 
-std::span<const std::uint8_t> TContainerSource::Read(std::size_t index, std::vector<std::uint8_t>& buffer,
-                                                     std::int64_t most) const {
+void TContainerSource::ReadPart(std::size_t index, std::int64_t offset, std::span<std::uint8_t> part) const {
   try {
-    return FFile.ReadDatastream(FRecords[index], buffer, most);
+    FFile.ReadPart(FRecords[index], offset, part);
   } catch (const EReadError&) {
     // The file shorter now than when its records were walked.
     std::rethrow_exception(Explain(index, std::current_exception()));
@@ -169,10 +203,8 @@ std::exception_ptr TFileListSource::Locate(std::int32_t count) {
   return nullptr;
 }
 
-std::span<const std::uint8_t> TFileListSource::Read(std::size_t index, std::vector<std::uint8_t>& buffer,
-                                                    std::int64_t most) const {
-  const std::int64_t length = std::clamp<std::int64_t>(most, 0, FLengths[index]);
-  if (buffer.size() < std::size_t(length)) buffer.resize(std::size_t(length));
+void TFileListSource::ReadPart(std::size_t index, std::int64_t offset, std::span<std::uint8_t> part) const {
+  const auto count = std::int64_t(part.size());
   // Gone, or cut short, since it was found: a read that cannot be done, as a
   // container cut short raises it, with the system's reason.
   const auto vanished = [&](int error) {
@@ -189,8 +221,8 @@ std::span<const std::uint8_t> TFileListSource::Read(std::size_t index, std::vect
     throw vanished(refused.Error());
   }
   errno = 0;
-  if (file->ReadAt(buffer.data(), length, 0) != length) throw vanished(errno);
-  return {buffer.data(), std::size_t(length)};
+  if (offset < 0 || offset + count > FLengths[index] || file->ReadAt(part.data(), count, offset) != count)
+    throw vanished(errno);
 }
 
 std::exception_ptr TFileListSource::Explain(std::size_t index, std::exception_ptr failure) const {

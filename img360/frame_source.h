@@ -51,16 +51,30 @@ class TFrameSource {
   // The first `most` bytes of a located frame's datastream (all of it when it
   // is shorter), in a buffer that the caller keeps between frames. EReadError
   // when they can no longer be read. Safe from several threads at once.
-  virtual std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer,
-                                             std::int64_t most) const = 0;
+  std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer, std::int64_t most) const;
   std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer) const {
     return Read(index, buffer, std::numeric_limits<std::int64_t>::max());
+  }
+  // As Read, but only as far as the library reads the JPEG datastream: to
+  // its end-of-image marker (TDatastreamEnd), so that whatever a record or a
+  // file holds after it is never read. A frame that goes on without one past
+  // what its frame header's image can hold (MostDatastreamBytes) is refused
+  // with an Exception that says so, before that much is read.
+  std::span<const std::uint8_t> ReadDatastream(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                               std::int64_t most) const;
+  std::span<const std::uint8_t> ReadDatastream(std::size_t index, std::vector<std::uint8_t>& buffer) const {
+    return ReadDatastream(index, buffer, std::numeric_limits<std::int64_t>::max());
   }
   // A failure of a located frame with the facts of where it lies: its
   // index, or its own file; a failure that carries none gets them.
   virtual std::exception_ptr Explain(std::size_t index, std::exception_ptr failure) const;
   // How the frames lie in rows, when the source says; none: one row.
   virtual std::optional<TSpinLayout> Layout() const { return std::nullopt; }
+
+ protected:
+  // The bytes of a located frame's datastream from `offset` on that fill
+  // `part`; EReadError when they can no longer be read.
+  virtual void ReadPart(std::size_t index, std::int64_t offset, std::span<std::uint8_t> part) const = 0;
 };
 
 // The frames of one .360 container, read where they lie.
@@ -73,14 +87,14 @@ class TContainerSource : public TFrameSource {
   std::exception_ptr Locate(std::int32_t count) override;
   std::size_t Located() const override { return FRecords.size(); }
   std::int64_t Length(std::size_t index) const override { return FRecords[index].Length; }
-  std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer,
-                                     std::int64_t most) const override;
-  using TFrameSource::Read;
   std::exception_ptr Explain(std::size_t index, std::exception_ptr failure) const override;
   // What the trailer after the last record says, once every record has been
   // located; one row without a note before.
   const TTrailerReading& Trailer() const { return FTrailer; }
   std::optional<TSpinLayout> Layout() const override { return FTrailer.Layout; }
+
+ protected:
+  void ReadPart(std::size_t index, std::int64_t offset, std::span<std::uint8_t> part) const override;
 
  private:
   std::string FFileName;
@@ -101,14 +115,14 @@ class TFileListSource : public TFrameSource {
   std::exception_ptr Locate(std::int32_t count) override;
   std::size_t Located() const override { return FLengths.size(); }
   std::int64_t Length(std::size_t index) const override { return FLengths[index]; }
-  std::span<const std::uint8_t> Read(std::size_t index, std::vector<std::uint8_t>& buffer,
-                                     std::int64_t most) const override;
-  using TFrameSource::Read;
   std::exception_ptr Explain(std::size_t index, std::exception_ptr failure) const override;
 
   std::optional<TSpinLayout> Layout() const override { return FLayout; }
 
   const std::vector<std::string>& Files() const { return FFiles; }
+
+ protected:
+  void ReadPart(std::size_t index, std::int64_t offset, std::span<std::uint8_t> part) const override;
 
  private:
   std::vector<std::string> FFiles;

@@ -18,7 +18,7 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameSource& source, cons
     // Refused from its header: nothing of it is read.
     if (job.Refused) throw EOutOfMemory();
     auto image = std::make_unique<TMemoryStream>(heap);
-    decoder.DecodeFrame(source.Read(job.Index, buffer, job.Read), *image);
+    decoder.DecodeFrame(source.ReadDatastream(job.Index, buffer, job.Read), *image);
     done.Image = std::move(image);
   } catch (...) {
     done.Failure = std::current_exception();

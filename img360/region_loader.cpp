@@ -76,7 +76,7 @@ void TRegionLoader::Run(std::stop_token stop) {
       if (frame >= FSource->Located() || frame >= FFrameSizes.size()) throw EListError();
       auto region = std::make_shared<TBitmap>();
       warnings = 0;
-      decoder.DecodeRegion(FSource->Read(frame, buffer), key->Eighths, key->Region, *region);
+      decoder.DecodeRegion(FSource->ReadDatastream(frame, buffer), key->Eighths, key->Region, *region);
       // Only a whole decode of the frame as the load found it: a file changed
       // since (another picture padded to the old length, data cut and padded
       // with zeros) decodes too, but with warnings or at another size.

@@ -56,6 +56,42 @@ void CMYKToBGR(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width) {
   }
 }
 
+// The output columns the library is asked to decode for the region's
+// columns [left, right) of a started decompression; it moves the left edge
+// down to a block column itself.
+struct TCropColumns {
+  JDIMENSION Left = 0;
+  JDIMENSION Width = 0;
+};
+TCropColumns CropColumns(const jpeg_decompress_struct& info, int left, int right) {
+  const int outWidth = int(info.output_width);
+  // The library sizes a cropped component's rows by the output's DCT scale:
+  // a component it upsamples from rows of another scale (4x2 and 2x4
+  // sampling below 8/8) would come out cut short, so the rows are decoded
+  // whole.
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& c = info.comp_info[i];
+    const int scaled = c.DCT_scaled_size, least = info.min_DCT_scaled_size;
+    const bool upsampled = c.h_samp_factor * scaled != info.max_h_samp_factor * least ||
+                           c.v_samp_factor * scaled != info.max_v_samp_factor * least;
+    if (upsampled && scaled != least) return {0, JDIMENSION(outWidth)};
+  }
+  // Upsampling at a crop's edge lacks the colour beyond it, so a column more
+  // on each side is decoded and only the region kept; and a crop of fewer
+  // than two samples of a component makes the library upsample it more
+  // plainly than the whole row, so it takes at least two of each. A
+  // progressive frame whose coefficients are not all sent is smoothed with
+  // the DC values of two blocks on each side, which the library takes from
+  // the crop's first block at its left edge: two MCU columns more there.
+  const int fewest = 2 * info.max_h_samp_factor;
+  const int margin =
+      info.progressive_mode && info.do_block_smoothing ? 2 * info.max_h_samp_factor * info.min_DCT_scaled_size : 1;
+  int from = std::max(0, left - margin);
+  int to = std::min(outWidth, std::max(right + margin, from + fewest));
+  from = std::max(0, std::min(from, to - fewest));
+  return {JDIMENSION(from), JDIMENSION(to - from)};
+}
+
 }  // namespace
 
 // ---- TJPEGDecompressor ----------------------------------------------------------
@@ -213,12 +249,9 @@ TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToDIB(TRegion regi
   if (declared > FLimits.FramePixels || CoefficientBytes(info) > FLimits.DecodeBytes) throw EOutOfMemory();
   LibraryCall([&] { jpeg_start_decompress(&info); });
   CheckStopRequest();
-  // The library crops on block columns; upsampling at a crop's edge lacks
-  // the colour beyond it, so a column more on each side is decoded and only
-  // the region kept.
-  JDIMENSION x = JDIMENSION(std::max(0, left - 1));
-  JDIMENSION width = JDIMENSION(std::min(outWidth, right + 1)) - x;
-  LibraryCall([&] { jpeg_crop_scanline(&info, &x, &width); });
+  TCropColumns crop = CropColumns(info, left, right);
+  if (crop.Width < info.output_width) LibraryCall([&] { jpeg_crop_scanline(&info, &crop.Left, &crop.Width); });
+  const JDIMENSION x = crop.Left, width = crop.Width;
   const TRegion decoded{left, top, right - left, bottom - top};
 
   const int samples = gray ? 1 : cmyk ? 4 : 3;

@@ -65,9 +65,10 @@ class TJPEGDecompressor : public TJPEGBase {
   // Decodes only a region of the image whose header has been read, clipped
   // to the output, into the rows `place` gives for its size: the rows above
   // it are skipped (entropy-decoded only), the columns beside it never leave
-  // the library but for the block columns at its edges, and the rows below
-  // it are never decoded. Returns the region decoded; an empty one decodes
-  // nothing. Its pixels are those of the whole image's decode.
+  // the library but for the block columns at its edges (4x2 and 2x4 sampling
+  // below 8/8, which the library crops wrongly, decode whole rows), and the
+  // rows below it are never decoded. Returns the region decoded; an empty one
+  // decodes nothing. Its pixels are those of the whole image's decode.
   TRegion DecompressRegionToRows(TRegion region, const TRowPlace& place);
 
   // What the decoder refuses (kInputLimits unless set).

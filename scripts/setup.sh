@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
   xvfb xauth xdotool x11-utils libx11-dev libxcb1-dev libxtst-dev libxext-dev
   clang libclang-rt-14-dev clang-format clang-tidy time
-  libpng-dev libimage-exiftool-perl
+  libpng-dev zlib1g-dev libimage-exiftool-perl
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   libwebp-dev webp libgif-dev libimagequant-dev
   dpkg-dev file desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl

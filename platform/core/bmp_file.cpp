@@ -263,6 +263,21 @@ std::optional<TBMPLayout> ReadBMPLayout(TStream& stream) {
   return layout;
 }
 
+std::optional<TImageShape> ReadBMPShape(TStream& stream) {
+  const std::int64_t start = stream.Position();
+  const std::int64_t left = stream.Size() - start;
+  if (left <= 0) return std::nullopt;
+  auto rewind = OnScopeExit([&] { stream.Seek(start, TSeekOrigin::soBeginning); });
+  THeaders h = ReadHeaders(stream, left);
+  TImageShape shape;
+  shape.Width = h.Width;
+  shape.Height = h.Height;
+  shape.Format = h.Format;
+  shape.Palette = std::move(h.Palette);
+  shape.Stride = int(DIBStride(h.Width, BitsPerPixel(h.Format)));
+  return shape;
+}
+
 std::vector<std::uint8_t> BMPHeaders(int width, int height, int stride, TPixelFormat format,
                                      const std::vector<TRGBQuad>& palette) {
   int bits = BitsPerPixel(format);

@@ -31,6 +31,13 @@ struct TBMPLayout : TImageShape {
 // position stays where it was.
 std::optional<TBMPLayout> ReadBMPLayout(TStream& stream);
 
+// The shape the headers of the BMP file image at the stream's position
+// declare (the format its pixels are held in), checked as ReadBMP checks
+// them (EInvalidGraphic), without reading a pixel: what reading them would
+// cost is known before. nullopt when the stream has nothing left. The
+// stream's position stays where it was.
+std::optional<TImageShape> ReadBMPShape(TStream& stream);
+
 // The file header, 40-byte info header and palette (of an indexed format)
 // that begin the BMP file image of such an image; its rows follow them.
 std::vector<std::uint8_t> BMPHeaders(int width, int height, int stride, TPixelFormat format,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/bitmap.h"
+#include "platform/core/bmp_file.h"
 #include "tests/support/bitmap_samples.h"
 #include "tests/support/pnm_image.h"
 #include "tests/support/test_files.h"
@@ -168,5 +169,39 @@ INSTANTIATE_TEST_SUITE_P(
         CjpegCase{"bits8colours141", "ljt_testorig.jpg", "-colors 141 -bmp", TPixelFormat::pf8bit, 141, false},
         CjpegCase{"bits8grey64", "ljt_testimggray.jpg", "-bmp", TPixelFormat::pf8bit, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The shape of ImageMagick's BMP files, read from their headers alone, is
+// the one their pixels are read into, and nothing is consumed.
+struct MadeBMP {
+  const char* Name;
+  const char* Options;  // convert's, for the depth
+};
+class BMPShapeOfImageMagicks : public ::testing::TestWithParam<MadeBMP> {};
+
+TEST_P(BMPShapeOfImageMagicks, IsTheShapeItsPixelsAreReadInto) {
+  TempDir dir;
+  const std::filesystem::path path = dir / "made.bmp";
+  ASSERT_EQ(RunCommand("convert -size 37x11 gradient:red-blue " + std::string(GetParam().Options) + " " +
+                       ShellQuote("BMP3:" + path.string())),
+            0);
+  TMemoryStream stream;
+  stream.LoadFromFile(path.string());
+  const std::optional<TImageShape> shape = ReadBMPShape(stream);
+  ASSERT_TRUE(shape);
+  EXPECT_EQ(stream.Position(), 0);
+  TBitmap bitmap;
+  bitmap.LoadFromStream(stream);
+  EXPECT_EQ(shape->Width, bitmap.Width());
+  EXPECT_EQ(shape->Height, bitmap.Height());
+  EXPECT_EQ(shape->Format, bitmap.PixelFormat());
+  EXPECT_EQ(shape->Stride, bitmap.Stride());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, BMPShapeOfImageMagicks,
+                         ::testing::Values(MadeBMP{"OneBit", "-monochrome"},
+                                           MadeBMP{"FourBits", "-colors 16 -type palette"},
+                                           MadeBMP{"EightBits", "-type palette"},
+                                           MadeBMP{"TwentyFourBits", "-type truecolor"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

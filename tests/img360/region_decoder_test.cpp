@@ -28,6 +28,7 @@ struct RegionCase {
   int eighths;
   TRegion region;  // asked for, in pixels at the scale
   int width = kWidth, height = kHeight;
+  int scans = 0;  // only the first scans kept, then the end of the image (0: every scan)
 };
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -59,7 +60,44 @@ const RegionCase kCases[] = {
     {"enteredToTheBottomEdge", "-restart 1B", 8, {200, 560, 100, 100}, 256, 600},
     {"enteredPartialMCUs", "-restart 1B", 8, {7, 401, 90, 77}, 203, 599},
     {"notEnteredNearTheTop", "-restart 1B", 8, {10, 20, 50, 30}, 256, 600},
+    // 4:1:1 and 4:2:2 on its side have chroma upsampled from another DCT
+    // scale below 8/8; every scale of them, cropped on both sides.
+    {"sampling4x2QuarterScale", "-sample 4x2 -restart 1", 2, {9, 5, 20, 20}, 203, 157},
+    {"sampling4x2ThreeEighths", "-sample 4x2 -restart 1", 3, {17, 9, 30, 30}, 203, 157},
+    {"sampling4x2HalfScale", "-sample 4x2 -restart 1", 4, {21, 11, 40, 40}, 203, 157},
+    {"sampling4x2FiveEighths", "-sample 4x2 -restart 1", 5, {33, 20, 50, 40}, 203, 157},
+    {"sampling4x2SixEighths", "-sample 4x2 -restart 1", 6, {40, 30, 60, 50}, 203, 157},
+    {"sampling4x2SevenEighths", "-sample 4x2 -restart 1", 7, {45, 31, 70, 50}, 203, 157},
+    {"sampling4x2", "-sample 4x2 -restart 1", 8, {50, 40, 80, 60}, 203, 157},
+    {"sampling4x1HalfScale", "-sample 4x1", 4, {21, 11, 40, 40}, 203, 157},
+    {"sampling2x4ThreeEighths", "-sample 2x4", 3, {17, 9, 30, 30}, 203, 157},
+    {"entered4x2HalfScale", "-sample 4x2 -restart 1", 4, {30, 200, 50, 40}, 256, 600},
+    // The edges: one column at the left or right, where a crop would hold
+    // a single chroma sample; one row at the bottom.
+    {"leftColumn420", "", 8, {0, 10, 1, 40}},
+    {"leftColumn420HalfScale", "", 4, {0, 3, 1, 20}},
+    {"rightColumn420OnABlockEdge", "", 8, {17, 0, 1, 21}, 18, 21},
+    {"rightColumn420", "", 8, {202, 30, 1, 40}, 203, 157},
+    {"bottomRow420", "", 8, {40, 156, 60, 1}, 203, 157},
+    {"leftColumn4x2", "-sample 4x2", 8, {0, 0, 1, 30}, 203, 157},
+    // A progressive frame that ends before its refinement scans is smoothed
+    // across its blocks: cropped, its first blocks still see the ones beside.
+    {"progressiveUnrefined", "-progressive", 8, {37, 21, 60, 40}, kWidth, kHeight, 5},
+    {"progressiveUnrefinedQuarterScale", "-progressive", 2, {11, 5, 20, 20}, kWidth, kHeight, 5},
+    {"progressiveUnrefinedGray", "-grayscale -progressive", 8, {29, 13, 60, 40}, kWidth, kHeight, 3},
 };
+
+// The datastream's header and first scans, then the end of the image: what a
+// progressive encoder that stopped early writes.
+TBytes FirstScans(const TBytes& jpeg, int scans) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i + 1 < jpeg.size() && scans >= 0; ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA && scans-- == 0) end = i;
+  TBytes first(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(end));
+  first.push_back(0xFF);
+  first.push_back(0xD9);
+  return first;
+}
 
 class RegionDecode : public ::testing::TestWithParam<RegionCase> {};
 
@@ -67,6 +105,7 @@ TEST_P(RegionDecode, EveryPixelIsDjpegsAtTheSameScale) {
   const RegionCase& c = GetParam();
   TempDir dir;
   const std::filesystem::path jpeg = MakeJPEG(dir, c.name, c.width, c.height, c.cjpeg);
+  if (c.scans > 0) WriteFileBytes(jpeg, FirstScans(ReadFileBytes(jpeg), c.scans));
   const std::filesystem::path pnm = dir / "reference.pnm";
   ASSERT_EQ(RunCommand("djpeg -scale " + std::to_string(c.eighths) + "/8 -pnm -outfile " + ShellQuote(pnm.string()) +
                        " " + ShellQuote(jpeg.string())),

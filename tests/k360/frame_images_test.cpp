@@ -86,4 +86,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FittedCase{"PNGOfTheNaturalFrame", false, TSource::PNG, {470, 470}, {470, 320}}),
     [](const testing::TestParamInfo<FittedCase>& info) { return std::string(info.param.name); });
 
+// Interlaced PNGs of odd sizes decode to the pixels of the same image not
+// interlaced, as ImageMagick writes both: every pass's image data is taken,
+// none refused as more than the header declares.
+struct InterlacedCase {
+  const char* Name;
+  const char* Options;  // convert's, for the kind of PNG
+};
+class InterlacedPNG : public ::testing::TestWithParam<InterlacedCase> {};
+
+TEST_P(InterlacedPNG, DecodesAsTheSameImageNotInterlaced) {
+  TempDir dir;
+  TBitmap decoded[2];
+  for (int interlaced = 0; interlaced < 2; ++interlaced) {
+    const std::filesystem::path path = dir / (std::to_string(interlaced) + ".png");
+    ASSERT_EQ(RunCommand("convert -size 37x23 gradient:red-blue " + std::string(GetParam().Options) + " -interlace " +
+                         (interlaced ? "PNG " : "None ") + ShellQuote(path.string())),
+              0);
+    const TBytes png = ReadFileBytes(path);
+    DecodePNG(png.data(), png.size(), decoded[interlaced]);
+  }
+  EXPECT_TRUE(SameImage(decoded[0], decoded[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InterlacedPNG,
+                         ::testing::Values(InterlacedCase{"RGB", "-type truecolor -depth 8"},
+                                           InterlacedCase{"Palette", "-colors 3 -type palette"},
+                                           InterlacedCase{"Grey4Bits", "-colorspace gray -depth 4"},
+                                           InterlacedCase{"RGBAlpha", "-alpha on -depth 8"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace

@@ -45,9 +45,7 @@ std::unique_ptr<TFrameSource> ReadFirstFrame(const std::string& fileName, const 
   std::vector<std::uint8_t> buffer;
   try {
     if (std::exception_ptr failure = source->Locate(1)) std::rethrow_exception(failure);
-    const TFrameJob job = PlanFrames(*source, box, std::numeric_limits<std::int64_t>::max(), limits).Jobs.front();
-    if (job.Refused) throw EOutOfMemory();
-    const std::span<const std::uint8_t> frame = source->Read(0, buffer, job.Read);
+    const std::span<const std::uint8_t> frame = ReadFirstPlannedFrame(*source, box, limits, buffer);
     datastream.WriteBuffer(frame.data(), std::int64_t(frame.size()));
   } catch (const Exception&) {
     throw Exception(LoadFailureText(source->Explain(0, std::current_exception()), fileName, 0));

@@ -1,11 +1,14 @@
 #include "tools/k360/frame_images.h"
 
 #include <cstring>
+#include <utility>
 
 #include "img360/area_average.h"
 #include "img360/fit_size.h"
 #include "jpeg/jpeg_compressor.h"
+#include "platform/core/bmp_file.h"
 #include "platform/core/exceptions.h"
+#include "tools/k360/image_limits.h"
 #include "tools/k360/png_file.h"
 #include "tools/k360/tool_dialogs.h"
 
@@ -29,7 +32,8 @@ void DecodeJPEGFrame(TBitmap360& store, TMemoryStream& datastream, TPicture& pic
 namespace {
 
 // The image area-averaged to the size it has fitted to the box, in 24 bits;
-// as it is when it already fits.
+// as it is when it already fits. A 24-bit image's rows are read where they
+// are, never copied.
 void AverageToFit(const TBitmap& image, TFrameSize box, TBitmap& target) {
   TBitmap rows;
   rows.Assign(image);
@@ -40,8 +44,8 @@ void AverageToFit(const TBitmap& image, TFrameSize box, TBitmap& target) {
     return;
   }
   target.NewImageForWriting(fitted.Width, fitted.Height, TPixelFormat::pf24bit, {});
-  AreaAverage(rows.Bits(), rows.Width(), rows.Height(), rows.Stride(), target.Bits(), fitted.Width, fitted.Height,
-              target.Stride(), 3);
+  AreaAverage(std::as_const(rows).Bits(), rows.Width(), rows.Height(), rows.Stride(), target.Bits(), fitted.Width,
+              fitted.Height, target.Stride(), 3);
 }
 
 }  // namespace
@@ -55,10 +59,15 @@ void DecodeFitted(TBitmap360& store, TMemoryStream& bytes, TFrameSize box, TPict
     return;
   }
   TBitmap image;
-  if (kind == TImageKind::PNG)
+  if (kind == TImageKind::PNG) {
     DecodePNG(bytes.Memory(), std::size_t(bytes.Size()), image);
-  else
+  } else {
+    // Its pixels are read, and converted to 24 bits below, only once their
+    // size is known to be within the limits.
+    if (const std::optional<TImageShape> shape = ReadBMPShape(bytes))
+      CheckFrameImageSize("BMP", shape->Width, shape->Height);
     image.LoadFromStream(bytes);
+  }
   if (image.Width() < 1 || image.Height() < 1) throw EInvalidGraphic("the image has no pixels");
   AverageToFit(image, box, picture.Bitmap());
 }

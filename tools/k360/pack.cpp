@@ -7,7 +7,9 @@
 #include "img360/bitmap360.h"
 #include "img360/container360.h"
 #include "img360/frame_files.h"
+#include "img360/frame_plan.h"
 #include "img360/frame_rows.h"
+#include "img360/frame_source.h"
 #include "img360/load_failure.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/exceptions.h"
@@ -77,6 +79,19 @@ TPackOptions ParsePack(const TArgs& arguments) {
   return options;
 }
 
+// A JPEG file's datastream, read as the viewer reads a frame file: refused
+// unread when its header asks for more than a frame may take, and read no
+// further than its end-of-image marker, so that nothing after it goes into
+// the container.
+void ReadJPEGFile(const std::string& file, TFrameSize box, TMemoryStream& datastream) {
+  TFileListSource source({file});
+  if (std::exception_ptr failure = source.Locate(1)) std::rethrow_exception(failure);
+  std::vector<std::uint8_t> buffer;
+  const std::span<const std::uint8_t> bytes = ReadFirstPlannedFrame(source, box, kInputLimits, buffer);
+  datastream.Clear();
+  datastream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+}
+
 // The frame's datastream encoded anew from its pixels as the viewer holds
 // them fitted to the box.
 void Reencode(TBitmap360& store, TMemoryStream& datastream, const TPackOptions& options) {
@@ -132,12 +147,14 @@ int PackFrames(const TPackOptions& options, const std::vector<std::string>& file
     if (!error && size > std::uintmax_t(std::numeric_limits<std::int32_t>::max()))
       return Fail(file + ": too large for a frame of a container");
     try {
-      // Read whole only once its first bytes show a picture: a file of
+      // Read further only once its first bytes show a picture: a file of
       // anything else is refused by the JPEG decoder from those bytes.
       datastream.LoadFromFile(file, kInputLimits.ProbeBytes);
       const std::uint8_t* head = datastream.Memory();
-      const bool jpeg = datastream.Size() >= 2 && head[0] == 0xFF && head[1] == 0xD8;
-      if (jpeg || SniffImageKind(datastream) != TImageKind::JPEG) datastream.LoadFromFile(file);
+      if (datastream.Size() >= 2 && head[0] == 0xFF && head[1] == 0xD8)
+        ReadJPEGFile(file, options.Box, datastream);
+      else if (SniffImageKind(datastream) != TImageKind::JPEG)
+        datastream.LoadFromFile(file);
       // JPEG files go in as they are unless asked otherwise; other images are encoded.
       if (SniffImageKind(datastream) != TImageKind::JPEG || options.QualityGiven || options.Box.Width > 0)
         Reencode(store, datastream, options);

@@ -1,14 +1,18 @@
 #include "tools/k360/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "img360/fit_size.h"
 #include "platform/core/bitmap_image.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
-#include "tools/k360/options.h"
+#include "platform/core/scope_guard.h"
+#include "tools/k360/image_limits.h"
 
 namespace {
 
@@ -28,6 +32,83 @@ EInvalidGraphic Refused(const png_image& image) {
   return EInvalidGraphic(std::string("not a readable PNG image: ") + image.message);
 }
 
+std::uint32_t BigEndian32(const std::uint8_t* at) {
+  return std::uint32_t(at[0]) << 24 | std::uint32_t(at[1]) << 16 | std::uint32_t(at[2]) << 8 | at[3];
+}
+
+// The bytes a PNG's image data inflates to by its header: a filter byte and
+// the packed samples of every row, of every pass when it is interlaced.
+std::int64_t InflatedImageBytes(std::int64_t width, std::int64_t height, int bitDepth, int colourType,
+                                bool interlaced) {
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  const auto rows = [&](std::int64_t passWidth, std::int64_t passHeight) {
+    return passWidth > 0 && passHeight > 0 ? passHeight * (1 + (passWidth * channels * bitDepth + 7) / 8) : 0;
+  };
+  if (!interlaced) return rows(width, height);
+  // Adam7: each pass's first column and row, and its steps.
+  static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::int64_t bytes = 0;
+  for (const auto& pass : kPasses)
+    bytes += rows((width - pass[0] + pass[2] - 1) / pass[2], (height - pass[1] + pass[3] - 1) / pass[3]);
+  return bytes;
+}
+
+// libpng takes a buffer of a chunk's declared length before it reads the
+// chunk, image data aside: a few bytes may declare gigabytes. Such a chunk
+// is refused before libpng sees it.
+void CheckChunkLengths(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t at = 8; at + 12 <= size;) {
+    const std::size_t length = BigEndian32(data + at);
+    if (length > size - at - 12) {
+      if (std::memcmp(data + at + 4, "IDAT", 4) == 0) return;  // cut short: libpng says so
+      throw EInvalidGraphic("not a readable PNG image: a chunk declares " + std::to_string(length) +
+                            " bytes, more than the file holds");
+    }
+    at += 12 + length;
+  }
+}
+
+// libpng inflates every byte of the image data, also what follows the last
+// row, before it says there was too much: a few megabytes may inflate to
+// gigabytes behind an image of a few pixels. The image data is inflated
+// here first, into a small buffer and no further than the header lets it
+// go (with room for the odd encoder's few bytes too many, which libpng only
+// warns of), and refused when it goes on. Anything else wrong is left for
+// libpng to say.
+void CheckInflatedImageData(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kSignatureBytes = 8;
+  if (size < kSignatureBytes + 8 + 13 || std::memcmp(data + kSignatureBytes + 4, "IHDR", 4) != 0) return;
+  const std::uint8_t* header = data + kSignatureBytes + 8;
+  const std::int64_t width = BigEndian32(header), height = BigEndian32(header + 4);
+  const std::int64_t declared = InflatedImageBytes(width, height, header[8], header[9], header[12] != 0);
+  const std::int64_t most = declared + declared / 8 + 64 * 1024;
+  z_stream zlib{};
+  if (inflateInit(&zlib) != Z_OK) return;
+  auto end = OnScopeExit([&] { inflateEnd(&zlib); });
+  std::vector<std::uint8_t> scratch(64 * 1024);
+  std::int64_t inflated = 0;
+  for (std::size_t at = kSignatureBytes; at + 12 <= size;) {
+    const std::size_t length = BigEndian32(data + at);
+    if (length > size - at - 12) return;
+    if (std::memcmp(data + at + 4, "IDAT", 4) == 0) {
+      zlib.next_in = const_cast<std::uint8_t*>(data + at + 8);
+      zlib.avail_in = uInt(length);
+      while (zlib.avail_in > 0) {
+        zlib.next_out = scratch.data();
+        zlib.avail_out = uInt(scratch.size());
+        const int result = inflate(&zlib, Z_NO_FLUSH);
+        inflated += std::int64_t(scratch.size() - zlib.avail_out);
+        if (inflated > most)
+          throw EInvalidGraphic("not a readable PNG image: its image data inflates to more than its " +
+                                std::to_string(width) + "x" + std::to_string(height) + " pixels hold");
+        if (result != Z_OK) return;
+      }
+    }
+    at += 12 + length;
+  }
+}
+
 }  // namespace
 
 bool IsPNG(const std::uint8_t* data, std::size_t size) {
@@ -37,16 +118,13 @@ bool IsPNG(const std::uint8_t* data, std::size_t size) {
 
 void DecodePNG(const std::uint8_t* data, std::size_t size, TBitmap& target) {
   TPNGImage png;
+  if (IsPNG(data, size)) CheckChunkLengths(data, size);
   if (!png_image_begin_read_from_memory(&png.Image, data, size)) throw Refused(png.Image);
   png.Image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   png.Image.format = PNG_FORMAT_BGR;  // a 24-bit DIB's byte order
   const std::int64_t width = png.Image.width, height = png.Image.height;
-  // The JPEG decoder's limits on one decoded image, so that a PNG frame can
-  // be no larger than a JPEG one.
-  if (width > kMaxSide || height > kMaxSide || std::int64_t(width) * height > kInputLimits.FramePixels ||
-      DIBStride(int(width), 24) * height > kInputLimits.DecodeBytes)
-    throw EOutOfMemory("PNG: an image of " + std::to_string(width) + "x" + std::to_string(height) +
-                       " pixels is too large");
+  CheckFrameImageSize("PNG", width, height);
+  CheckInflatedImageData(data, size);
   // Rows not cleared first: the memory is taken as libpng writes the rows, so
   // a file that declares a large image and ends early costs little.
   TBitmap bitmap;
