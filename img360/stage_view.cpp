@@ -255,7 +255,7 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
 void TStageView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TControl::MouseDown(button, shift, x, y);
   FDragging = true;
-  FPanning = button == TMouseButton::mbLeft && !FZoom.Fitted();
+  FPanning = button == TMouseButton::mbLeft && FZoom.Pannable();
   FDragX = x;
   FDragY = y;
   FDragTurn = 0;

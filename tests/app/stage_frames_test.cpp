@@ -249,13 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StageFrames, AStormOfCtrlWheelEventsAndResizesWhileRegionsDecodeEndsSharp) {
   Open(WriteFrames({{1600, 1200}, {1600, 1200}}), false);
   ASSERT_EQ(View().FrameCount(), 2);
-  // The zoom, whenever it changes, stays between fitted and 800 %.
+  // The zoom, whenever it changes, stays within its range.
   int outside = 0, changes = 0;
   const auto overlay = View().OnChange;
   View().OnChange = [&](TObject* sender) {
     overlay(sender);
     ++changes;
-    outside += View().Zoom() < View().Geometry().FittedZoom() - 1e-9 || View().Zoom() > 8 + 1e-9;
+    outside += View().Zoom() < View().Geometry().MinZoom() - 1e-9 || View().Zoom() > View().Geometry().MaxZoom() + 1e-9;
   };
   // As the window system delivers them, faster than anything is drawn: in
   // by the hundred about points all over the window, out by the dozen, and
