@@ -28,6 +28,7 @@ class TZoomView {
   // each pixel held.
   static constexpr double kMaxZoom = 8.0;
   static constexpr double kMaxHeldZoom = 16.0;
+  static constexpr double kSquarePixelsAbove = 4.0;
   // Each zoom step (Ctrl+= or Ctrl+-, a wheel notch) multiplies or divides by this.
   static constexpr double kZoomStep = 1.25;
 
@@ -40,6 +41,10 @@ class TZoomView {
   double MinZoom() const;
   double MaxZoom() const;
   bool Fitted() const;
+  // Whether the frame's pixels are drawn as squares, each its own colour
+  // (nearest neighbour), rather than smoothed: so far in, the user looks at
+  // the pixels themselves, as in image viewers.
+  bool SquarePixels() const { return FZoom > kSquarePixelsAbove; }
   // Whether the frame shown reaches past the view on an axis, so that a drag
   // can move it.
   bool Pannable() const;
