@@ -36,8 +36,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       .Flag("--stage", [&] { line.Stage = true; })
       .Flag("--fullscreen", [&] { line.Stage = line.FullScreen = true; })
       .Flag("--reverse", [&] { line.Spin.Reverse = true; })
-      .Value("--zoom", "a zoom from above 0 to 8 (1 = 100 %)",
-             [&](const std::string& value) { return (line.Zoom = NumberIn(value, 0, 8, true)).has_value(); })
+      .Value("--zoom", "a zoom from above 0 to 16 (1 = 100 %)",
+             [&](const std::string& value) { return (line.Zoom = NumberIn(value, 0, 16, true)).has_value(); })
       .Value("--frame", "a count of frames after the first (0 or more)",
              [&](const std::string& value) {
                const std::optional<int> frame = WholeNumber(value, 0, 1 << 29);
@@ -87,9 +87,12 @@ std::string HelpText() {
          "               default for a PATH)\n"
          "  --natural    show frames at their own size, cut to the viewer\n"
          "  --stage      open PATH in the stage: a plain window as large as the frames\n"
-         "               allow (F11 full screen, Ctrl+wheel or 1 and 0 to zoom)\n"
+         "               allow (F11 full screen; Ctrl+wheel zooms, 1 shows 100 %: a frame\n"
+         "               pixel per screen pixel, 0 fits)\n"
          "  --fullscreen the stage, full screen\n"
-         "  --zoom Z     open the stage zoomed to Z (1 = 100 %) about the centre\n"
+         "  --zoom Z     open the stage zoomed to Z (1 = 100 %) about the centre: from\n"
+         "               100 % or the fit, whichever is less, to 8 (16 for frames no\n"
+         "               larger than the screen)\n"
          "  --frame N    open the stage N frames after the first of the row it opens on\n"
          "  --reverse    turn the other way (R turns it back)\n"
          "  --speed S    turn by itself once in S seconds (4 unless given; + and - a\n"

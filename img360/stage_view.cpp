@@ -187,7 +187,7 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
   if (!HasSpin()) return;
   const QImage& held = HeldImage();
   if (held.isNull()) return;
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, !FZoom.SquarePixels());
   // The sharp region wanted, when it is decoded, and where it goes.
   const std::optional<TRegionKey> key = WantedRegion();
   std::shared_ptr<const TBitmap> region = key ? FLoader->Find(*key) : nullptr;
@@ -253,7 +253,7 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
 void TStageView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TControl::MouseDown(button, shift, x, y);
   FDragging = true;
-  FPanning = button == TMouseButton::mbLeft && !FZoom.Fitted();
+  FPanning = button == TMouseButton::mbLeft && FZoom.Pannable();
   FDragX = x;
   FDragY = y;
   FDragTurn = 0;

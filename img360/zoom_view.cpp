@@ -22,6 +22,21 @@ double TZoomView::FittedZoom() const {
   return std::min(double(FView.Width) / FFrame.Width, double(FView.Height) / FFrame.Height);
 }
 
+double TZoomView::MinZoom() const { return std::min(FittedZoom(), 1.0); }
+
+double TZoomView::MaxZoom() const {
+  // A frame larger than the view is held fitted to it (MinZoom of its own
+  // size), a smaller one at its own size; the fit itself always lies within.
+  return std::max({kMaxZoom, kMaxHeldZoom * MinZoom(), FittedZoom()});
+}
+
+// Within rounding of the fitted zoom: 100 % below it is not fitted.
+bool TZoomView::Fitted() const { return std::abs(FZoom - FittedZoom()) <= 1e-9 * FittedZoom(); }
+
+bool TZoomView::Pannable() const {
+  return FFrame.Width * FZoom > FView.Width + 1e-6 || FFrame.Height * FZoom > FView.Height + 1e-6;
+}
+
 void TZoomView::Fit() {
   FZoom = FittedZoom();
   FCentre = {FFrame.Width / 2.0, FFrame.Height / 2.0};
@@ -29,7 +44,7 @@ void TZoomView::Fit() {
 
 void TZoomView::ZoomAbout(double zoom, TViewPoint about) {
   const TViewPoint held = ToFrame(about);
-  FZoom = std::clamp(zoom, FittedZoom(), std::max(FittedZoom(), kMaxZoom));
+  FZoom = std::clamp(zoom, MinZoom(), MaxZoom());
   // The held frame point goes back under the view point.
   FCentre = {held.X - (about.X - FView.Width / 2.0) / FZoom, held.Y - (about.Y - FView.Height / 2.0) / FZoom};
   Clamp();
@@ -83,7 +98,7 @@ TFrameRect TZoomView::Visible() const {
 }
 
 void TZoomView::Clamp() {
-  FZoom = std::clamp(FZoom, FittedZoom(), std::max(FittedZoom(), kMaxZoom));
+  FZoom = std::clamp(FZoom, MinZoom(), MaxZoom());
   FCentre = {ClampCentre(FCentre.X, FFrame.Width, FView.Width, FZoom),
              ClampCentre(FCentre.Y, FFrame.Height, FView.Height, FZoom)};
 }

@@ -1,9 +1,10 @@
 // Where a frame lies in a view that may be zoomed and panned: the geometry of
 // a large view of a spin, apart from any window. Zoom is screen pixels per
-// frame pixel; the fitted zoom shows the whole frame centred, and zoom goes
-// from it up to kMaxZoom. The place looked at is kept in frame coordinates, so
-// that turning to the next frame of the same size shows the same spot of the
-// object.
+// frame pixel; the fitted zoom shows the whole frame centred. Zoom goes down
+// to the fitted zoom or 100 %, whichever is less, so that a frame smaller than
+// the view can be seen pixel for pixel, and up to MaxZoom. The place looked at
+// is kept in frame coordinates, so that turning to the next frame of the same
+// size shows the same spot of the object.
 #pragma once
 
 #include "img360/fit_size.h"
@@ -22,7 +23,12 @@ struct TFrameRect {
 
 class TZoomView {
  public:
+  // 800 % of the frame's own pixels; a frame held at its own size (no larger
+  // than the view) has few, and goes on to kMaxHeldZoom screen pixels for
+  // each pixel held.
   static constexpr double kMaxZoom = 8.0;
+  static constexpr double kMaxHeldZoom = 16.0;
+  static constexpr double kSquarePixelsAbove = 4.0;
   // Each zoom step (Ctrl+= or Ctrl+-, a wheel notch) multiplies or divides by this.
   static constexpr double kZoomStep = 1.25;
 
@@ -31,13 +37,23 @@ class TZoomView {
 
   double Zoom() const { return FZoom; }
   double FittedZoom() const;
-  bool Fitted() const { return FZoom <= FittedZoom(); }
+  // The zoom's range: MinZoom() <= Zoom() <= MaxZoom().
+  double MinZoom() const;
+  double MaxZoom() const;
+  bool Fitted() const;
+  // Whether the frame's pixels are drawn as squares, each its own colour
+  // (nearest neighbour), rather than smoothed: so far in, the user looks at
+  // the pixels themselves, as in image viewers.
+  bool SquarePixels() const { return FZoom > kSquarePixelsAbove; }
+  // Whether the frame shown reaches past the view on an axis, so that a drag
+  // can move it.
+  bool Pannable() const;
   // The frame point at the view's centre.
   TViewPoint Centre() const { return FCentre; }
 
   // The whole frame, centred.
   void Fit();
-  // Zooms to `zoom` (kept within fitted .. kMaxZoom) keeping the frame point
+  // Zooms to `zoom` (kept within MinZoom .. MaxZoom) keeping the frame point
   // under the view point `about` where it is.
   void ZoomAbout(double zoom, TViewPoint about);
   // One step in (steps > 0) or out, about the view point.

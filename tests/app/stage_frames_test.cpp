@@ -4,7 +4,9 @@
 // storm of Ctrl+wheel events and resizes while regions decode; a frame whose
 // header declares more than a frame may have. What shows at 100 % is
 // compared with djpeg's whole decode of the file; frames stored turned show
-// upright, against ImageMagick turning them by their tag.
+// upright, against ImageMagick turning them by their tag. A frame smaller
+// than the screen shows pixel for pixel at 100 %, its pixels as squares far in
+// and smoothed nearer, against ImageMagick's enlargements of djpeg's decode.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -249,13 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StageFrames, AStormOfCtrlWheelEventsAndResizesWhileRegionsDecodeEndsSharp) {
   Open(WriteFrames({{1600, 1200}, {1600, 1200}}), false);
   ASSERT_EQ(View().FrameCount(), 2);
-  // The zoom, whenever it changes, stays between fitted and 800 %.
+  // The zoom, whenever it changes, stays within its range.
   int outside = 0, changes = 0;
   const auto overlay = View().OnChange;
   View().OnChange = [&](TObject* sender) {
     overlay(sender);
     ++changes;
-    outside += View().Zoom() < View().Geometry().FittedZoom() - 1e-9 || View().Zoom() > 8 + 1e-9;
+    outside += View().Zoom() < View().Geometry().MinZoom() - 1e-9 || View().Zoom() > View().Geometry().MaxZoom() + 1e-9;
   };
   // As the window system delivers them, faster than anything is drawn: in
   // by the hundred about points all over the window, out by the dozen, and
@@ -292,5 +294,85 @@ TEST_F(StageFrames, AFrameDeclaringMoreThanAFrameMayHaveIsSaidOnceAndTheStageSta
   EXPECT_NE(Shown()[0].Text.find("f1.jpg: the image is too large"), std::string::npos) << Shown()[0].Text;
   EXPECT_FALSE(View().HasSpin());
 }
+
+// How a frame smaller than the screen is drawn at a zoom: each pixel as a
+// square of its own colour (ImageMagick's point filter) or smoothed (its
+// triangle filter, bilinear). The 64 x 48 frame fits full screen enlarged.
+struct EnlargedCase {
+  const char* Name;
+  double Zoom;  // 1: by the 1 key
+  bool Squares;
+};
+void PrintTo(const EnlargedCase& c, std::ostream* os) { *os << c.Name; }
+
+class StageEnlarged : public StageFrames, public ::testing::WithParamInterface<EnlargedCase> {
+ protected:
+  // ImageMagick's enlargement of djpeg's decode of the frame file.
+  TPNMImage Enlarged(const fs::path& jpeg, const std::string& filter, double zoom) {
+    const fs::path decoded = FDir / "decoded.ppm", enlarged = FDir / "enlarged.ppm";
+    if (RunCommand("djpeg -pnm -outfile " + ShellQuote(decoded.string()) + " " + ShellQuote(jpeg.string())) != 0 ||
+        RunCommand("convert " + ShellQuote(decoded.string()) + " -filter " + filter + " -resize " +
+                   std::to_string(int(zoom * 100)) + "% " + ShellQuote(enlarged.string())) != 0)
+      throw std::runtime_error("djpeg or convert failed");
+    return ReadPNM(enlarged);
+  }
+  // The mean difference, in levels, of the frame as shown (its corner at
+  // `at`) from the reference, and the largest, where the view shows it.
+  static std::pair<double, int> Difference(const QImage& shown, TPoint at, const TPNMImage& reference) {
+    long sum = 0, compared = 0;
+    int largest = 0;
+    for (int y = std::max(0, -at.Y); y < std::min(reference.Height, shown.height() - at.Y); ++y)
+      for (int x = std::max(0, -at.X); x < std::min(reference.Width, shown.width() - at.X); ++x) {
+        ++compared;
+        const QRgb ours = shown.pixel(at.X + x, at.Y + y);
+        for (int d : {qRed(ours) - reference.Red(x, y), qGreen(ours) - reference.Green(x, y),
+                      qBlue(ours) - reference.Blue(x, y)}) {
+          sum += std::abs(d);
+          largest = std::max(largest, std::abs(d));
+        }
+      }
+    EXPECT_GE(compared, std::min(long(reference.Width) * reference.Height, long(shown.width()) * shown.height() / 2))
+        << "the frame shown whole, or over much of the view";
+    return {compared ? double(sum) / (3.0 * double(compared)) : 1e9, largest};
+  }
+};
+
+TEST_P(StageEnlarged, ASmallFrameFullScreenShowsItsPixelsAsImageMagickEnlargesThem) {
+  const fs::path folder = WriteFrames({{64, 48}});
+  Open(folder);
+  ASSERT_EQ(View().FrameCount(), 1);
+  ASSERT_GT(View().Geometry().FittedZoom(), 2.0) << "the frame fits enlarged";
+  const double zoom = GetParam().Zoom;
+  if (zoom == 1)
+    Key('1');
+  else
+    Dispatch([&] { View().ZoomAbout(zoom, Middle()); });
+  ASSERT_NEAR(View().Zoom(), zoom, 1e-9);
+  // The readout in the corner is not the picture.
+  Dispatch([&] { View().SetOverlay(""); });
+  // The frame's corner on a whole pixel of the view.
+  const TViewPoint corner = View().Geometry().ToView({0, 0});
+  ASSERT_EQ(corner.X, std::floor(corner.X));
+  ASSERT_EQ(corner.Y, std::floor(corner.Y));
+  const TPoint at{int(corner.X), int(corner.Y)};
+  const QImage shown = Grab();
+  const fs::path jpeg = FrameFile(folder, 0);
+  const auto [fromSquares, largestFromSquares] = Difference(shown, at, Enlarged(jpeg, "point", zoom));
+  if (GetParam().Squares) {
+    EXPECT_EQ(largestFromSquares, 0) << "mean " << fromSquares;
+  } else {
+    const auto [fromSmooth, largestFromSmooth] = Difference(shown, at, Enlarged(jpeg, "triangle", zoom));
+    EXPECT_LT(fromSmooth, 1.5) << "largest " << largestFromSmooth;
+    EXPECT_GT(fromSquares, 3 * fromSmooth) << "smoothed, not squares";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, StageEnlarged,
+                         ::testing::Values(EnlargedCase{"OneKeyShowsOnePixelPerScreenPixel", 1, true},
+                                           EnlargedCase{"At800PercentSquares", 8, true},
+                                           EnlargedCase{"At1600PercentSquares", 16, true},
+                                           EnlargedCase{"At200PercentSmoothed", 2, false},
+                                           EnlargedCase{"At400PercentStillSmoothed", 4, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

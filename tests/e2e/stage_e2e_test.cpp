@@ -1,12 +1,14 @@
 // The stage under a 1920 x 1080 Xvfb: a spin opened full screen at 100 % on
 // frame 5 shows the centre of that frame as djpeg decodes it whole, turning
 // keeps the place (frame 6, with restart markers, entered at one), 0 shows
-// the frame fitted and centred, Escape leaves full screen.
+// the frame fitted and centred, Escape leaves full screen. A spin of frames
+// smaller than the screen, which fit enlarged, shows pixel for pixel at 1.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/skin_layout.h"
 #include "img360/bitmap360.h"
@@ -27,15 +29,15 @@ constexpr int kFrames = 8;
 
 // A frame with fine detail that moves from frame to frame: stripes a few
 // pixels wide over a gradient, shifted by the frame's index.
-TBytes FramePPM(int index) {
-  const std::string header = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+TBytes FramePPM(int index, int width = kWidth, int height = kHeight) {
+  const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   TBytes ppm(header.begin(), header.end());
-  ppm.reserve(ppm.size() + std::size_t(kWidth) * kHeight * 3);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  ppm.reserve(ppm.size() + std::size_t(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       const bool stripe = ((x + 2 * y + 40 * index) / 6) % 2 == 0;
-      ppm.push_back(std::uint8_t(stripe ? 230 : 40 + x * 150 / kWidth));
-      ppm.push_back(std::uint8_t(stripe ? 60 + y * 150 / kHeight : 210));
+      ppm.push_back(std::uint8_t(stripe ? 230 : 40 + x * 150 / width));
+      ppm.push_back(std::uint8_t(stripe ? 60 + y * 150 / height : 210));
       ppm.push_back(std::uint8_t((x * 7 + y * 3 + index * 29) % 200 + 30));
     }
   return ppm;
@@ -73,10 +75,10 @@ class Stage : public ::testing::Test {
     WriteContainerFile(FDir / "spin.360", frames);
   }
   // djpeg's whole decode of a frame.
-  TPNMImage Djpeg(int index) {
+  TPNMImage Djpeg(int index) { return Djpeg(FDir / ("frame" + std::to_string(index) + ".jpg")); }
+  TPNMImage Djpeg(const fs::path& jpeg) {
     const fs::path out = FDir / "reference.ppm";
-    if (RunCommand("djpeg -ppm -outfile " + ShellQuote(out.string()) + " " +
-                   ShellQuote((FDir / ("frame" + std::to_string(index) + ".jpg")).string())) != 0)
+    if (RunCommand("djpeg -ppm -outfile " + ShellQuote(out.string()) + " " + ShellQuote(jpeg.string())) != 0)
       throw std::runtime_error("djpeg failed");
     return ReadPNM(out);
   }
@@ -182,5 +184,52 @@ TEST_F(Stage, ADoubleClickOnThePictureShowsTheSpinFullScreenAndEscapeComesBack) 
   FX.RequestClose(*window);
   EXPECT_EQ(program.WaitForExit(), 0);
 }
+
+// Frames of 800 x 762 fit the screen enlarged, at about 142 %: 1, or --zoom 1,
+// shows them at 100 % all the same, one pixel of the frame for each of the
+// screen, as djpeg decodes them, and Ctrl+- goes no further out than that.
+struct HundredPercent {
+  const char* Name;
+  bool ByOption;  // --zoom 1, else the 1 key once fitted
+};
+void PrintTo(const HundredPercent& c, std::ostream* os) { *os << c.Name; }
+
+class StageSmallFrames : public Stage, public ::testing::WithParamInterface<HundredPercent> {};
+
+TEST_P(StageSmallFrames, ShowPixelForPixelAt100Percent) {
+  constexpr int width = 800, height = 762;
+  const fs::path folder = FDir / "small";
+  fs::create_directories(folder);
+  for (int i = 0; i < 2; ++i) {
+    WriteFileBytes(FDir / "small.ppm", FramePPM(i, width, height));
+    WriteFileBytes(folder / ("small" + std::to_string(i) + ".jpg"), Cjpeg(FDir / "small.ppm", "-quality 92"));
+  }
+  std::vector<std::string> arguments{"--fullscreen", folder.string()};
+  if (GetParam().ByOption) arguments.insert(arguments.begin(), {"--zoom", "1"});
+  ChildProcess program(ProgramPath(), arguments, {"QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(FX.WaitForWindow("small - Kelvaro 360\u00ba", std::chrono::seconds(60))) << program.StandardError();
+  FX.MovePointer(960, 540);
+  if (!GetParam().ByOption) {
+    // Fitted, 1134 pixels wide in the middle of the screen.
+    const auto fitted = [](const TScreenImage& row) {
+      return row.Pixel(300, 0) == kViewerBackdrop && row.Pixel(500, 0) != kViewerBackdrop;
+    };
+    ASSERT_TRUE(FX.WaitForImage(TRect{0, 540, 1920, 541}, fitted, std::chrono::seconds(40))) << "fitted first";
+    FX.PressKey("1");
+  }
+  const int left = (1920 - width) / 2, top = (1080 - height) / 2;
+  const TRect frame{left, top, left + width, top + height};
+  EXPECT_TRUE(Shows(frame, FromPNM(Djpeg(folder / "small0.jpg"), 0, 0, width, height), 0.01)) << "frame 0 at 100 %";
+  EXPECT_EQ(FX.Capture(TRect{left - 1, 540, left, 541}).Pixel(0, 0), kViewerBackdrop) << "the backdrop beside it";
+
+  // Out as far as it goes, then the next frame: still 100 %.
+  ASSERT_EQ(RunCommand("xdotool key ctrl+minus ctrl+minus Right"), 0);
+  EXPECT_TRUE(Shows(frame, FromPNM(Djpeg(folder / "small1.jpg"), 0, 0, width, height), 0.01)) << "frame 1 at 100 %";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StageSmallFrames,
+                         ::testing::Values(HundredPercent{"ByTheOneKey", false},
+                                           HundredPercent{"ByTheZoomOption", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The geometry of a zoomed view: zoom about a point, its limits, panning
 // clamped to the frame, and the place kept through resizes and new frames.
-// A camera frame of 3200 x 3048 in a 1920 x 1080 view unless a row says else.
+// A camera frame of 3200 x 3048 in a 1920 x 1080 view unless a row says else;
+// the small frame of 800 x 762 fits that view at 1080 / 762, about 142 %.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,8 @@ namespace {
 constexpr TFrameSize kCamera{3200, 3048};
 constexpr TFrameSize kScreen{1920, 1080};
 constexpr double kFit = 1080.0 / 3048;  // the fitted zoom: the height fills the view
+constexpr TFrameSize kSmall{800, 762};
+constexpr double kSmallFit = 1080.0 / 762;
 
 struct ZoomOp {
   enum { ZoomAbout, Step, Pan, SetView, SetFrame } Kind;
@@ -24,6 +27,7 @@ struct ZoomCase {
   std::vector<ZoomOp> ops;
   double zoom;
   TViewPoint centre;  // the frame point at the view's centre afterwards
+  TFrameSize frame = kCamera;
 };
 void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
 
@@ -65,12 +69,45 @@ const ZoomCase kCases[] = {
      {{ZoomOp::ZoomAbout, 1, 900, 500}, {ZoomOp::SetFrame, 3200, 3048}},
      1,
      {1600 - 60 / kFit + 60, 1524 - 40 / kFit + 40}},
+    // A frame smaller than the view: fitted it is enlarged, and 100 % lies
+    // below the fit, as in image viewers.
+    {"ASmallFrameOpensFittedAndEnlarged", {}, kSmallFit, {400, 381}, kSmall},
+    {"OneHundredPercentOfASmallFrameIsCentred", {{ZoomOp::ZoomAbout, 1, 100, 900}}, 1, {400, 381}, kSmall},
+    {"ASmallFrameStepsOutTo100PercentAndNoFurther", {{ZoomOp::Step, -10, 960, 540}}, 1, {400, 381}, kSmall},
+    {"ASmallFrameStepsOutOfAZoomTo100Percent",
+     {{ZoomOp::ZoomAbout, 4, 960, 540}, {ZoomOp::Step, -20, 300, 200}},
+     1,
+     {400, 381},
+     kSmall},
+    {"ASmallFrameStaysAt100PercentThroughAResize",
+     {{ZoomOp::ZoomAbout, 1, 960, 540}, {ZoomOp::SetView, 2560, 1440}},
+     1,
+     {400, 381},
+     kSmall},
+    {"ASmallFrameStaysAt100PercentWhenTheFrameChanges",
+     {{ZoomOp::ZoomAbout, 1, 960, 540}, {ZoomOp::SetFrame, 640, 480}},
+     1,
+     {320, 240},
+     kSmall},
+    // Held at its own size, a small frame goes in to 16 screen pixels for
+    // each of its pixels.
+    {"ASmallFrameZoomsInTo1600Percent", {{ZoomOp::ZoomAbout, 100, 960, 540}}, 16, {400, 381}, kSmall},
+    // A frame a little larger than the view is held at 80 % of its size: 16
+    // screen pixels per pixel held is 1280 %.
+    {"AFrameHeldAt80PercentZoomsInTo1280Percent",
+     {{ZoomOp::ZoomAbout, 100, 960, 540}},
+     12.8,
+     {1200, 675},
+     {2400, 1350}},
+    // So small that its fit is past every other limit: from 100 % to the fit.
+    {"ATinyFrameZoomsInToItsFit", {{ZoomOp::ZoomAbout, 100, 960, 540}}, 36, {20, 15}, {40, 30}},
+    {"ATinyFrameZoomsOutTo100Percent", {{ZoomOp::ZoomAbout, 0.01, 960, 540}}, 1, {20, 15}, {40, 30}},
 };
 
 class ZoomGeometry : public ::testing::TestWithParam<ZoomCase> {};
 
 TEST_P(ZoomGeometry, ZoomAndPlaceAfterTheSteps) {
-  TZoomView view(kCamera, kScreen);
+  TZoomView view(GetParam().frame, kScreen);
   for (const ZoomOp& op : GetParam().ops) {
     switch (op.Kind) {
       case ZoomOp::ZoomAbout:
@@ -118,11 +155,23 @@ TEST(ZoomGeometry, TheVisiblePartAndTheMappingBothWays) {
   EXPECT_TRUE(view.Fitted());
 }
 
-TEST(ZoomGeometry, ASmallFrameFillsTheViewAndZoomsUpTo800Percent) {
-  TZoomView view({640, 480}, kScreen);
-  EXPECT_NEAR(view.Zoom(), 1080.0 / 480, 1e-9) << "fitted to the view";
-  view.ZoomAbout(100, {960, 540});
-  EXPECT_NEAR(view.Zoom(), 8, 1e-9);
+// A drag pans only where the frame shown reaches past the view, and a small
+// frame at 100 % is not fitted, though smaller than the view.
+TEST(ZoomGeometry, FittedAndPannableAtASmallFramesZooms) {
+  TZoomView view(kSmall, kScreen);
+  EXPECT_TRUE(view.Fitted());
+  EXPECT_FALSE(view.Pannable());
+  view.ZoomAbout(1, {960, 540});
+  EXPECT_FALSE(view.Fitted());
+  EXPECT_FALSE(view.Pannable());
+  view.Pan({300, 300});
+  EXPECT_NEAR(view.Centre().X, 400, 1e-9);
+  EXPECT_NEAR(view.Centre().Y, 381, 1e-9);
+  view.ZoomAbout(2, {960, 540});
+  EXPECT_TRUE(view.Pannable());
+}
+
+TEST(ZoomGeometry, AnEmptyFrameShowsNothing) {
   TZoomView empty({0, 0}, kScreen);
   EXPECT_NEAR(empty.Zoom(), 1, 1e-9);
   EXPECT_NEAR(empty.Visible().Width, 0, 1e-9);
