@@ -28,13 +28,20 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameSource& source, cons
 
 }  // namespace
 
+std::int64_t LoadScratchBytes(int threads, std::int64_t decodeBytes, std::int64_t budget) {
+  // Divided, not multiplied: a large limit times many threads cannot overflow.
+  const std::int64_t most = std::max<std::int64_t>(1, budget / std::max<std::int64_t>(1, decodeBytes));
+  return decodeBytes * std::clamp<std::int64_t>(threads, 1, most);
+}
+
 TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
-                             std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits)
+                             std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, std::int64_t budget,
+                             const TInputLimits& limits)
     : FSource(source),
       FJobs(std::move(jobs)),
       FHeap(std::move(heap)),
       FQueueBytes(queueBytes),
-      FScratchBytes(limits.DecodeBytes),
+      FScratchBytes(LoadScratchBytes(threads, limits.DecodeBytes, budget)),
       FSlots(FJobs.size()) {
   // The decoders are made here, on the loading thread, like every component.
   for (int i = 0; i < std::max(1, threads); ++i) {
