@@ -43,8 +43,11 @@ TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> 
       FQueueBytes(queueBytes),
       FScratchBytes(LoadScratchBytes(threads, limits.DecodeBytes, budget)),
       FSlots(FJobs.size()) {
-  // The decoders are made here, on the loading thread, like every component.
-  for (int i = 0; i < std::max(1, threads); ++i) {
+  // The decoders are made here, on the loading thread, like every component:
+  // the taker's first, then one for each worker, as many as the threads (the
+  // taker's decodes only the frame it waits for while every worker is busy).
+  const int decoders = threads > 1 ? threads + 1 : 1;
+  for (int i = 0; i < decoders; ++i) {
     auto decoding = std::make_unique<TDecoding>();
     decoding->Decoder = std::make_unique<TFrameDecoder>(nullptr);
     decoding->Decoder->SetFitBox(box.Width, box.Height);
@@ -141,10 +144,10 @@ TDecodedFrame TFrameWorkers::Take() {
   if (FNextTaken >= FSlots.size()) throw EListError();
   TSlot& slot = FSlots[FNextTaken];
   while (!slot.Ready) {
-    // Help with the next frame when there is room for it (the frame waited
-    // for always has room); never wait for room here, where it is made.
+    // The frame waited for, when no worker has taken it up (it always has
+    // room); no other, which would keep the taker from handing this one over.
     const std::size_t index = FNextJob;
-    if (Wanted(index) && HasRoomFor(index)) {
+    if (index == FNextTaken && Wanted(index)) {
       ++FNextJob;
       Claim(index);
       lock.unlock();

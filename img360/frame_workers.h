@@ -1,6 +1,8 @@
 // The frames of one load decoded on several threads and handed to the loading
-// thread in file order: the loading thread (the taker) decodes too while it
-// waits, beside threads - 1 workers (none with one thread). Each has its own
+// thread in file order: `threads` workers decode (none with one thread), and
+// the loading thread (the taker) decodes only the frame it waits for when no
+// worker has taken it up, so it hands each frame over the moment it is
+// decoded rather than after a decode of its own. Each has its own
 // decoder, datastream buffer and pixel memory; nothing else is shared but the
 // frame source (read at offsets), the frame heap (which locks) and the queue
 // below.
@@ -65,9 +67,8 @@ class TFrameWorkers {
   TFrameWorkers(const TFrameWorkers&) = delete;
   TFrameWorkers& operator=(const TFrameWorkers&) = delete;
 
-  // The next frame in file order (0, 1, ...). Until it is ready, the taker
-  // decodes the next frames itself rather than wait: one thread per core
-  // then does all the work, and none is left idle or crowds the others.
+  // The next frame in file order (0, 1, ...): decoded by the taker itself
+  // when no worker has taken it up, else waited for.
   TDecodedFrame Take();
 
  private:
