@@ -83,7 +83,7 @@ void TBitmap360::LoadFrames(TFrameSource& source, int& stored) {
   // while it waits, and does the rest.
   const int threads = int(std::clamp<std::size_t>(planned, 1, std::size_t(FLoadThreads)));
   TFrameWorkers workers(source, std::move(jobs), threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
-                        FLoadQueueBytes, FInputLimits);
+                        FLoadQueueBytes, FLoadBudget, FInputLimits);
   std::int64_t held = 0;
   for (const int i : order) {
     // The entry exists before anything of its frame is used, so whatever

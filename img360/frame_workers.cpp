@@ -28,16 +28,26 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameSource& source, cons
 
 }  // namespace
 
+std::int64_t LoadScratchBytes(int threads, std::int64_t decodeBytes, std::int64_t budget) {
+  // Divided, not multiplied: a large limit times many threads cannot overflow.
+  const std::int64_t most = std::max<std::int64_t>(1, budget / std::max<std::int64_t>(1, decodeBytes));
+  return decodeBytes * std::clamp<std::int64_t>(threads, 1, most);
+}
+
 TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
-                             std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits)
+                             std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, std::int64_t budget,
+                             const TInputLimits& limits)
     : FSource(source),
       FJobs(std::move(jobs)),
       FHeap(std::move(heap)),
       FQueueBytes(queueBytes),
-      FScratchBytes(limits.DecodeBytes),
+      FScratchBytes(LoadScratchBytes(threads, limits.DecodeBytes, budget)),
       FSlots(FJobs.size()) {
-  // The decoders are made here, on the loading thread, like every component.
-  for (int i = 0; i < std::max(1, threads); ++i) {
+  // The decoders are made here, on the loading thread, like every component:
+  // the taker's first, then one for each worker, as many as the threads (the
+  // taker's decodes only the frame it waits for while every worker is busy).
+  const int decoders = threads > 1 ? threads + 1 : 1;
+  for (int i = 0; i < decoders; ++i) {
     auto decoding = std::make_unique<TDecoding>();
     decoding->Decoder = std::make_unique<TFrameDecoder>(nullptr);
     decoding->Decoder->SetFitBox(box.Width, box.Height);
@@ -134,10 +144,10 @@ TDecodedFrame TFrameWorkers::Take() {
   if (FNextTaken >= FSlots.size()) throw EListError();
   TSlot& slot = FSlots[FNextTaken];
   while (!slot.Ready) {
-    // Help with the next frame when there is room for it (the frame waited
-    // for always has room); never wait for room here, where it is made.
+    // The frame waited for, when no worker has taken it up (it always has
+    // room); no other, which would keep the taker from handing this one over.
     const std::size_t index = FNextJob;
-    if (Wanted(index) && HasRoomFor(index)) {
+    if (index == FNextTaken && Wanted(index)) {
       ++FNextJob;
       Claim(index);
       lock.unlock();

@@ -1,6 +1,8 @@
 // The frames of one load decoded on several threads and handed to the loading
-// thread in file order: the loading thread (the taker) decodes too while it
-// waits, beside threads - 1 workers (none with one thread). Each has its own
+// thread in file order: `threads` workers decode (none with one thread), and
+// the loading thread (the taker) decodes only the frame it waits for when no
+// worker has taken it up, so it hands each frame over the moment it is
+// decoded rather than after a decode of its own. Each has its own
 // decoder, datastream buffer and pixel memory; nothing else is shared but the
 // frame source (read at offsets), the frame heap (which locks) and the queue
 // below.
@@ -10,7 +12,8 @@
 // Decoded frames wait for their turn in a queue bounded in bytes, and the
 // buffers of the decodes under way beyond their images (the library's
 // whole-image buffers, scaled rows, datastreams) together stay within what
-// one decode may take, so neither a slow taker nor many threads let memory
+// one decode may take on each thread and within the load's budget
+// (LoadScratchBytes), so neither a slow taker nor many threads let memory
 // grow: a worker waits before taking up a frame that would pass the bound,
 // unless it is the very frame the taker waits for, and the taker takes up
 // only frames that fit. The store's queue has no bound of its own by
@@ -43,23 +46,29 @@ struct TDecodedFrame {
   std::exception_ptr Failure;
 };
 
+// The most bytes the decodes under way of one load take beyond their images:
+// one decode's limit for each of `threads` threads, together no more than
+// the load's budget, and never less than one decode's limit (the frame the
+// load waits for is always decoded).
+std::int64_t LoadScratchBytes(int threads, std::int64_t decodeBytes, std::int64_t budget);
+
 class TFrameWorkers {
  public:
   // Decodes the jobs of the source, in order, on `threads` threads (at
   // least 1): the taker's and threads - 1 workers, each decoder fitting to
-  // the box and refusing what passes the limits. The source outlives the
-  // workers.
+  // the box and refusing what passes the limits, their buffers together
+  // within LoadScratchBytes of the budget. The source outlives the workers.
   TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
-                std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits = kInputLimits);
+                std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, std::int64_t budget,
+                const TInputLimits& limits = kInputLimits);
   // Stops the workers after the frames they are decoding and waits for them;
   // frames not taken are freed.
   ~TFrameWorkers();
   TFrameWorkers(const TFrameWorkers&) = delete;
   TFrameWorkers& operator=(const TFrameWorkers&) = delete;
 
-  // The next frame in file order (0, 1, ...). Until it is ready, the taker
-  // decodes the next frames itself rather than wait: one thread per core
-  // then does all the work, and none is left idle or crowds the others.
+  // The next frame in file order (0, 1, ...): decoded by the taker itself
+  // when no worker has taken it up, else waited for.
   TDecodedFrame Take();
 
  private:
@@ -93,7 +102,7 @@ class TFrameWorkers {
   std::vector<TFrameJob> FJobs;
   std::shared_ptr<TBlockHeap> FHeap;
   const std::int64_t FQueueBytes;
-  const std::int64_t FScratchBytes;  // of decodes under way: one decode's limit, shared
+  const std::int64_t FScratchBytes;  // of decodes under way: LoadScratchBytes
 
   std::mutex FLock;
   std::condition_variable_any FChanged;

@@ -32,8 +32,13 @@ void TStageView::SetSpin(std::shared_ptr<TOpenSpin> spin) {
   FLoader.reset();
   FSpin = std::move(spin);
   FNatural.clear();
-  FHeld = QImage();
+  // The last store's frame, which the picture shares, is let go.
+  TMemoryStream nothing;
+  FHeldPicture.Bitmap().LoadFromStream(nothing);
   FHeldIndex = -1;
+  FHeldWidth = 0;
+  FHeld = QImage();
+  FHeldImageIndex = -1;
   if (const std::shared_ptr<const TFrameSource> source = FSpin ? FSpin->Source : nullptr) {
     // Each frame's natural size, from its header, as the plan reads it.
     TFrameShapeReader shapes(*source, {0, 0});
@@ -139,17 +144,27 @@ void TStageView::Changed() {
   if (OnChange) OnChange(this);
 }
 
-const QImage& TStageView::HeldImage() {
-  // While the spin loads, a frame not held yet shows as the nearest one held.
+const TBitmap* TStageView::HeldFrame() {
   const int wanted = FrameIndex();
   const int index = wanted >= 0 && !FSpin->Store->Holds(wanted) ? FSpin->Store->NearestHeld(wanted) : wanted;
   if (index != FHeldIndex) {
     FSpin->Store->SetCurrent(index);
-    FSpin->Store->CopyCurrentTo(FPicture);
+    FSpin->Store->CopyCurrentTo(FHeldPicture);
     FSpin->Store->SetCurrent(wanted);
-    const TBitmap& held = FPicture.Bitmap();
-    FHeld = held.Empty() ? QImage() : BitmapToQImage(held);
     FHeldIndex = index;
+    FHeldWidth = FHeldPicture.Bitmap().Empty() ? 0 : FHeldPicture.Width();
+  }
+  return FHeldWidth > 0 ? &FHeldPicture.Bitmap() : nullptr;
+}
+
+const QImage& TStageView::HeldImage() {
+  const TBitmap* held = HeldFrame();
+  if (FHeldImageIndex != FHeldIndex) {
+    if (held)
+      BitmapToQImage(*held, TRect{0, 0, held->Width(), held->Height()}, FHeld);
+    else
+      FHeld = QImage();
+    FHeldImageIndex = FHeldIndex;
   }
   return FHeld;
 }
@@ -158,12 +173,12 @@ std::optional<TRegionKey> TStageView::WantedRegion() const {
   const int index = FrameIndex();
   if (index < 0 || !FLoader || std::size_t(index) >= FNatural.size()) return std::nullopt;
   const TFrameSize natural = FNatural[std::size_t(index)];
-  if (natural.Width == 0 || FHeld.isNull()) return std::nullopt;
+  if (natural.Width == 0 || FHeldWidth == 0) return std::nullopt;
   // Sharp enough as held: the held frame has a pixel for each screen pixel,
   // or as many as any decode would give.
-  if (FZoom.Zoom() * natural.Width <= FHeld.width() * 1.001) return std::nullopt;
+  if (FZoom.Zoom() * natural.Width <= FHeldWidth * 1.001) return std::nullopt;
   const int eighths = RegionScaleEighths(FZoom.Zoom());
-  if ((std::int64_t(natural.Width) * eighths + 7) / 8 <= FHeld.width()) return std::nullopt;
+  if ((std::int64_t(natural.Width) * eighths + 7) / 8 <= FHeldWidth) return std::nullopt;
   const double scale = eighths / 8.0;
   const TFrameRect visible = FZoom.Visible();
   const int left = int(std::floor(visible.Left * scale / kRegionGrid)) * kRegionGrid;
@@ -183,10 +198,11 @@ bool TStageView::ShowsSharp() {
 }
 
 void TStageView::Paint(QPainter& painter, const TRect& clip) {
-  painter.fillRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), ColorOf(FBackdrop));
-  if (!HasSpin()) return;
-  const QImage& held = HeldImage();
-  if (held.isNull()) return;
+  const QRect clipped(clip.Left, clip.Top, clip.Width(), clip.Height());
+  if (!HasSpin() || !HeldFrame()) {
+    painter.fillRect(clipped, ColorOf(FBackdrop));
+    return;
+  }
   painter.setRenderHint(QPainter::SmoothPixmapTransform, !FZoom.SquarePixels());
   // The sharp region wanted, when it is decoded, and where it goes.
   const std::optional<TRegionKey> key = WantedRegion();
@@ -200,7 +216,11 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
     regionAt = QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y);
   }
   // The held frame, scaled, under the region and wherever it does not reach.
-  if (!region || !regionAt.contains(QRectF(clip.Left, clip.Top, clip.Width(), clip.Height()))) {
+  // A region over the whole clip paints every pixel of it: no backdrop, and
+  // no held frame to convert.
+  if (!region || !regionAt.contains(QRectF(clipped))) {
+    painter.fillRect(clipped, ColorOf(FBackdrop));
+    const QImage& held = HeldImage();
     const TViewPoint topLeft = FZoom.ToView({0, 0});
     const int index = FrameIndex();
     const TFrameSize natural = std::size_t(index) < FNatural.size() && FNatural[std::size_t(index)].Width > 0

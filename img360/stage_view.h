@@ -93,8 +93,12 @@ class TStageView : public TControl {
  private:
   void Changed();
   void FrameSizeChanged();
-  // The held frame as an image, made once per frame shown: the frame wanted,
-  // or while a load has not stored it yet the nearest one stored.
+  // The held frame shown: the frame wanted, or while a load has not stored it
+  // yet the nearest one stored; null when there is none. It shares the
+  // store's pixels, so taking it on every turn copies nothing.
+  const TBitmap* HeldFrame();
+  // The held frame as an image, converted once per frame shown, and only when
+  // it is painted: a sharp region that covers the view needs none.
   const QImage& HeldImage();
 
   std::shared_ptr<TOpenSpin> FSpin;
@@ -104,8 +108,11 @@ class TStageView : public TControl {
   TZoomView FZoom{{0, 0}, {0, 0}};
   TColor FBackdrop = 0;
   int FTurnDirection = 1;
-  QImage FHeld;
-  int FHeldIndex = -1;
+  TPicture FHeldPicture;  // the frame HeldFrame gives, in place
+  int FHeldIndex = -1;    // of FHeldPicture
+  int FHeldWidth = 0;     // of FHeldPicture; 0 when none is held
+  QImage FHeld;           // FHeldPicture converted, for FHeldImageIndex
+  int FHeldImageIndex = -1;
   std::shared_ptr<const TBitmap> FRegionShown;  // the sharp region drawn last, as FRegionImage
   QImage FRegionImage;
   TPicture FPicture;

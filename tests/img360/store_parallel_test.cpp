@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "img360/bitmap360.h"
 #include "img360/frame_source.h"
+#include "img360/frame_workers.h"
 #include "img360/load_error.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
@@ -240,5 +242,33 @@ TEST(StoreParallelLoad, ThreadsAreOnePerCoreByDefaultAndAtLeastOne) {
   store.SetLoadThreads(3);
   EXPECT_EQ(store.LoadThreads(), 3);
 }
+
+// The work space of the decodes under way grows with the threads, so that a
+// machine with many cores decodes as many large frames at once, but never
+// past the load's budget, and never below what the frame waited for needs.
+struct ScratchCase {
+  int Threads;
+  std::int64_t DecodeBytes, Budget, Expected;
+};
+class LoadScratch : public ::testing::TestWithParam<ScratchCase> {};
+
+constexpr std::int64_t kMiB = std::int64_t(1) << 20;
+constexpr std::int64_t kNoBudget = std::numeric_limits<std::int64_t>::max();
+
+TEST_P(LoadScratch, OneDecodesLimitPerThreadWithinTheBudget) {
+  const ScratchCase& c = GetParam();
+  EXPECT_EQ(LoadScratchBytes(c.Threads, c.DecodeBytes, c.Budget), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, LoadScratch,
+                         ::testing::Values(ScratchCase{1, 512 * kMiB, 2048 * kMiB, 512 * kMiB},
+                                           ScratchCase{3, 512 * kMiB, 2048 * kMiB, 1536 * kMiB},
+                                           // 32 threads: held to the budget's 4 decodes.
+                                           ScratchCase{32, 512 * kMiB, 2048 * kMiB, 2048 * kMiB},
+                                           // A budget below one decode's limit still lets one run.
+                                           ScratchCase{8, 512 * kMiB, 100 * kMiB, 512 * kMiB},
+                                           // No budget and the largest limit: no overflow.
+                                           ScratchCase{64, kNoBudget / 2, kNoBudget, kNoBudget / 2 * 2}),
+                         [](const auto& info) { return "Threads" + std::to_string(info.param.Threads); });
 
 }  // namespace
