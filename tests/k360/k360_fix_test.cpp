@@ -61,21 +61,34 @@ struct TRowReport {
   int CropWidth = 0, CropHeight = 0, CropLeft = 0, CropTop = 0;
 };
 
-TRowReport ReportOf(const std::string& paths) {
+// One line per row, row 0 first.
+std::vector<TRowReport> RowReportsOf(const std::string& paths) {
   TRun run = K360("fix --report " + paths);
   EXPECT_EQ(run.Status, 0) << run.Err;
-  std::smatch found;
-  const std::regex line(R"(row 0: wobble ([0-9.]+) px, phase ([0-9]+) deg \(frame \d+ furthest right\); )"
+  std::vector<TRowReport> rows;
+  const std::regex line(R"(row (\d+): wobble ([0-9.]+) px, phase ([0-9]+) deg \(frame \d+ furthest right\); )"
                         R"(crop (\d+)x(\d+) at (\d+),(\d+) of \d+x\d+\n)");
-  if (!std::regex_match(run.Out, found, line)) {
-    ADD_FAILURE() << run.Out;
+  std::string rest = run.Out;
+  for (std::smatch found; std::regex_search(rest, found, line, std::regex_constants::match_continuous);
+       rest = found.suffix()) {
+    EXPECT_EQ(std::stoi(found[1]), int(rows.size())) << run.Out;
+    rows.push_back({{std::stod(found[2]), std::stod(found[3])},
+                    std::stoi(found[4]),
+                    std::stoi(found[5]),
+                    std::stoi(found[6]),
+                    std::stoi(found[7])});
+  }
+  EXPECT_EQ(rest, "") << run.Out;
+  return rows;
+}
+
+TRowReport ReportOf(const std::string& paths) {
+  std::vector<TRowReport> rows = RowReportsOf(paths);
+  if (rows.size() != 1) {
+    ADD_FAILURE() << "not one row: " << paths;
     return {};
   }
-  return {{std::stod(found[1]), std::stod(found[2])},
-          std::stoi(found[3]),
-          std::stoi(found[4]),
-          std::stoi(found[5]),
-          std::stoi(found[6])};
+  return rows.front();
 }
 
 // ImageMagick's box of what differs from the frame's corner colour:
@@ -127,6 +140,31 @@ INSTANTIATE_TEST_SUITE_P(Bike, Swing, testing::Values(TSwing{6, 100}, TSwing{3.5
                            return "Of" + std::to_string(int(info.param.Amplitude)) + "pxAt" +
                                   std::to_string(int(info.param.PhaseDegrees));
                          });
+
+// Each row is followed on its own, and the rows, the start row and the
+// direction are written as they came.
+TEST(K360Fix, CentresEachRowOnItsOwnAndKeepsTheLayout) {
+  TempDir dir;
+  const TSwing applied{6, 100};
+  const fs::path moved = MadeSpin(dir, "moved", kBikeFrames, [&](int i) { return Moved(applied, i); });
+  const std::string bike = Q(BikeFrameFile(1).parent_path());
+  ASSERT_EQ(
+      K360("pack --rows 2 --start-row 1 --reverse -o " + Q(dir / "rows.360") + " " + Q(moved) + " " + bike).Status, 0);
+  const TRowReport own = ReportOf(bike);
+  const std::vector<TRowReport> rows = RowReportsOf(Q(dir / "rows.360"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NEAR(rows[0].Swing.Cos() - own.Swing.Cos(), applied.Cos(), 1.0);
+  EXPECT_NEAR(rows[0].Swing.Sin() - own.Swing.Sin(), applied.Sin(), 1.0);
+  EXPECT_NEAR(rows[1].Swing.Cos(), own.Swing.Cos(), 0.1);
+  EXPECT_NEAR(rows[1].Swing.Sin(), own.Swing.Sin(), 0.1);
+
+  ASSERT_EQ(K360("fix --centre -o " + Q(dir / "centred.360") + " " + Q(dir / "rows.360")).Status, 0);
+  for (const TRowReport& row : RowReportsOf(Q(dir / "centred.360"))) EXPECT_LT(row.Swing.Amplitude, 1.0);
+  TRun info = K360("info " + Q(dir / "centred.360"));
+  EXPECT_NE(info.Out.find("layout: 2 rows of 34 frames (row 0 the lowest), start row 1\ndirection: reversed\n"),
+            std::string::npos)
+      << info.Out;
+}
 
 // A spin already centred needs nothing: centring it again changes no pixel
 // by more than the one level a second encoding may.
