@@ -63,12 +63,13 @@ void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& 
   frames.ForEachFrame(all, [&](std::size_t frame, const TBitmap& pixels) {
     const TFrameFix& fix = fixes[frame];
     TBGRRows rowsOf(pixels);
-    TBitmap fixed;
-    ShiftAndCut(rowsOf, fix.Shift, fix.Cut, fix.Fill, fixed);
+    TShiftedRows fixed(rowsOf, fix.Shift, fix.Cut, fix.Fill);
     TMemoryStream datastream;
     TJPEGStreamCompressor compressor(nullptr);
     compressor.SetQuality(request.Quality);
-    compressor.CompressBitmapToStream(fixed, datastream);
+    // Each row is made as it is encoded: no second picture of the frame.
+    compressor.CompressPixelRowsToStream(
+        fixed.Width(), fixed.Height(), [&fixed](int y) { return fixed.Row(y); }, datastream);
     std::lock_guard hold(lock);
     waiting.emplace(frame, std::vector<std::uint8_t>(datastream.Memory(), datastream.Memory() + datastream.Size()));
     for (auto next = waiting.find(written); next != waiting.end(); next = waiting.find(written)) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "img360/frame_decoder.h"
+#include "platform/core/bmp_file.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/core/usable_cpus.h"
@@ -49,11 +50,18 @@ void TSpinFrames::ForEachFrame(const std::vector<std::size_t>& frames, const TFr
       const std::size_t at = next++;
       if (at >= frames.size()) return;
       try {
-        TMemoryStream image;
-        decoder.DecodeFrame(FSource->Read(frames[at], datastream), image);
-        image.SetPosition(0);
+        auto image = std::make_shared<TMemoryStream>();
+        decoder.DecodeFrame(FSource->Read(frames[at], datastream), *image);
+        // The decoder's rows read where they lie, not copied.
+        image->SetPosition(0);
+        const std::optional<TBMPLayout> layout = ReadBMPLayout(*image);
         TBitmap pixels;
-        pixels.LoadFromStream(image);
+        if (layout) {
+          pixels.LoadInPlace(*layout, image->Memory(), image);
+        } else {
+          image->SetPosition(0);
+          pixels.LoadFromStream(*image);
+        }
         work(frames[at], pixels);
       } catch (...) {
         // The earliest frame's failure is said, whichever thread met it first.
