@@ -18,6 +18,7 @@ struct TFrameFix {
   double Shift = 0;
   TPixelBox Cut;
   TChannels Fill{};
+  TChannels Gain{1, 1, 1};
 };
 
 std::vector<TFrameFix> FixesOf(const std::vector<TRowFindings>& rows, const TFixRequest& request, std::size_t count) {
@@ -31,6 +32,7 @@ std::vector<TFrameFix> FixesOf(const std::vector<TRowFindings>& rows, const TFix
       if (look.Background) fix.Fill = look.Background->Colour;
       if (centre) fix.Shift = row.Wobble->Shifts[i];
       if (request.Crop && row.Crop) fix.Cut = *row.Crop;
+      if (request.Level && !row.Gains.empty()) fix.Gain = row.Gains[i];
     }
   }
   return fixes;
@@ -44,6 +46,7 @@ std::vector<std::string> Refusals(const std::vector<TRowFindings>& rows, const T
     const std::string name = "row " + std::to_string(row.Row) + ": ";
     if (request.Centre && !row.Wobble) lines.push_back(name + "not centred: " + row.WobbleProblem);
     if (request.Crop && !row.Crop) lines.push_back(name + "not cropped: " + row.CropProblem);
+    if (request.Level && row.Gains.empty()) lines.push_back(name + "not levelled: " + row.LevelProblem);
   }
   return lines;
 }
@@ -63,7 +66,7 @@ void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& 
   frames.ForEachFrame(all, [&](std::size_t frame, const TBitmap& pixels) {
     const TFrameFix& fix = fixes[frame];
     TBGRRows rowsOf(pixels);
-    TShiftedRows fixed(rowsOf, fix.Shift, fix.Cut, fix.Fill);
+    TShiftedRows fixed(rowsOf, fix.Shift, fix.Cut, fix.Fill, fix.Gain);
     TMemoryStream datastream;
     TJPEGStreamCompressor compressor(nullptr);
     compressor.SetQuality(request.Quality);

@@ -13,6 +13,7 @@
 struct TFixRequest {
   bool Centre = false;
   bool Crop = false;
+  bool Level = false;
   int Quality = 92;
 };
 

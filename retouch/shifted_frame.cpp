@@ -1,12 +1,15 @@
 #include "retouch/shifted_frame.h"
 
+#include <algorithm>
 #include <cmath>
 
-TShiftedRows::TShiftedRows(TBGRRows& frame, double shift, const TPixelBox& cut, const TChannels& fill)
+TShiftedRows::TShiftedRows(TBGRRows& frame, double shift, const TPixelBox& cut, const TChannels& fill,
+                           const TChannels& gain)
     : FFrame(frame),
       FCut(cut),
       FWhole(int(std::floor(shift))),
       FPart(shift - std::floor(shift)),
+      FGain(gain),
       FRow(std::size_t(cut.Right - cut.Left) * 3) {
   for (std::size_t c = 0; c < 3; ++c) FFill[c] = std::uint8_t(std::lround(fill[c]));
 }
@@ -19,8 +22,8 @@ const std::uint8_t* TShiftedRows::Row(int y) {
   for (int x = 0; x < width; ++x) {
     const int from = FCut.Left + x - FWhole;  // weighted 1 - FPart
     for (std::size_t c = 0; c < 3; ++c) {
-      const double value = (1 - FPart) * at(from, c) + FPart * at(from - 1, c);
-      FRow[3 * std::size_t(x) + c] = std::uint8_t(std::lround(value));
+      const double value = FGain[c] * ((1 - FPart) * at(from, c) + FPart * at(from - 1, c));
+      FRow[3 * std::size_t(x) + c] = std::uint8_t(std::lround(std::clamp(value, 0.0, 255.0)));
     }
   }
   return FRow.data();

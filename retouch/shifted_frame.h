@@ -14,8 +14,10 @@ class TShiftedRows {
  public:
   // The cut's pixels of the frame moved `shift` pixels to the right (linear
   // between the two nearest pixels), 24-bit blue-green-red. The cut lies
-  // within the frame; the frame's rows outlive these.
-  TShiftedRows(TBGRRows& frame, double shift, const TPixelBox& cut, const TChannels& fill);
+  // within the frame; the frame's rows outlive these. Each channel is then
+  // multiplied by its gain, the fill too.
+  TShiftedRows(TBGRRows& frame, double shift, const TPixelBox& cut, const TChannels& fill,
+               const TChannels& gain = {1, 1, 1});
 
   int Width() const { return FCut.Right - FCut.Left; }
   int Height() const { return FCut.Bottom - FCut.Top; }
@@ -28,5 +30,6 @@ class TShiftedRows {
   int FWhole;    // output pixel x reads the frame's pixel x - FWhole ...
   double FPart;  // ... and this part of the one to its left
   std::uint8_t FFill[3];
+  TChannels FGain;
   std::vector<std::uint8_t> FRow;
 };

@@ -57,6 +57,8 @@ TSilhouette FindSilhouette(TBGRRows& rows, const TBackground& background) {
   std::vector<double> columns(std::size_t(width), 0.0);
   TChannels backgroundSum{};
   double backgroundCount = 0;
+  TChannels objectSum{};
+  double objectCount = 0;
   TBoxOfMarks marks(width);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = rows.Row(y);
@@ -72,6 +74,10 @@ TSilhouette FindSilhouette(TBGRRows& rows, const TBackground& background) {
       // Between plainly background and plainly object: the soft edge, in part.
       columns[std::size_t(x)] += std::min(1.0, (distance - plain) / (object - plain));
       marked[x] = distance > object;
+      if (marked[x]) {
+        for (std::size_t c = 0; c < 3; ++c) objectSum[c] += pixel[c];
+        objectCount += 1;
+      }
     }
     if (y > 0) marks.Judge(y - 1);
   }
@@ -83,6 +89,9 @@ TSilhouette FindSilhouette(TBGRRows& rows, const TBackground& background) {
   for (double mass : columns) silhouette.Area += mass;
   if (backgroundCount > 0)
     for (std::size_t c = 0; c < 3; ++c) silhouette.BackgroundLevel[c] = backgroundSum[c] / backgroundCount;
+  silhouette.BackgroundArea = backgroundCount;
+  if (objectCount > 0)
+    for (std::size_t c = 0; c < 3; ++c) silhouette.ObjectLevel[c] = objectSum[c] / objectCount;
   if (silhouette.Area <= 0) return silhouette;
   // Each end where the area counted from that side passes the trim, the
   // column it passes in taken in proportion.

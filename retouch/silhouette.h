@@ -1,7 +1,7 @@
 // The object in one frame, told from its background pixel by pixel: where its
 // outline reaches across the frame (to a part of a pixel, for following its
 // place over the turn), the box of all of it (for the crop), and the level of
-// the background around it (for evening the exposure).
+// the background around it and of the object (for evening the exposure).
 #pragma once
 
 #include "retouch/background.h"
@@ -28,8 +28,11 @@ struct TSilhouette {
   TPixelBox Box;
   // Object pixels; those at its soft edge count in part.
   double Area = 0;
-  // The mean colour of the pixels that are plainly background.
+  // The mean colour of the pixels that are plainly background, and how many.
   TChannels BackgroundLevel{};
+  double BackgroundArea = 0;
+  // The mean colour of the pixels that are plainly the object's.
+  TChannels ObjectLevel{};
 
   double Middle() const { return (Left + Right) / 2; }
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "retouch/bgr_rows.h"
+#include "retouch/level_gains.h"
 #include "retouch/row_crop.h"
 
 namespace {
@@ -43,15 +44,18 @@ std::string RowProblem(const TRowFindings& row) {
 
 void Conclude(TRowFindings& row, bool centred, double marginPercent) {
   if (std::string problem = RowProblem(row); !problem.empty()) {
-    row.WobbleProblem = row.CropProblem = problem;
+    row.WobbleProblem = row.CropProblem = row.LevelProblem = problem;
     return;
   }
   std::vector<double> places;
   std::vector<TPixelBox> boxes;
+  std::vector<TSilhouette> silhouettes;
   for (const TFrameFindings& look : row.Looks) {
     places.push_back(look.Silhouette.Middle());
     boxes.push_back(look.Silhouette.Box);
+    silhouettes.push_back(look.Silhouette);
   }
+  row.Gains = LevelGains(silhouettes);
   if (places.size() < 3)
     row.WobbleProblem = "a row of " + std::to_string(places.size()) + " frame" + (places.size() == 1 ? "" : "s") +
                         " has no turn to follow";

@@ -110,6 +110,13 @@ std::vector<fs::path> Unpacked(const TempDir& dir, const fs::path& container) {
   return frames;
 }
 
+// The mean absolute difference of two pictures, in levels of 255.
+double MeanError(const fs::path& a, const fs::path& b) {
+  std::string out;
+  RunCommand("compare -metric MAE " + Q(a) + " " + Q(b) + " null: 2>&1", &out);
+  return std::stod(out.substr(out.find('(') + 1)) * 255;
+}
+
 void PrintTo(const TSwing& s, std::ostream* os) { *os << s.Amplitude << " px at " << s.PhaseDegrees; }
 
 class Swing : public testing::TestWithParam<TSwing> {};
@@ -176,11 +183,24 @@ TEST(K360Fix, LeavesASpinThatNeedsNothingWithinALevelOfItself) {
   const std::vector<fs::path> once = Unpacked(dir, dir / "once.360"), twice = Unpacked(dir, dir / "twice.360");
   ASSERT_EQ(twice.size(), once.size());
   for (std::size_t i = 0; i < once.size(); ++i) {
-    std::string out;
-    // The mean absolute error, in levels of 255.
-    RunCommand("compare -metric MAE " + Q(once[i]) + " " + Q(twice[i]) + " null: 2>&1", &out);
-    EXPECT_LE(std::stod(out.substr(out.find('(') + 1)) * 255, 1.0) << once[i] << ": " << out;
+    EXPECT_LE(MeanError(once[i], twice[i]), 1.0) << once[i];
   }
+}
+
+// Every third frame shot darker, and bluer in part: each comes back to the
+// levels of the others.
+TEST(K360Fix, LevelsEachFrameToTheRowsMedianFrame) {
+  TempDir dir;
+  const fs::path spin = MadeSpin(dir, "uneven", kBikeFrames, [](int i) {
+    return i % 3 == 2 ? std::string("-channel R -evaluate multiply 0.9 -channel B -evaluate multiply 0.95 +channel")
+                      : std::string();
+  });
+  ASSERT_GT(MeanError(spin / BikeFrameFile(3).filename(), BikeFrameFile(3)), 5.0);
+  TRun run = K360("fix --level -o " + Q(dir / "level.360") + " " + Q(spin));
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<fs::path> frames = Unpacked(dir, dir / "level.360");
+  ASSERT_EQ(frames.size(), std::size_t(kBikeFrames));
+  for (int i = 0; i < kBikeFrames; ++i) EXPECT_LE(MeanError(frames[std::size_t(i)], BikeFrameFile(i + 1)), 1.5) << i;
 }
 
 // The bike on a wider white ground, so that a crop has room to cut.
@@ -243,7 +263,7 @@ struct RefusalCase {
   const char* name;
   int frames;
   std::function<std::string(int)> operations;
-  const char* refusals;  // what fix --centre --crop says on standard error
+  const char* refusals;  // what fix --centre --crop --level says on standard error
   const char* report;    // the --report line
 };
 
@@ -254,7 +274,7 @@ class Refused : public testing::TestWithParam<RefusalCase> {};
 TEST_P(Refused, InOneLineACorrectionThatCannotBeMadeAndWritesTheRest) {
   TempDir dir;
   const fs::path spin = MadeSpin(dir, "spin", GetParam().frames, GetParam().operations);
-  TRun run = K360("fix --centre --crop -o " + Q(dir / "out.360") + " " + Q(spin));
+  TRun run = K360("fix --centre --crop --level -o " + Q(dir / "out.360") + " " + Q(spin));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, GetParam().refusals);
   EXPECT_EQ(Unpacked(dir, dir / "out.360").size(), std::size_t(GetParam().frames));
@@ -274,22 +294,26 @@ INSTANTIATE_TEST_SUITE_P(
             "row 0: no wobble found: a row of 1 frame has no turn to follow; crop 478x298 at 75,47 of 600x407\n"},
         RefusalCase{"FramesOfDifferentSizes", 4, [](int i) { return i == 2 ? std::string("-resize 400x") : ""; },
                     "k360: row 0: not centred: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"
-                    "k360: row 0: not cropped: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n",
+                    "k360: row 0: not cropped: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"
+                    "k360: row 0: not levelled: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n",
                     "row 0: no wobble found: frames of different sizes (frame 2 is 400x273, frame 0 480x327); "
                     "no crop found: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"},
         RefusalCase{"DarkBackground", 4, [](int) { return "-negate"; },
                     "k360: row 0: not centred: frame 0: the background is too dark to tell the object from\n"
-                    "k360: row 0: not cropped: frame 0: the background is too dark to tell the object from\n",
+                    "k360: row 0: not cropped: frame 0: the background is too dark to tell the object from\n"
+                    "k360: row 0: not levelled: frame 0: the background is too dark to tell the object from\n",
                     "row 0: no wobble found: frame 0: the background is too dark to tell the object from; "
                     "no crop found: frame 0: the background is too dark to tell the object from\n"},
         RefusalCase{"NoisyBackground", 4, [](int) { return "-attenuate 2 +noise Gaussian"; },
                     "k360: row 0: not centred: frame 0: no background: the frame's border is not of one colour\n"
-                    "k360: row 0: not cropped: frame 0: no background: the frame's border is not of one colour\n",
+                    "k360: row 0: not cropped: frame 0: no background: the frame's border is not of one colour\n"
+                    "k360: row 0: not levelled: frame 0: no background: the frame's border is not of one colour\n",
                     "row 0: no wobble found: frame 0: no background: the frame's border is not of one colour; "
                     "no crop found: frame 0: no background: the frame's border is not of one colour\n"},
         RefusalCase{"ObjectFillingTheFrame", 4, [](int) { return "-crop 200x150+140+90 +repage"; },
                     "k360: row 0: not centred: frame 0: no background: the frame's border is not of one colour\n"
-                    "k360: row 0: not cropped: frame 0: no background: the frame's border is not of one colour\n",
+                    "k360: row 0: not cropped: frame 0: no background: the frame's border is not of one colour\n"
+                    "k360: row 0: not levelled: frame 0: no background: the frame's border is not of one colour\n",
                     "row 0: no wobble found: frame 0: no background: the frame's border is not of one colour; "
                     "no crop found: frame 0: no background: the frame's border is not of one colour\n"}),
     [](const auto& info) { return std::string(info.param.name); });
