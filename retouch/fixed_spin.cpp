@@ -33,6 +33,9 @@ std::vector<TFrameFix> FixesOf(const std::vector<TRowFindings>& rows, const TFix
       if (centre) fix.Shift = row.Wobble->Shifts[i];
       if (request.Crop && row.Crop) fix.Cut = *row.Crop;
       if (request.Level && !row.Gains.empty()) fix.Gain = row.Gains[i];
+      // Levelled first to the median frame, whose background is then made neutral.
+      if (request.White && row.White)
+        for (std::size_t c = 0; c < 3; ++c) fix.Gain[c] *= (*row.White)[c];
     }
   }
   return fixes;
@@ -47,6 +50,7 @@ std::vector<std::string> Refusals(const std::vector<TRowFindings>& rows, const T
     if (request.Centre && !row.Wobble) lines.push_back(name + "not centred: " + row.WobbleProblem);
     if (request.Crop && !row.Crop) lines.push_back(name + "not cropped: " + row.CropProblem);
     if (request.Level && row.Gains.empty()) lines.push_back(name + "not levelled: " + row.LevelProblem);
+    if (request.White && !row.White) lines.push_back(name + "not made white: " + row.LevelProblem);
   }
   return lines;
 }

@@ -14,6 +14,7 @@ struct TFixRequest {
   bool Centre = false;
   bool Crop = false;
   bool Level = false;
+  bool White = false;
   int Quality = 92;
 };
 

@@ -12,3 +12,8 @@
 // object levels closest, in least squares weighed by their pixels, to those
 // of the frame whose background is of the median brightness.
 std::vector<TChannels> LevelGains(const std::vector<TSilhouette>& frames);
+
+// The gains (blue, green, red) that make the background of that median frame
+// neutral: each channel brought to its brightest, so that a background shot
+// white under a tinted light is white again.
+TChannels NeutralGains(const std::vector<TSilhouette>& frames);

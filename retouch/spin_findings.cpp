@@ -56,6 +56,7 @@ void Conclude(TRowFindings& row, bool centred, double marginPercent) {
     silhouettes.push_back(look.Silhouette);
   }
   row.Gains = LevelGains(silhouettes);
+  row.White = NeutralGains(silhouettes);
   if (places.size() < 3)
     row.WobbleProblem = "a row of " + std::to_string(places.size()) + " frame" + (places.size() == 1 ? "" : "s") +
                         " has no turn to follow";

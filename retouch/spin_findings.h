@@ -28,9 +28,10 @@ struct TRowFindings {
   std::string WobbleProblem;
   std::optional<TPixelBox> Crop;  // none: CropProblem says why
   std::string CropProblem;
-  std::vector<TChannels> Gains;  // per frame; empty: LevelProblem says why
-  std::string LevelProblem;
-  int Width = 0;  // of frame 0 of the row
+  std::vector<TChannels> Gains;    // per frame; empty: LevelProblem says why
+  std::string LevelProblem;        // and of White
+  std::optional<TChannels> White;  // the row's gains that make its background neutral
+  int Width = 0;                   // of frame 0 of the row
   int Height = 0;
 };
 

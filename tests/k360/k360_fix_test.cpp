@@ -187,21 +187,41 @@ TEST(K360Fix, LeavesASpinThatNeedsNothingWithinALevelOfItself) {
   }
 }
 
-// Every third frame shot darker, and bluer in part: each comes back to the
-// levels of the others.
-TEST(K360Fix, LevelsEachFrameToTheRowsMedianFrame) {
+struct ExposureCase {
+  const char* name;
+  std::function<std::string(int)> operations;  // what ImageMagick does to frame i of the bike
+  const char* options;
+};
+
+void PrintTo(const ExposureCase& c, std::ostream* os) { *os << c.name; }
+
+class Exposure : public testing::TestWithParam<ExposureCase> {};
+
+// Frames shot under changing or tinted light come back to the bike's own
+// levels: the ones it was photographed with, its background white.
+TEST_P(Exposure, IsBroughtBackToTheFramesAsShot) {
   TempDir dir;
-  const fs::path spin = MadeSpin(dir, "uneven", kBikeFrames, [](int i) {
-    return i % 3 == 2 ? std::string("-channel R -evaluate multiply 0.9 -channel B -evaluate multiply 0.95 +channel")
-                      : std::string();
-  });
+  const fs::path spin = MadeSpin(dir, "uneven", kBikeFrames, GetParam().operations);
   ASSERT_GT(MeanError(spin / BikeFrameFile(3).filename(), BikeFrameFile(3)), 5.0);
-  TRun run = K360("fix --level -o " + Q(dir / "level.360") + " " + Q(spin));
+  TRun run = K360(std::string("fix ") + GetParam().options + " -o " + Q(dir / "even.360") + " " + Q(spin));
   ASSERT_EQ(run.Status, 0) << run.Err;
-  const std::vector<fs::path> frames = Unpacked(dir, dir / "level.360");
+  EXPECT_EQ(run.Err, "");
+  const std::vector<fs::path> frames = Unpacked(dir, dir / "even.360");
   ASSERT_EQ(frames.size(), std::size_t(kBikeFrames));
   for (int i = 0; i < kBikeFrames; ++i) EXPECT_LE(MeanError(frames[std::size_t(i)], BikeFrameFile(i + 1)), 1.5) << i;
 }
+
+const std::string kDarkerAndBluer = "-channel R -evaluate multiply 0.9 -channel B -evaluate multiply 0.95 +channel";
+const std::string kYellower = "-channel B -evaluate multiply 0.9 +channel";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bike, Exposure,
+    testing::Values(ExposureCase{"EveryThirdFrameDarker", [](int i) { return i % 3 == 2 ? kDarkerAndBluer : ""; },
+                                 "--level"},
+                    ExposureCase{"ShotUnderAYellowLight", [](int) { return kYellower; }, "--white"},
+                    ExposureCase{"Both", [](int i) { return (i % 3 == 2 ? kDarkerAndBluer + " " : "") + kYellower; },
+                                 "--level --white"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The bike on a wider white ground, so that a crop has room to cut.
 std::string OnWiderGround() { return "-bordercolor white -border 60x40"; }
@@ -263,7 +283,7 @@ struct RefusalCase {
   const char* name;
   int frames;
   std::function<std::string(int)> operations;
-  const char* refusals;  // what fix --centre --crop --level says on standard error
+  const char* refusals;  // what fix --centre --crop --level --white says on standard error
   const char* report;    // the --report line
 };
 
@@ -274,7 +294,7 @@ class Refused : public testing::TestWithParam<RefusalCase> {};
 TEST_P(Refused, InOneLineACorrectionThatCannotBeMadeAndWritesTheRest) {
   TempDir dir;
   const fs::path spin = MadeSpin(dir, "spin", GetParam().frames, GetParam().operations);
-  TRun run = K360("fix --centre --crop --level -o " + Q(dir / "out.360") + " " + Q(spin));
+  TRun run = K360("fix --centre --crop --level --white -o " + Q(dir / "out.360") + " " + Q(spin));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, GetParam().refusals);
   EXPECT_EQ(Unpacked(dir, dir / "out.360").size(), std::size_t(GetParam().frames));
@@ -295,25 +315,29 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FramesOfDifferentSizes", 4, [](int i) { return i == 2 ? std::string("-resize 400x") : ""; },
                     "k360: row 0: not centred: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"
                     "k360: row 0: not cropped: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"
-                    "k360: row 0: not levelled: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n",
+                    "k360: row 0: not levelled: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"
+                    "k360: row 0: not made white: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n",
                     "row 0: no wobble found: frames of different sizes (frame 2 is 400x273, frame 0 480x327); "
                     "no crop found: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"},
         RefusalCase{"DarkBackground", 4, [](int) { return "-negate"; },
                     "k360: row 0: not centred: frame 0: the background is too dark to tell the object from\n"
                     "k360: row 0: not cropped: frame 0: the background is too dark to tell the object from\n"
-                    "k360: row 0: not levelled: frame 0: the background is too dark to tell the object from\n",
+                    "k360: row 0: not levelled: frame 0: the background is too dark to tell the object from\n"
+                    "k360: row 0: not made white: frame 0: the background is too dark to tell the object from\n",
                     "row 0: no wobble found: frame 0: the background is too dark to tell the object from; "
                     "no crop found: frame 0: the background is too dark to tell the object from\n"},
         RefusalCase{"NoisyBackground", 4, [](int) { return "-attenuate 2 +noise Gaussian"; },
                     "k360: row 0: not centred: frame 0: no background: the frame's border is not of one colour\n"
                     "k360: row 0: not cropped: frame 0: no background: the frame's border is not of one colour\n"
-                    "k360: row 0: not levelled: frame 0: no background: the frame's border is not of one colour\n",
+                    "k360: row 0: not levelled: frame 0: no background: the frame's border is not of one colour\n"
+                    "k360: row 0: not made white: frame 0: no background: the frame's border is not of one colour\n",
                     "row 0: no wobble found: frame 0: no background: the frame's border is not of one colour; "
                     "no crop found: frame 0: no background: the frame's border is not of one colour\n"},
         RefusalCase{"ObjectFillingTheFrame", 4, [](int) { return "-crop 200x150+140+90 +repage"; },
                     "k360: row 0: not centred: frame 0: no background: the frame's border is not of one colour\n"
                     "k360: row 0: not cropped: frame 0: no background: the frame's border is not of one colour\n"
-                    "k360: row 0: not levelled: frame 0: no background: the frame's border is not of one colour\n",
+                    "k360: row 0: not levelled: frame 0: no background: the frame's border is not of one colour\n"
+                    "k360: row 0: not made white: frame 0: no background: the frame's border is not of one colour\n",
                     "row 0: no wobble found: frame 0: no background: the frame's border is not of one colour; "
                     "no crop found: frame 0: no background: the frame's border is not of one colour\n"}),
     [](const auto& info) { return std::string(info.param.name); });

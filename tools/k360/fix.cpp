@@ -51,6 +51,7 @@ TFixOptions ParseFix(const TArgs& arguments) {
       .Flag("--centre", [&options] { options.Request.Centre = true; })
       .Flag("--report", [&options] { options.Report = true; })
       .Flag("--level", [&options] { options.Request.Level = true; })
+      .Flag("--white", [&options] { options.Request.White = true; })
       .Whole("--quality", 1, 100, [&options](int quality) { options.Request.Quality = quality; })
       .Value("--crop", "a margin from 0 to 100 per cent, such as 5%", [&options](const std::string& value) {
         std::string number = value.ends_with('%') ? value.substr(0, value.size() - 1) : value;
@@ -63,8 +64,9 @@ TFixOptions ParseFix(const TArgs& arguments) {
   options.Inputs = parser.Parse(WithCropMargins(arguments));
   if (options.Inputs.empty()) throw EUsage("give one container, a folder or JPEG files: fix -o OUT.360 PATH...");
   if (!options.Report && options.Output.empty()) throw EUsage("give the file to write: fix -o OUT.360 PATH...");
-  if (!options.Report && !options.Request.Centre && !options.Request.Crop && !options.Request.Level)
-    throw EUsage("nothing to fix: give --centre, --crop or --level (or --report)");
+  const TFixRequest& asked = options.Request;
+  if (!options.Report && !asked.Centre && !asked.Crop && !asked.Level && !asked.White)
+    throw EUsage("nothing to fix: give --centre, --crop, --level or --white (or --report)");
   return options;
 }
 

@@ -124,8 +124,8 @@ const TCommand kCommands[] = {
      "On a terminal a line tells the frames done and the time left.\n",
      RunExport},
     {"fix",
-     "usage: k360 fix [--centre] [--crop [MARGIN%]] [--level] [--report]\n"
-     "               [--quality Q] -o OUT.360 PATH...\n"
+     "usage: k360 fix [--centre] [--crop [MARGIN%]] [--level] [--white]\n"
+     "               [--report] [--quality Q] -o OUT.360 PATH...\n"
      "Finds the object in every frame of the spin (a container, a folder or JPEG\n"
      "files, rows included, as the viewer opens them) against the background\n"
      "its frames' borders show, whatever its colour, and writes the spin\n"
@@ -143,6 +143,9 @@ const TCommand kCommands[] = {
      "  --level        evens the exposure: each frame's background and object\n"
      "                 brought to the levels of the row's median frame, with\n"
      "                 one gain per channel\n"
+     "  --white        makes the background neutral (a tinted light taken out):\n"
+     "                 each channel brought to the brightest of the median\n"
+     "                 frame's background, the same gains for the whole row\n"
      "  --report       writes nothing: prints for each row the swing found\n"
      "                 (pixels either side, and where in the turn the object\n"
      "                 stands furthest right) and the crop --crop would take\n"
@@ -172,7 +175,7 @@ const char kToolUsage[] =
     "  export -o OUT PATH...      a video or an animated image (.mp4, .webm,\n"
     "                             .webp, .gif) of the turning spin\n"
     "  fix -o OUT.360 PATH...     the object centred and the frames cropped to it\n"
-    "                             (--centre, --crop, --level, --report)\n"
+    "                             (--centre, --crop, --level, --white, --report)\n"
     "\n"
     "Frames and rows are counted from 0: frame 0 is the first, row 0 the lowest.\n"
     "k360 COMMAND --help tells more; k360 --version gives the version. An\n"
