@@ -84,7 +84,7 @@ int RunFix(const TArgs& arguments) {
     for (const std::string& refusal : Refusals(rows, options.Request))
       std::fprintf(stderr, "k360: %s\n", refusal.c_str());
     WriteFixedSpin(frames, rows, options.Request, options.Output);
-    std::printf("%s: %zu frames\n", options.Output.c_str(), frames.Count());
+    std::printf("%s: %zu frame%s\n", options.Output.c_str(), frames.Count(), frames.Count() == 1 ? "" : "s");
     return 0;
   } catch (const EWriteError& e) {
     return FailWrite(options.Output, e);
