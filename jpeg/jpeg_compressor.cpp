@@ -96,15 +96,42 @@ void TJPEGCompressor::RestoreStandardHuffmanTables() {
 }
 
 void TJPEGCompressor::CompressDIB(const TDIB& dib) {
+  const std::size_t stride = std::size_t(DIBStride(dib.Width, dib.BitsPerPixel));
+  std::vector<JSAMPLE> expanded;
+  Compress(
+      dib.Width, dib.Height,
+      [&] {
+        if (dib.BitsPerPixel != 4 && dib.BitsPerPixel != 8 && dib.BitsPerPixel != 24)
+          throw Exception("Unable to compress at " + std::to_string(dib.BitsPerPixel) + " bit resolution");
+        CheckDIBSizes(dib);
+        if (dib.BitsPerPixel != 24) expanded.resize(std::size_t(dib.Width + 4) * 3);
+      },
+      [&](int y) {
+        // The last row in memory is the image's top row.
+        auto row = const_cast<std::uint8_t*>(dib.Bits.data()) + stride * (std::size_t(dib.Height) - 1 - std::size_t(y));
+        if (expanded.empty()) return static_cast<const std::uint8_t*>(row);
+        ExpandRow(dib, row, expanded.data());
+        return static_cast<const std::uint8_t*>(expanded.data());
+      });
+}
+
+void TJPEGCompressor::CompressPixelRows(int width, int height, const TRowSource& rows) {
+  Compress(
+      width, height,
+      [&] {
+        if (width < 0 || height < 0) throw EInvalidGraphic("Invalid bitmap size");
+      },
+      rows);
+}
+
+void TJPEGCompressor::Compress(int width, int height, const std::function<void()>& check, const TRowSource& rows) {
   ResettingOnFailure([&] {
     ClearStopRequest();
     RestoreStandardHuffmanTables();
-    FCompressInfo.image_width = JDIMENSION(dib.Width);
-    FCompressInfo.image_height = JDIMENSION(dib.Height);
+    FCompressInfo.image_width = JDIMENSION(width);
+    FCompressInfo.image_height = JDIMENSION(height);
     SetJPEGColorSpace(FGrayscaleOutput ? JCS_GRAYSCALE : JCS_YCbCr);
-    if (dib.BitsPerPixel != 4 && dib.BitsPerPixel != 8 && dib.BitsPerPixel != 24)
-      throw Exception("Unable to compress at " + std::to_string(dib.BitsPerPixel) + " bit resolution");
-    CheckDIBSizes(dib);
+    check();
     if (FProgressiveJPEG) {
       LibraryCall([&] { jpeg_simple_progression(&FCompressInfo); });
     } else {
@@ -120,25 +147,16 @@ void TJPEGCompressor::CompressDIB(const TDIB& dib) {
     LibraryCall([&] { jpeg_start_compress(&FCompressInfo, FWriteAllTables); });
     if (!FComment.empty() && FComment.size() <= kMaxMarkerData) WriteMarker(JPEG_COM, FComment);
     if (OnWriteMarkers) OnWriteMarkers(this);
-    CompressRows(dib);
+    WriteRows(rows);
     FinalProgressReport();
     LibraryCall([&] { jpeg_finish_compress(&FCompressInfo); });
   });
 }
 
-void TJPEGCompressor::CompressRows(const TDIB& dib) {
-  const std::size_t stride = std::size_t(DIBStride(dib.Width, dib.BitsPerPixel));
-  std::vector<JSAMPLE> expanded(dib.BitsPerPixel == 24 ? 0 : std::size_t(dib.Width + 4) * 3);
+void TJPEGCompressor::WriteRows(const TRowSource& rows) {
   while (FCompressInfo.next_scanline < FCompressInfo.image_height) {
-    // The last row in memory is the image's top row. The library only reads
-    // the rows it is given.
-    auto row = const_cast<std::uint8_t*>(dib.Bits.data()) +
-               stride * (std::size_t(dib.Height) - 1 - FCompressInfo.next_scanline);
-    JSAMPROW source = row;
-    if (!expanded.empty()) {
-      ExpandRow(dib, row, expanded.data());
-      source = expanded.data();
-    }
+    // The library only reads the rows it is given.
+    JSAMPROW source = const_cast<JSAMPLE*>(rows(int(FCompressInfo.next_scanline)));
     LibraryCall([&] { jpeg_write_scanlines(&FCompressInfo, &source, 1); });
     CheckStopRequest();
   }
@@ -185,6 +203,12 @@ void TJPEGStreamCompressor::CompressBitmapToStream(const TBitmap& bitmap, TStrea
   FStream = &stream;
   auto forget = OnScopeExit([this] { FStream = nullptr; });
   CompressBitmap(bitmap);
+}
+
+void TJPEGStreamCompressor::CompressPixelRowsToStream(int width, int height, const TRowSource& rows, TStream& stream) {
+  FStream = &stream;
+  auto forget = OnScopeExit([this] { FStream = nullptr; });
+  CompressPixelRows(width, height, rows);
 }
 
 void TJPEGStreamCompressor::InitDestination() {

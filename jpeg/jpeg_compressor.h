@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ class TJPEGCompressor : public TJPEGBase {
   // rows or a colour table (2^bits entries) shorter than the header
   // declares, before anything is written.
   void CompressDIB(const TDIB& dib);
+
+  // Row y (0 the top) of a picture of 24-bit blue-green-red pixels, read
+  // before the next row is asked for.
+  using TRowSource = std::function<const std::uint8_t*(int y)>;
+  // Compresses a width x height picture whose rows are asked for one at a
+  // time, top first, so that a picture made as it is written is never held
+  // whole. What the source raises passes on, the datastream left unfinished.
+  void CompressPixelRows(int width, int height, const TRowSource& rows);
 
   // Writes a marker segment at the current point of the datastream: for
   // OnWriteMarkers handlers (data of at most 65533 bytes).
@@ -81,7 +90,10 @@ class TJPEGCompressor : public TJPEGBase {
   jpeg_destination_mgr& Destination() { return FDestination; }
 
  private:
-  void CompressRows(const TDIB& dib);
+  // The compression of a width x height picture: `check` refuses what cannot
+  // be compressed before anything is written; `rows` gives its rows.
+  void Compress(int width, int height, const std::function<void()>& check, const TRowSource& rows);
+  void WriteRows(const TRowSource& rows);
   void RestoreStandardHuffmanTables();
 
   static TJPEGCompressor* From(j_compress_ptr info) {
@@ -120,6 +132,8 @@ class TJPEGStreamCompressor : public TJPEGCompressor {
   // Writes at the stream's position, in blocks of BufferSize bytes; a stream
   // that takes fewer bytes than given fails with "Stream write error".
   void CompressBitmapToStream(const TBitmap& bitmap, TStream& stream);
+  // CompressPixelRows, written at the stream's position as above.
+  void CompressPixelRowsToStream(int width, int height, const TRowSource& rows, TStream& stream);
 
   bool DefaultCompressor() const { return FDefaultCompressor; }
   void SetDefaultCompressor(bool value) { FDefaultCompressor = value; }

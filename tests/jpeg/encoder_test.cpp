@@ -12,6 +12,8 @@
 #include "platform/core/exceptions.h"
 #include "tests/jpeg/jpeg_fixtures.h"
 #include "tests/support/bytes.h"
+#include "tests/support/pnm_image.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -432,3 +434,63 @@ TEST(EncoderProgress, FinalReportIsOneHundred) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture's rows as blue-green-red pixels, handed one at a time.
+TJPEGCompressor::TRowSource RowsOf(const TPNMImage& image, std::vector<std::uint8_t>& row) {
+  return [&image, &row](int y) {
+    row.resize(std::size_t(image.Width) * 3);
+    for (int x = 0; x < image.Width; ++x) {
+      row[3 * std::size_t(x)] = image.Blue(x, y);
+      row[3 * std::size_t(x) + 1] = image.Green(x, y);
+      row[3 * std::size_t(x) + 2] = image.Red(x, y);
+    }
+    return static_cast<const std::uint8_t*>(row.data());
+  };
+}
+
+}  // namespace
+
+// Rows asked for one at a time give the datastream cjpeg writes of the
+// whole picture.
+TEST(EncoderRows, RowByRowSameAsCjpeg) {
+  TempDir dir;
+  const std::filesystem::path ppm = WriteTestPPM(dir, 45, 31);
+  const std::filesystem::path reference = dir / "cjpeg.jpg";
+  Shell("cjpeg -quality 92 " + ShellQuote(ppm.string()) + " > " + ShellQuote(reference.string()));
+  const TPNMImage image = ReadPNM(ppm);
+  std::vector<std::uint8_t> row;
+  TJPEGStreamCompressor compressor(nullptr);
+  compressor.SetQuality(92);
+  TMemoryStream stream;
+  compressor.CompressPixelRowsToStream(image.Width, image.Height, RowsOf(image, row), stream);
+  EXPECT_EQ(TBytes(stream.Memory(), stream.Memory() + stream.Size()), ReadFileBytes(reference));
+}
+
+// What the row source raises passes on, and the compressor is ready for
+// the next picture.
+TEST(EncoderRows, ASourceThatFailsLeavesTheCompressorReady) {
+  TempDir dir;
+  const std::filesystem::path ppm = WriteTestPPM(dir, 45, 31);
+  const TPNMImage image = ReadPNM(ppm);
+  std::vector<std::uint8_t> row;
+  TJPEGStreamCompressor compressor(nullptr);
+  TMemoryStream failed;
+  const TJPEGCompressor::TRowSource rows = RowsOf(image, row);
+  EXPECT_EQ(MessageOf([&] {
+              compressor.CompressPixelRowsToStream(
+                  image.Width, image.Height,
+                  [&](int y) {
+                    if (y == 20) throw Exception("row 20 unreadable");
+                    return rows(y);
+                  },
+                  failed);
+            }),
+            "row 20 unreadable");
+  TMemoryStream again, fresh;
+  compressor.CompressPixelRowsToStream(image.Width, image.Height, rows, again);
+  TJPEGStreamCompressor(nullptr).CompressBitmapToStream(*BitmapOfPPM(ppm), fresh);
+  EXPECT_EQ(TBytes(again.Memory(), again.Memory() + again.Size()),
+            TBytes(fresh.Memory(), fresh.Memory() + fresh.Size()));
+}

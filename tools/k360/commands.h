@@ -17,6 +17,7 @@ int RunUnpack(const TArgs& args);
 int RunVerify(const TArgs& args);
 int RunThumbnail(const TArgs& args);
 int RunExport(const TArgs& args);
+int RunFix(const TArgs& args);
 
 // Says "k360: text" on standard error and returns 1.
 int Fail(const std::string& text);

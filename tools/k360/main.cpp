@@ -123,6 +123,41 @@ const TCommand kCommands[] = {
      "or an interruption leaves nothing behind, and an older OUT as it was.\n"
      "On a terminal a line tells the frames done and the time left.\n",
      RunExport},
+    {"fix",
+     "usage: k360 fix [--centre] [--crop [MARGIN%]] [--level] [--white]\n"
+     "               [--report] [--quality Q] -o OUT.360 PATH...\n"
+     "Finds the object in every frame of the spin (a container, a folder or JPEG\n"
+     "files, rows included, as the viewer opens them) against the background\n"
+     "its frames' borders show, whatever its colour, and writes the spin\n"
+     "corrected as a .360 of the same rows and direction, each frame encoded\n"
+     "once. Each row is corrected on its own.\n"
+     "\n"
+     "  --centre       takes out the object's swing from side to side over the\n"
+     "                 turn (an object standing off the turntable's axis),\n"
+     "                 moving each frame by parts of a pixel; the side moved\n"
+     "                 in takes the background's colour\n"
+     "  --crop [M%]    cuts every frame of a row to the one box that holds the\n"
+     "                 object in all of them, with a margin of M per cent of\n"
+     "                 the box on each side (default 5%); the margin is\n"
+     "                 written as its own word ending in %, or --crop=M\n"
+     "  --level        evens the exposure: each frame's background and object\n"
+     "                 brought to the levels of the row's median frame, with\n"
+     "                 one gain per channel\n"
+     "  --white        makes the background neutral (a tinted light taken out):\n"
+     "                 each channel brought to the brightest of the median\n"
+     "                 frame's background, the same gains for the whole row\n"
+     "  --report       writes nothing: prints for each row the swing found\n"
+     "                 (pixels either side, and where in the turn the object\n"
+     "                 stands furthest right) and the crop --crop would take\n"
+     "  --quality Q    1 (smallest) to 100 (best), default 92\n"
+     "\n"
+     "A row whose frames show no background of one colour (an object filling\n"
+     "the frame, a noisy or dark background), of different sizes, or of a\n"
+     "single frame (no turn to follow) is left uncorrected in what it cannot\n"
+     "have, said in one line; the rest is still written. The frames are read\n"
+     "and corrected on every core. OUT is written beside its name and put in\n"
+     "place when whole.\n",
+     RunFix},
 };
 
 const char kToolUsage[] =
@@ -139,6 +174,8 @@ const char kToolUsage[] =
     "                             frame 0 as a small PNG picture (-s SIZE)\n"
     "  export -o OUT PATH...      a video or an animated image (.mp4, .webm,\n"
     "                             .webp, .gif) of the turning spin\n"
+    "  fix -o OUT.360 PATH...     the object centred and the frames cropped to it\n"
+    "                             (--centre, --crop, --level, --white, --report)\n"
     "\n"
     "Frames and rows are counted from 0: frame 0 is the first, row 0 the lowest.\n"
     "k360 COMMAND --help tells more; k360 --version gives the version. An\n"

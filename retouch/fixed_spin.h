@@ -1,0 +1,29 @@
+// Writing a spin corrected: each frame decoded once more, moved and cut as its
+// row's findings say, encoded once with the container's own encoder, and
+// written in the order and rows it came in, into a file that replaces the
+// target only when whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "retouch/spin_findings.h"
+#include "retouch/spin_frames.h"
+
+struct TFixRequest {
+  bool Centre = false;
+  bool Crop = false;
+  bool Level = false;
+  bool White = false;
+  int Quality = 92;
+};
+
+// One line per correction asked for that a row's findings refuse:
+// "row 1: not centred: frame 14: no background: ...". The row is written
+// with the corrections it allows.
+std::vector<std::string> Refusals(const std::vector<TRowFindings>& rows, const TFixRequest& request);
+
+// Failures of reading, decoding and writing pass on; the target is then left
+// as it was.
+void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& rows, const TFixRequest& request,
+                    const std::string& target);
