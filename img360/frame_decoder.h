@@ -4,13 +4,17 @@
 // size, then area-averaged to it, so a frame fitted to half its size or less
 // never exists at full size in memory. A frame whose Exif block says it is
 // stored turned is held upright: its sizes are the upright ones, and its
-// decoded rows are turned into the frame. Each decoder has its own library
+// decoded rows are turned into the frame. A frame that carries a colour
+// profile is converted from it to the decoder's colour target (sRGB unless
+// set) as its rows are decoded. Each decoder has its own library
 // object and pixel memory: one per thread decodes in parallel.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
+#include "img360/colour_rows.h"
 #include "img360/dct_scale_cost.h"
 #include "img360/fit_size.h"
 #include "jpeg/exif_orientation.h"
@@ -35,7 +39,14 @@ std::int64_t HeldFrameBytes(TFrameSize size, bool gray);
 
 class TFrameDecoder : public TJPEGFileDecompressor {
  public:
-  using TJPEGFileDecompressor::TJPEGFileDecompressor;
+  explicit TFrameDecoder(TComponent* owner);
+
+  // The profile frames are converted to; never null.
+  void SetColourTarget(std::shared_ptr<const TColourTarget> target);
+  const std::shared_ptr<const TColourTarget>& ColourTarget() const { return FColourTarget; }
+  // The conversion of the datastream decoded last (its profile's
+  // description among it); null when it was decoded as stored.
+  const std::shared_ptr<const TColourTransform>& ColourConversion() const { return FColour; }
 
   // 0 x 0: natural size. The store checks the box.
   void SetFitBox(int width, int height);
@@ -71,6 +82,17 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   void InitSource() override;
   bool FillInputBuffer() override;
   void SkipInputData(long count) override;
+  // Through the frame's colour conversion, when it has one.
+  void ConvertColourRow(std::uint8_t* bgr, int width) override;
+  // Silent while the colour profile is read: a damaged one is ignored, not
+  // warned of.
+  void EmitMessage(int level) override;
+  bool ConvertCMYKRow(const std::uint8_t* cmyk, std::uint8_t* bgr, int width) override;
+
+  // The conversion for the header read: from the profile the datastream
+  // carries (in its APP2 chunks) to the target; none for gray output, for a
+  // frame without a profile and for one whose profile cannot be used.
+  void ChooseColourConversion();
 
   // The output of the header read scaled to eighths / 8 (1 to 8).
   void ScaleOutput(int eighths);
@@ -95,6 +117,9 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   int FBoxHeight = 0;
   TFrameSize FTarget;  // the fitted size of the image whose header was read last, upright
   TOrientation FOrientation = TOrientation::Upright;
+  std::shared_ptr<const TColourTarget> FColourTarget = TColourTarget::SRGB();
+  std::shared_ptr<const TColourTransform> FColour;
+  bool FReadingProfile = false;
   TBitmap FDecoded;  // kept between fitted frames: one of the same size reuses its pixels
   TBitmap FFitted;
 };
