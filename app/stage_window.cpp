@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app_assets.h"
+#include "app/display_colour.h"
 #include "app/open_failure.h"
 #include "app/readout_text.h"
 #include "app/spin_title.h"
@@ -86,6 +87,7 @@ void TfrmStage::Open(const TStageRequest& request) {
   // 0 first, then the frames that halve the gaps: the spin shows at once and
   // turns all round long before the load ends.
   auto store = std::make_unique<TBitmap360>(this);
+  store->SetColourTarget(DisplayColour());
   store->SetFitBox(std::max(1, Screen->Width()), std::max(1, Screen->Height()));
   store->SetLoadOrder(TBitmap360::TLoadOrder::Spread);
   if (request.FullScreen) {

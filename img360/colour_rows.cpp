@@ -60,7 +60,8 @@ struct TColourTarget::TProfileHandle {
 
 TColourTarget::TColourTarget(std::span<const std::uint8_t> profile) : FProfile(std::make_unique<TProfileHandle>()) {
   TProfile display = OpenProfile(profile);
-  if (display && cmsGetColorSpace(display.get()) == cmsSigRgbData && cmsIsIntentSupported(display.get(), INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT)) {
+  if (display && cmsGetColorSpace(display.get()) == cmsSigRgbData &&
+      cmsIsIntentSupported(display.get(), INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT)) {
     FProfile->Profile = std::move(display);
     FIsSRGB = false;
   } else {
@@ -76,7 +77,7 @@ std::shared_ptr<const TColourTarget> TColourTarget::SRGB() {
 }
 
 std::shared_ptr<const TColourTransform> TColourTarget::From(std::span<const std::uint8_t> profile,
-                                                             TColourInput input) const {
+                                                            TColourInput input) const {
   if (profile.empty()) return nullptr;
   std::pair<std::vector<std::uint8_t>, TColourInput> key{{profile.begin(), profile.end()}, input};
   std::lock_guard lock(FLock);
@@ -87,7 +88,7 @@ std::shared_ptr<const TColourTransform> TColourTarget::From(std::span<const std:
 }
 
 std::shared_ptr<const TColourTransform> TColourTarget::Make(std::span<const std::uint8_t> profile,
-                                                             TColourInput input) const {
+                                                            TColourInput input) const {
   TProfile embedded = OpenProfile(profile);
   if (!embedded || cmsGetColorSpace(embedded.get()) != InputSpace(input)) return nullptr;
   // Without the one-pixel cache a transform may run on many threads at once.

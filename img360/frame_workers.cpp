@@ -29,7 +29,8 @@ TDecodedFrame DecodeJob(TFrameDecoder& decoder, const TFrameSource& source, cons
 }  // namespace
 
 TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
-                             std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits)
+                             std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits,
+                             std::shared_ptr<const TColourTarget> colour)
     : FSource(source),
       FJobs(std::move(jobs)),
       FHeap(std::move(heap)),
@@ -42,6 +43,7 @@ TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> 
     decoding->Decoder = std::make_unique<TFrameDecoder>(nullptr);
     decoding->Decoder->SetFitBox(box.Width, box.Height);
     decoding->Decoder->SetLimits(limits);
+    decoding->Decoder->SetColourTarget(colour);
     // Warnings are kept for the loading thread to show in file order.
     decoding->Decoder->OnWarning = [&warnings = decoding->Warnings](const std::string& warning) {
       warnings.push_back(warning);

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "img360/colour_rows.h"
 #include "img360/fit_size.h"
 #include "img360/frame_plan.h"
 #include "platform/core/block_heap.h"
@@ -50,7 +51,8 @@ class TFrameWorkers {
   // the box and refusing what passes the limits. The source outlives the
   // workers.
   TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
-                std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits = kInputLimits);
+                std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, const TInputLimits& limits = kInputLimits,
+                std::shared_ptr<const TColourTarget> colour = nullptr);
   // Stops the workers after the frames they are decoding and waits for them;
   // frames not taken are freed.
   ~TFrameWorkers();

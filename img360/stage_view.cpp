@@ -47,12 +47,14 @@ void TStageView::SetSpin(TBitmap360* store, TSpinPosition* position, std::shared
       }
     }
     std::weak_ptr<bool> alive = FAlive;
-    FLoader = std::make_unique<TRegionLoader>(FSource, FNatural, TRegionCache::kDefaultBudget,
-                                              [this, alive](const TRegionKey&, bool) {
-                                                Application->Queue([this, alive] {
-                                                  if (auto live = alive.lock(); live && *live) Invalidate();
-                                                });
-                                              });
+    FLoader = std::make_unique<TRegionLoader>(
+        FSource, FNatural, TRegionCache::kDefaultBudget,
+        [this, alive](const TRegionKey&, bool) {
+          Application->Queue([this, alive] {
+            if (auto live = alive.lock(); live && *live) Invalidate();
+          });
+        },
+        FStore ? FStore->ColourTarget() : nullptr);
   }
   if (HasSpin()) FStore->SetCurrent(FPosition->Index());
   FrameSizeChanged();

@@ -174,7 +174,9 @@ TBytes WithChunks(const TBytes& jpeg, const std::vector<TChunk>& chunks) {
   return out;
 }
 
-TBytes Part(const TBytes& bytes, std::size_t from, std::size_t to) { return {bytes.begin() + from, bytes.begin() + to}; }
+TBytes Part(const TBytes& bytes, std::size_t from, std::size_t to) {
+  return {bytes.begin() + from, bytes.begin() + to};
+}
 
 struct TDamagedCase {
   const char* Name;
@@ -195,15 +197,30 @@ TEST_P(DamagedProfile, IsIgnoredAndTheFrameShownAsStored) {
 }
 
 const TDamagedCase kDamagedCases[] = {
-    {"CutShort", [](const TBytes& p) { return std::vector<TChunk>{{1, 1, Part(p, 0, p.size() / 2)}}; }},
-    {"HeaderOnly", [](const TBytes& p) { return std::vector<TChunk>{{1, 1, Part(p, 0, 128)}}; }},
+    {"CutShort",
+     [](const TBytes& p) {
+       return std::vector<TChunk>{{1, 1, Part(p, 0, p.size() / 2)}};
+     }},
+    {"HeaderOnly",
+     [](const TBytes& p) {
+       return std::vector<TChunk>{{1, 1, Part(p, 0, 128)}};
+     }},
     {"ChunkNumberedTwice",
      [](const TBytes& p) {
        return std::vector<TChunk>{{1, 2, Part(p, 0, 200)}, {1, 2, Part(p, 200, p.size())}};
      }},
-    {"ChunkMissing", [](const TBytes& p) { return std::vector<TChunk>{{1, 3, Part(p, 0, 200)}, {2, 3, Part(p, 200, p.size())}}; }},
-    {"NumberedZero", [](const TBytes& p) { return std::vector<TChunk>{{0, 1, p}}; }},
-    {"NotAProfile", [](const TBytes&) { return std::vector<TChunk>{{1, 1, TBytes(600, 'x')}}; }},
+    {"ChunkMissing",
+     [](const TBytes& p) {
+       return std::vector<TChunk>{{1, 3, Part(p, 0, 200)}, {2, 3, Part(p, 200, p.size())}};
+     }},
+    {"NumberedZero",
+     [](const TBytes& p) {
+       return std::vector<TChunk>{{0, 1, p}};
+     }},
+    {"NotAProfile",
+     [](const TBytes&) {
+       return std::vector<TChunk>{{1, 1, TBytes(600, 'x')}};
+     }},
     {"GrayProfileOnAColourFrame",
      [](const TBytes&) {
        // A profile Little CMS reads well but cannot apply to three components.

@@ -21,9 +21,8 @@ struct TMLUFreer {
 
 TBytes RGBProfile(const std::string& description, const double (&primaries)[6], double gamma) {
   const cmsCIExyY white{0.3127, 0.3290, 1.0};
-  const cmsCIExyYTRIPLE chromaticities{{primaries[0], primaries[1], 1.0},
-                                       {primaries[2], primaries[3], 1.0},
-                                       {primaries[4], primaries[5], 1.0}};
+  const cmsCIExyYTRIPLE chromaticities{
+      {primaries[0], primaries[1], 1.0}, {primaries[2], primaries[3], 1.0}, {primaries[4], primaries[5], 1.0}};
   const std::unique_ptr<cmsToneCurve, TCurveFreer> curve(cmsBuildGamma(nullptr, gamma));
   cmsToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
   const std::unique_ptr<void, TProfileCloser> profile(cmsCreateRGBProfile(&white, &chromaticities, curves));
