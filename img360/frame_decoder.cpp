@@ -211,6 +211,14 @@ void TFrameDecoder::SkipInputData(long count) {
   Source().bytes_in_buffer -= skipped;
 }
 
+std::optional<std::string> TFrameDecoder::ColourProfile(std::span<const std::uint8_t> datastream) {
+  BeginBytes(datastream);
+  auto end = OnScopeExit([this] { EndBytes(); });
+  ChooseColourConversion();
+  if (!FColour) return std::nullopt;
+  return FColour->Description();
+}
+
 TFrameShape TFrameDecoder::ReadShape(std::span<const std::uint8_t> datastream) {
   BeginBytes(datastream);
   auto end = OnScopeExit([this] { EndBytes(); });

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "img360/colour_rows.h"
 #include "img360/dct_scale_cost.h"
@@ -58,6 +60,11 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   // the same bytes from a stream; after a failure the frame is cut back to
   // where it began.
   void DecodeFrame(std::span<const std::uint8_t> datastream, TMemoryStream& frame);
+
+  // The description of the colour profile DecodeFrame would convert the
+  // datastream from ("" when its maker gave none); nullopt when it is
+  // decoded as stored. Failures are those of reading its header.
+  std::optional<std::string> ColourProfile(std::span<const std::uint8_t> datastream);
 
   // What DecodeFrame would make of the datastream, from its header alone.
   // Warnings go to OnWarning as in a decode; failures are the decompressor's.

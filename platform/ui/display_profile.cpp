@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include <QGuiApplication>
 #include <xcb/xcb.h>
+#include <QGuiApplication>
 
 namespace {
 
@@ -27,10 +27,10 @@ std::vector<std::uint8_t> DisplayColourProfile() {
       xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr), &std::free);
   if (!atom || atom->atom == XCB_ATOM_NONE) return {};
   const TReply<xcb_get_property_reply_t> property(
-      xcb_get_property_reply(connection,
-                             xcb_get_property(connection, 0, screen->root, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                              kLargestProfileWords),
-                             nullptr),
+      xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, screen->root, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, kLargestProfileWords),
+          nullptr),
       &std::free);
   if (!property || property->format != 8) return {};
   const auto* bytes = static_cast<const std::uint8_t*>(xcb_get_property_value(property.get()));

@@ -137,6 +137,24 @@ const TProfiledCase kProfiledCases[] = {
 INSTANTIATE_TEST_SUITE_P(Profiles, ProfiledFrame, ::testing::ValuesIn(kProfiledCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A YCCK frame of Adobe's (inverted) with the press profile it was made for:
+// Little CMS's jpgicc converts it to sRGB at the highest quality without
+// subsampling, and djpeg decodes that.
+TEST(CMYKFrame, IsJpgiccsConversionThroughItsProfile) {
+  TempDir dir;
+  const TBytes jpeg = ReadFileBytes(TestData("jpeg/jd_ycck.jpg"));
+  WriteFileBytes(dir / "cmyk.jpg", jpeg);
+  ASSERT_EQ(RunCommand("jpgicc -q100 -t0 -o '*sRGB' " + ShellQuote((dir / "cmyk.jpg").string()) + " " +
+                       ShellQuote((dir / "srgb.jpg").string()) + " >/dev/null 2>&1"),
+            0);
+  ASSERT_EQ(RunCommand("djpeg -ppm -outfile " + ShellQuote((dir / "srgb.ppm").string()) + " " +
+                       ShellQuote((dir / "srgb.jpg").string())),
+            0);
+  const TDecoded decoded = Decode(jpeg);
+  EXPECT_TRUE(decoded.Warnings.empty());
+  EXPECT_LE(LargestDifference(*decoded.Frame, ReadPNM(dir / "srgb.ppm")), 2);
+}
+
 TEST(UnprofiledFrame, IsTheStoredBytesWhateverTheDisplay) {
   TempDir dir;
   const TBytes jpeg = Cjpeg(WriteTestPPM(dir, kWidth, kHeight));
