@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include <QGuiApplication>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <QGuiApplication>
 
 #include "platform/ui/display_profile.h"
 #include "tests/support/colour_profiles.h"
