@@ -5,6 +5,7 @@
 #include "app/app_assets.h"
 #include "app/bundled_sample.h"
 #include "app/credits_window.h"
+#include "app/display_colour.h"
 #include "app/key_commands.h"
 #include "app/open_failure.h"
 #include "app/readout_line.h"
@@ -99,6 +100,7 @@ void TfrmMain::FormCreate(TObject*) {
   SetTop(Screen->Top() + (Screen->Height() - Height()) / 2);
 
   Image360 = new TImage360(this);
+  Image360->Store().SetColourTarget(DisplayColour());
   Image360->SetName("Image360");
   Image360->SetBounds(skin::kViewer.Left, skin::kViewer.Top, skin::kViewer.Width(), skin::kViewer.Height());
   Image360->SetAlign(TAlign::alNone);
@@ -236,6 +238,7 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
   auto hint = OnScopeFailure([this] { ShowOpenHint(); });
 
   auto store = std::make_unique<TBitmap360>(this);
+  store->SetColourTarget(DisplayColour());
   if (fitted) store->SetFitBox(Image360->Width(), Image360->Height());
   store->OnImageLoaded = [this](TObject* sender) {
     auto& loading = *static_cast<TBitmap360*>(sender);

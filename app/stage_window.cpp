@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app_assets.h"
+#include "app/display_colour.h"
 #include "app/open_failure.h"
 #include "app/readout_text.h"
 #include "app/spin_title.h"
@@ -87,6 +88,7 @@ void TfrmStage::Open(const TStageRequest& request) {
   // turns all round long before the load ends.
   const auto spin = std::make_shared<TOpenSpin>(std::make_unique<TBitmap360>(this));
   TBitmap360& store = *spin->Store;
+  store.SetColourTarget(DisplayColour());
   store.SetFitBox(std::max(1, Screen->Width()), std::max(1, Screen->Height()));
   store.SetLoadOrder(TBitmap360::TLoadOrder::Spread);
   if (request.FullScreen) {

@@ -83,7 +83,7 @@ void TBitmap360::LoadFrames(TFrameSource& source, int& stored) {
   // while it waits, and does the rest.
   const int threads = int(std::clamp<std::size_t>(planned, 1, std::size_t(FLoadThreads)));
   TFrameWorkers workers(source, std::move(jobs), threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
-                        FLoadQueueBytes, FLoadBudget, FInputLimits);
+                        FLoadQueueBytes, FLoadBudget, FInputLimits, FColourTarget);
   std::int64_t held = 0;
   for (const int i : order) {
     // The entry exists before anything of its frame is used, so whatever
@@ -259,6 +259,11 @@ std::unique_ptr<TMemoryStream> TBitmap360::MakeFrame(TStream& source, bool decod
     frame->CopyFrom(source, 0);
   }
   return frame;
+}
+
+void TBitmap360::SetColourTarget(std::shared_ptr<const TColourTarget> target) {
+  FColourTarget = target ? std::move(target) : TColourTarget::SRGB();
+  FDecompressor->SetColourTarget(FColourTarget);
 }
 
 void TBitmap360::SetFitBox(int width, int height) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "img360/colour_rows.h"
 #include "img360/stream360.h"
 #include "platform/core/bmp_file.h"
 #include "platform/core/input_limits.h"
@@ -81,6 +82,11 @@ class TBitmap360 : public TStream360 {
   // whole or decoded, one of too many scans with the decoder's message.
   const TInputLimits& InputLimits() const { return FInputLimits; }
   void SetInputLimits(const TInputLimits& limits);
+  // The profile the frames a load, AddFrame or ReplaceFrame decodes are
+  // converted to from the one each carries: the display's where the program
+  // knows it; sRGB by default and for null.
+  void SetColourTarget(std::shared_ptr<const TColourTarget> target);
+  const std::shared_ptr<const TColourTarget>& ColourTarget() const { return FColourTarget; }
   int FitHeight() const { return FFitHeight; }
 
   // How many threads decode the frames of a load; the default is one per
@@ -119,6 +125,7 @@ class TBitmap360 : public TStream360 {
   TLoadOrder FLoadOrder = TLoadOrder::FileOrder;
   std::int64_t FLoadBudget = kDefaultLoadBudget;
   TInputLimits FInputLimits = kInputLimits;
+  std::shared_ptr<const TColourTarget> FColourTarget = TColourTarget::SRGB();
   int FFitWidth = 0;
   int FFitHeight = 0;
   int FLoadThreads = DefaultLoadThreads();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <jerror.h>
 
@@ -59,6 +60,51 @@ int DCTScaleEighths(int width, int height, TFrameSize fitted) {
     }
   }
   return cheapest;
+}
+
+TFrameDecoder::TFrameDecoder(TComponent* owner) : TJPEGFileDecompressor(owner) {
+  // The colour profile's chunks are kept by the library for
+  // jpeg_read_icc_profile; they are bounded by the datastream, which is in
+  // memory whole.
+  LibraryCall([&] { jpeg_save_markers(&Info(), JPEG_APP0 + 2, 0xFFFF); });
+}
+
+void TFrameDecoder::SetColourTarget(std::shared_ptr<const TColourTarget> target) {
+  FColourTarget = target ? std::move(target) : TColourTarget::SRGB();
+}
+
+void TFrameDecoder::ChooseColourConversion() {
+  FColour = nullptr;
+  jpeg_decompress_struct& info = Info();
+  if (GrayScaleOutput() || info.out_color_space == JCS_GRAYSCALE) return;
+  JOCTET* bytes = nullptr;
+  unsigned int length = 0;
+  // The library refuses chunks numbered out of turn or counted wrong; such a
+  // profile is no profile.
+  boolean found = FALSE;
+  FReadingProfile = true;
+  auto loud = OnScopeExit([this] { FReadingProfile = false; });
+  LibraryCall([&] { found = jpeg_read_icc_profile(&info, &bytes, &length); });
+  const std::unique_ptr<JOCTET, decltype(&std::free)> profile(bytes, &std::free);
+  if (!found || !profile) return;
+  const TColourInput input = info.out_color_space != JCS_CMYK ? TColourInput::BGR
+                             : info.saw_Adobe_marker          ? TColourInput::InvertedCMYK
+                                                              : TColourInput::CMYK;
+  FColour = FColourTarget->From({profile.get(), length}, input);
+}
+
+void TFrameDecoder::EmitMessage(int level) {
+  if (!FReadingProfile) TJPEGFileDecompressor::EmitMessage(level);
+}
+
+void TFrameDecoder::ConvertColourRow(std::uint8_t* bgr, int width) {
+  if (FColour) FColour->Convert(bgr, bgr, width);
+}
+
+bool TFrameDecoder::ConvertCMYKRow(const std::uint8_t* cmyk, std::uint8_t* bgr, int width) {
+  if (!FColour) return false;
+  FColour->Convert(cmyk, bgr, width);
+  return true;
 }
 
 void TFrameDecoder::SetFitBox(int width, int height) {
@@ -166,6 +212,14 @@ void TFrameDecoder::SkipInputData(long count) {
   Source().bytes_in_buffer -= skipped;
 }
 
+std::optional<std::string> TFrameDecoder::ColourProfile(std::span<const std::uint8_t> datastream) {
+  BeginBytes(datastream);
+  auto end = OnScopeExit([this] { EndBytes(); });
+  ChooseColourConversion();
+  if (!FColour) return std::nullopt;
+  return FColour->Description();
+}
+
 TFrameShape TFrameDecoder::ReadShape(std::span<const std::uint8_t> datastream) {
   BeginBytes(datastream);
   auto end = OnScopeExit([this] { EndBytes(); });
@@ -201,6 +255,7 @@ void TFrameDecoder::DecodeHeaderRead(TMemoryStream& frame) {
   const std::int64_t start = frame.Position();
   auto cutBack = OnScopeFailure([&] { frame.SetSize(start); });
   const bool scaledToFit = stored.Width == int(info.output_width) && stored.Height == int(info.output_height);
+  ChooseColourConversion();
   // Upright natural frames, and scaled ones that come out at the fitted
   // size: the rows go straight into the frame's BMP image, behind its headers.
   if (scaledToFit && FOrientation == TOrientation::Upright) {

@@ -4,13 +4,19 @@
 // size, then area-averaged to it, so a frame fitted to half its size or less
 // never exists at full size in memory. A frame whose Exif block says it is
 // stored turned is held upright: its sizes are the upright ones, and its
-// decoded rows are turned into the frame. Each decoder has its own library
+// decoded rows are turned into the frame. A frame that carries a colour
+// profile is converted from it to the decoder's colour target (sRGB unless
+// set) as its rows are decoded. Each decoder has its own library
 // object and pixel memory: one per thread decodes in parallel.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
+#include "img360/colour_rows.h"
 #include "img360/dct_scale_cost.h"
 #include "img360/fit_size.h"
 #include "jpeg/exif_orientation.h"
@@ -38,7 +44,14 @@ std::int64_t HeldFrameBytes(TFrameSize size, bool gray);
 
 class TFrameDecoder : public TJPEGFileDecompressor {
  public:
-  using TJPEGFileDecompressor::TJPEGFileDecompressor;
+  explicit TFrameDecoder(TComponent* owner);
+
+  // The profile frames are converted to; never null.
+  void SetColourTarget(std::shared_ptr<const TColourTarget> target);
+  const std::shared_ptr<const TColourTarget>& ColourTarget() const { return FColourTarget; }
+  // The conversion of the datastream decoded last (its profile's
+  // description among it); null when it was decoded as stored.
+  const std::shared_ptr<const TColourTransform>& ColourConversion() const { return FColour; }
 
   // 0 x 0: natural size. The store checks the box.
   void SetFitBox(int width, int height);
@@ -50,6 +63,11 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   // the same bytes from a stream; after a failure the frame is cut back to
   // where it began.
   void DecodeFrame(std::span<const std::uint8_t> datastream, TMemoryStream& frame);
+
+  // The description of the colour profile DecodeFrame would convert the
+  // datastream from ("" when its maker gave none); nullopt when it is
+  // decoded as stored. Failures are those of reading its header.
+  std::optional<std::string> ColourProfile(std::span<const std::uint8_t> datastream);
 
   // What DecodeFrame would make of the datastream, from its header alone.
   // Warnings go to OnWarning as in a decode; failures are the decompressor's.
@@ -74,6 +92,17 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   void InitSource() override;
   bool FillInputBuffer() override;
   void SkipInputData(long count) override;
+  // Through the frame's colour conversion, when it has one.
+  void ConvertColourRow(std::uint8_t* bgr, int width) override;
+  // Silent while the colour profile is read: a damaged one is ignored, not
+  // warned of.
+  void EmitMessage(int level) override;
+  bool ConvertCMYKRow(const std::uint8_t* cmyk, std::uint8_t* bgr, int width) override;
+
+  // The conversion for the header read: from the profile the datastream
+  // carries (in its APP2 chunks) to the target; none for gray output, for a
+  // frame without a profile and for one whose profile cannot be used.
+  void ChooseColourConversion();
 
   // The output of the header read scaled to eighths / 8 (1 to 8).
   void ScaleOutput(int eighths);
@@ -98,6 +127,9 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   int FBoxHeight = 0;
   TFrameSize FTarget;  // the fitted size of the image whose header was read last, upright
   TOrientation FOrientation = TOrientation::Upright;
+  std::shared_ptr<const TColourTarget> FColourTarget = TColourTarget::SRGB();
+  std::shared_ptr<const TColourTransform> FColour;
+  bool FReadingProfile = false;
   TBitmap FDecoded;  // kept between fitted frames: one of the same size reuses its pixels
   TBitmap FFitted;
 };

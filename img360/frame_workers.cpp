@@ -36,7 +36,7 @@ std::int64_t LoadScratchBytes(int threads, std::int64_t decodeBytes, std::int64_
 
 TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
                              std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, std::int64_t budget,
-                             const TInputLimits& limits)
+                             const TInputLimits& limits, std::shared_ptr<const TColourTarget> colour)
     : FSource(source),
       FJobs(std::move(jobs)),
       FHeap(std::move(heap)),
@@ -52,6 +52,7 @@ TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> 
     decoding->Decoder = std::make_unique<TFrameDecoder>(nullptr);
     decoding->Decoder->SetFitBox(box.Width, box.Height);
     decoding->Decoder->SetLimits(limits);
+    decoding->Decoder->SetColourTarget(colour);
     // Warnings are kept for the loading thread to show in file order.
     decoding->Decoder->OnWarning = [&warnings = decoding->Warnings](const std::string& warning) {
       warnings.push_back(warning);

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "img360/colour_rows.h"
 #include "img360/fit_size.h"
 #include "img360/frame_plan.h"
 #include "platform/core/block_heap.h"
@@ -60,7 +61,7 @@ class TFrameWorkers {
   // within LoadScratchBytes of the budget. The source outlives the workers.
   TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
                 std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, std::int64_t budget,
-                const TInputLimits& limits = kInputLimits);
+                const TInputLimits& limits = kInputLimits, std::shared_ptr<const TColourTarget> colour = nullptr);
   // Stops the workers after the frames they are decoding and waits for them;
   // frames not taken are freed.
   ~TFrameWorkers();

@@ -52,6 +52,9 @@ TRegionDecoder::TRegion TRegionDecoder::DecodeRegion(std::span<const std::uint8_
   BeginBytes(datastream);
   auto end = OnScopeExit([this] { EndBytes(); });
   ScaleOutput(eighths);
+  // From the whole datastream's header: an entry at a restart marker below
+  // has none of its markers.
+  ChooseColourConversion();
   // A frame stored turned: the region is found in the stored picture, and
   // its rows turned upright once decoded.
   const TOrientation orientation = Orientation();

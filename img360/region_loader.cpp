@@ -6,8 +6,9 @@
 #include "platform/core/exceptions.h"
 
 TRegionLoader::TRegionLoader(std::shared_ptr<const TFrameSource> source, std::vector<TFrameSize> frameSizes,
-                             std::int64_t cacheBudget, TReady ready)
+                             std::int64_t cacheBudget, TReady ready, std::shared_ptr<const TColourTarget> colour)
     : FSource(std::move(source)),
+      FColour(std::move(colour)),
       FFrameSizes(std::move(frameSizes)),
       FReady(std::move(ready)),
       FCache(cacheBudget),
@@ -61,6 +62,7 @@ std::optional<TRegionKey> TRegionLoader::NextKey() {
 
 void TRegionLoader::Run(std::stop_token stop) {
   TRegionDecoder decoder(nullptr);
+  decoder.SetColourTarget(FColour);
   int warnings = 0;
   decoder.OnWarning = [&warnings](const std::string&) { ++warnings; };
   std::vector<std::uint8_t> buffer;

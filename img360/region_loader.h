@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "img360/colour_rows.h"
 #include "img360/region_cache.h"
 
 class TFrameSource;
@@ -30,9 +31,11 @@ class TRegionLoader {
   using TReady = std::function<void(const TRegionKey& key, bool decoded)>;
 
   // Reads the source's located frames, whose natural sizes (as the load
-  // found them) are `frameSizes`; the loader keeps the source alive.
+  // found them) are `frameSizes`; the loader keeps the source alive. The
+  // regions' colours are converted to `colour` (sRGB for null), as the
+  // store's frames are.
   TRegionLoader(std::shared_ptr<const TFrameSource> source, std::vector<TFrameSize> frameSizes,
-                std::int64_t cacheBudget, TReady ready);
+                std::int64_t cacheBudget, TReady ready, std::shared_ptr<const TColourTarget> colour = nullptr);
   // Stops after the region being decoded and waits for the thread.
   ~TRegionLoader();
   TRegionLoader(const TRegionLoader&) = delete;
@@ -64,6 +67,7 @@ class TRegionLoader {
   std::optional<TRegionKey> NextKey();
 
   std::shared_ptr<const TFrameSource> FSource;
+  std::shared_ptr<const TColourTarget> FColour;
   std::vector<TFrameSize> FFrameSizes;
   TReady FReady;
   std::mutex FLock;

@@ -50,12 +50,14 @@ void TStageView::SetSpin(std::shared_ptr<TOpenSpin> spin) {
       }
     }
     std::weak_ptr<bool> alive = FAlive;
-    FLoader = std::make_unique<TRegionLoader>(source, FNatural, TRegionCache::kDefaultBudget,
-                                              [this, alive](const TRegionKey&, bool) {
-                                                Application->Queue([this, alive] {
-                                                  if (auto live = alive.lock(); live && *live) Invalidate();
-                                                });
-                                              });
+    FLoader = std::make_unique<TRegionLoader>(
+        source, FNatural, TRegionCache::kDefaultBudget,
+        [this, alive](const TRegionKey&, bool) {
+          Application->Queue([this, alive] {
+            if (auto live = alive.lock(); live && *live) Invalidate();
+          });
+        },
+        FSpin->Store ? FSpin->Store->ColourTarget() : nullptr);
   }
   if (HasSpin()) FSpin->Store->SetCurrent(FSpin->Position.Index());
   FrameSizeChanged();

@@ -213,7 +213,8 @@ void TJPEGDecompressor::DecompressToDIB(const TRowPlace& place) {
     std::uint8_t* row = bits + std::size_t(stride) * (std::size_t(height) - 1 - info.output_scanline);
     JSAMPROW target = cmyk ? cmykRow.data() : row;
     LibraryCall([&] { jpeg_read_scanlines(&info, &target, 1); });
-    if (cmyk) CMYKToBGR(cmykRow.data(), row, info.output_width);
+    if (cmyk && !ConvertCMYKRow(cmykRow.data(), row, width)) CMYKToBGR(cmykRow.data(), row, info.output_width);
+    if (!cmyk && !gray) ConvertColourRow(row, width);
     if (gray)
       for (std::size_t i = 0; i < used; ++i) row[i] >>= 2;
     if (padding) std::memset(row + used, 0, padding);
@@ -278,11 +279,13 @@ TJPEGDecompressor::TRegion TJPEGDecompressor::DecompressRegionToDIB(TRegion regi
     std::uint8_t* row = bits + std::size_t(stride) * std::size_t(decoded.Height - 1 - y);
     LibraryCall([&] { jpeg_read_scanlines(&info, &target, 1); });
     if (cmyk) {
-      CMYKToBGR(kept, row, JDIMENSION(decoded.Width));
+      if (!ConvertCMYKRow(kept, row, decoded.Width)) CMYKToBGR(kept, row, JDIMENSION(decoded.Width));
     } else {
       std::memcpy(row, kept, used);
       if (gray)
         for (std::size_t i = 0; i < used; ++i) row[i] >>= 2;
+      else
+        ConvertColourRow(row, decoded.Width);
     }
     if (padding) std::memset(row + used, 0, padding);
     CheckStopRequest();

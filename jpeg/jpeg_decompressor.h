@@ -110,6 +110,11 @@ class TJPEGDecompressor : public TJPEGBase {
   virtual bool DoComment(const char* comment);
   // Refuses a scan past the limit, then fires OnProgressReport.
   void ProgressMonitor() override;
+  // Each decoded row's colours, for a subclass that converts them: a
+  // blue-green-red row in place, and a four-component row into one (false:
+  // the plain conversion of inverted CMYK). Gray rows are never passed.
+  virtual void ConvertColourRow(std::uint8_t* /*bgr*/, int /*width*/) {}
+  virtual bool ConvertCMYKRow(const std::uint8_t* /*cmyk*/, std::uint8_t* /*bgr*/, int /*width*/) { return false; }
 
   jpeg_decompress_struct& Info() { return FDecompressInfo; }
   jpeg_source_mgr& Source() { return FSource; }

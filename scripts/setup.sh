@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils libx11-dev libxcb1-dev libxtst-dev libxext-dev
   clang libclang-rt-14-dev clang-format clang-tidy time
   libpng-dev zlib1g-dev libimage-exiftool-perl
+  liblcms2-dev liblcms2-utils
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   libwebp-dev webp libgif-dev libimagequant-dev
   dpkg-dev file desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl

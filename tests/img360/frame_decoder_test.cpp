@@ -82,7 +82,9 @@ TOutcome StoreDecode(const TBytes& datastream) {
   });
 }
 
-// Every real file whole, and cut short at a third and two thirds.
+// Every real file whole, and cut short at a third and two thirds; but the
+// CMYK one, whose profile the store's decoder converts it through (that is
+// checked beside the colour conversion).
 struct DatastreamCase {
   std::filesystem::path file;
   int thirds;  // 3: whole
@@ -91,7 +93,7 @@ struct DatastreamCase {
 std::vector<DatastreamCase> Datastreams() {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(TestData("jpeg")))
-    if (entry.path().extension() == ".jpg") files.push_back(entry.path());
+    if (entry.path().extension() == ".jpg" && entry.path().filename() != "jd_ycck.jpg") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   files.push_back(TestData("spins/bike34/frame_001.jpg"));
   std::vector<DatastreamCase> cases;

@@ -1,8 +1,11 @@
 // k360 info: what a container holds and what the viewer will hold of it.
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "img360/frame_decoder.h"
 #include "img360/load_memory.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"
@@ -28,6 +31,17 @@ TJPEGFacts ReadFacts(const TFrameSource& source, std::size_t index, std::vector<
     return ReadJPEGFacts(datastream.data(), datastream.size());
   } catch (const Exception&) {
     return {};
+  }
+}
+
+// The description of the profile a frame is converted from; nullopt for a
+// frame shown as stored, and one that cannot be read.
+std::optional<std::string> FrameProfile(TFrameDecoder& decoder, const TFrameSource& source, std::size_t index,
+                                        std::vector<std::uint8_t>& buffer) {
+  try {
+    return decoder.ColourProfile(source.Read(index, buffer));
+  } catch (const Exception&) {
+    return std::nullopt;
   }
 }
 
@@ -83,6 +97,9 @@ int RunInfo(const TArgs& arguments) {
     std::printf("%5s %10s %11s %10s %11s %8s\n", "frame", "bytes", "size", "components", "progressive", "warnings");
   std::int64_t held = 0;
   std::vector<std::pair<std::size_t, TOrientation>> turned;
+  std::vector<std::pair<std::size_t, std::string>> profiled;
+  TFrameDecoder profiles(nullptr);
+  profiles.OnWarning = [](const std::string&) {};  // the load said them
   for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
     TJPEGFacts facts;
     std::string length = "-";
@@ -100,11 +117,19 @@ int RunInfo(const TArgs& arguments) {
     std::printf("%5zu %10s %11s %10s %11s %8zu\n", i, length.c_str(), size.c_str(), components.c_str(), progressive,
                 load.Warnings[i].size());
     if (facts.Orientation != TOrientation::Upright) turned.emplace_back(i, facts.Orientation);
+    if (i < source.Located())
+      if (std::optional<std::string> profile = FrameProfile(profiles, source, i, buffer))
+        profiled.emplace_back(i, profile->empty() ? "(no description)" : *profile);
   }
   // Frames a camera stored on their side, which the sizes above show upright.
   if (!turned.empty()) std::printf("stored turned, shown upright (Exif Orientation):\n");
   for (const auto& [index, orientation] : turned)
     std::printf("  %s: %d, %s\n", FrameName(int(index)).c_str(), int(orientation), UprightTurn(orientation));
+  // Frames shown converted from the profile they carry; those without one
+  // are sRGB.
+  if (!profiled.empty()) std::printf("colour profiles, converted to sRGB:\n");
+  for (const auto& [index, description] : profiled)
+    std::printf("  %s: %s\n", FrameName(int(index)).c_str(), description.c_str());
   bool warned = false;
   for (std::size_t i = 0; i < load.Warnings.size(); ++i) {
     for (const std::string& warning : load.Warnings[i]) {
