@@ -30,7 +30,8 @@ std::string WebSpinName(const std::string& path) {
     stem = fs::weakly_canonical(given, error).parent_path().filename().string();
   std::string name;
   for (const char c : stem) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     name += plain ? c : '-';
   }
   const std::size_t first = name.find_first_not_of('-');
@@ -41,6 +42,6 @@ std::string WebSpinName(const std::string& path) {
 int WebNumberDigits(int count) { return std::max(2, int(std::to_string(std::max(count, 1)).size())); }
 
 std::string WebFrameFile(const std::string& name, int row, int frame, int rows, int framesPerRow) {
-  return name + "_" + Numbered(row + 1, WebNumberDigits(rows)) + "_" + Numbered(frame + 1, WebNumberDigits(framesPerRow)) +
-         ".jpg";
+  return name + "_" + Numbered(row + 1, WebNumberDigits(rows)) + "_" +
+         Numbered(frame + 1, WebNumberDigits(framesPerRow)) + ".jpg";
 }

@@ -10,9 +10,7 @@
 
 namespace {
 
-std::span<const std::uint8_t> Bytes(TMemoryStream& stream) {
-  return {stream.Memory(), std::size_t(stream.Size())};
-}
+std::span<const std::uint8_t> Bytes(TMemoryStream& stream) { return {stream.Memory(), std::size_t(stream.Size())}; }
 
 // The frame's datastream as the camera wrote it, unless it is stored turned:
 // then decoded upright at its full size and encoded again, so that every

@@ -43,7 +43,7 @@ std::string Head(const std::string& title) {
 
 }  // namespace
 
-std::string WebSnippet(const TWebSpin& spin) {
+std::string WebSnippet(const TWebSpin& spin, bool pageKeys) {
   const std::string first =
       std::string(kWebFramesFolder) + "/" + WebFrameFile(spin.Name, spin.StartRow, 0, spin.Rows, spin.FramesPerRow);
   std::string element = "<div data-spin";
@@ -53,7 +53,8 @@ std::string WebSnippet(const TWebSpin& spin) {
   element += Attribute("data-rows", std::to_string(spin.Rows));
   element += Attribute("data-frames", std::to_string(spin.FramesPerRow));
   element += Attribute("data-start-row", std::to_string(spin.StartRow));
-  if (spin.Reversed) element += Attribute("data-reversed", "");
+  if (spin.Reversed) element += " data-reversed";
+  if (pageKeys) element += " data-page-keys";
   element += Attribute("data-seconds", Seconds(spin.SecondsPerTurn));
   // The frame's own width at most, and never wider than the page.
   element += Attribute("style", "max-width:" + std::to_string(spin.Width) + "px");
@@ -66,7 +67,7 @@ std::string WebPageHtml(const TWebSpin& spin) {
   return Head(spin.Name) +
          "<style>html, body { margin: 0; background: #fff; } main { margin: 0 auto; }</style>\n"
          "</head>\n<body>\n<main>\n" +
-         WebSnippet(spin) + "</main>\n</body>\n</html>\n";
+         WebSnippet(spin, true) + "</main>\n</body>\n</html>\n";
 }
 
 std::string WebEmbedHtml(const TWebSpin& spin) {

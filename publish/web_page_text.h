@@ -17,8 +17,10 @@ struct TWebSpin {
 };
 
 // The element that shows the spin (its first frame as a plain image, so that
-// a page without scripts still shows it) and the script tag after it.
-std::string WebSnippet(const TWebSpin& spin);
+// a page without scripts still shows it) and the script tag after it;
+// `pageKeys` gives it the keys whenever nothing else has the focus (a page
+// of its own), not only while it has it.
+std::string WebSnippet(const TWebSpin& spin, bool pageKeys = false);
 
 // index.html: the snippet alone on a page that fits a phone's width.
 std::string WebPageHtml(const TWebSpin& spin);
