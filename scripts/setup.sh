@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy time
   libpng-dev libimage-exiftool-perl
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
-  libwebp-dev webp libgif-dev libimagequant-dev
+  libwebp-dev webp libgif-dev libimagequant-dev chromium
   dpkg-dev file desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   lintian appstream
 )

@@ -57,8 +57,7 @@ void TReplacingFolder::CheckTarget() const {
   if (!fs::is_directory(status)) throw EFCreateError(FTarget.string() + ": exists and is not a folder");
   if (fs::is_empty(FTarget, error)) return;
   if (!fs::is_regular_file(fs::symlink_status(FTarget / FMark, error)))
-    throw EFCreateError(FTarget.string() + ": a folder of other files (no " + FMark +
-                        "); give a new or empty one");
+    throw EFCreateError(FTarget.string() + ": a folder of other files (no " + FMark + "); give a new or empty one");
 }
 
 TReplacingFolder::TReplacingFolder(fs::path target, std::string mark)
@@ -113,7 +112,8 @@ void TReplacingFolder::Write(const std::string& name, std::span<const std::uint8
   }
   const fs::path path = FTemporary / relative;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + (FTarget / relative).string() + "\". " + std::strerror(errno));
+  if (fd < 0)
+    throw EFCreateError("Cannot create file \"" + (FTarget / relative).string() + "\". " + std::strerror(errno));
   auto close = OnScopeExit([&] { ::close(fd); });
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

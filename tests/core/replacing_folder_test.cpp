@@ -36,7 +36,7 @@ TEST(ReplacingFolder, AppearsOnlyOnCommitWithItsFoldersAndFiles) {
   EXPECT_EQ(Tree(target), (std::vector<std::string>{"images", "images/a", "images/a/b.jpg", "index.html"}));
   EXPECT_EQ(ReadFileBytes(target / "images/a/b.jpg"), (TBytes{1, 2}));
   EXPECT_EQ(Tree(dir.Path() / "deep"), (std::vector<std::string>{"page", "page/images", "page/images/a",
-                                                                   "page/images/a/b.jpg", "page/index.html"}))
+                                                                 "page/images/a/b.jpg", "page/index.html"}))
       << "no temporary left beside it";
 }
 

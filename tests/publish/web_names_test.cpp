@@ -22,15 +22,16 @@ TEST_P(WebFrameFileTest, CountsRowsAndFramesFromOneInDigitsEnoughForAll) {
   EXPECT_EQ(WebFrameFile("shoe", c.row, c.frame, c.rows, c.framesPerRow), c.file);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, WebFrameFileTest,
-    testing::Values(FrameFileCase{"First", 0, 0, 1, 36, "shoe_01_01.jpg"},
-                    FrameFileCase{"LastOfOneRow", 0, 35, 1, 36, "shoe_01_36.jpg"},
-                    FrameFileCase{"HigherRow", 2, 8, 3, 24, "shoe_03_09.jpg"},
-                    FrameFileCase{"FewFrames", 0, 2, 1, 4, "shoe_01_03.jpg"},
-                    FrameFileCase{"HundredsOfFrames", 0, 6, 1, 120, "shoe_01_007.jpg"},
-                    FrameFileCase{"HundredFramesLast", 0, 99, 1, 100, "shoe_01_100.jpg"}),
-    [](const testing::TestParamInfo<FrameFileCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, WebFrameFileTest,
+                         testing::Values(FrameFileCase{"First", 0, 0, 1, 36, "shoe_01_01.jpg"},
+                                         FrameFileCase{"LastOfOneRow", 0, 35, 1, 36, "shoe_01_36.jpg"},
+                                         FrameFileCase{"HigherRow", 2, 8, 3, 24, "shoe_03_09.jpg"},
+                                         FrameFileCase{"FewFrames", 0, 2, 1, 4, "shoe_01_03.jpg"},
+                                         FrameFileCase{"HundredsOfFrames", 0, 6, 1, 120, "shoe_01_007.jpg"},
+                                         FrameFileCase{"HundredFramesLast", 0, 99, 1, 100, "shoe_01_100.jpg"}),
+                         [](const testing::TestParamInfo<FrameFileCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct SpinNameCase {
   const char* name;
@@ -49,12 +50,12 @@ TEST_P(WebSpinNameTest, ComesFromWhatTheUserGave) {
   EXPECT_EQ(WebSpinName((dir / GetParam().path).string()), GetParam().spin);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, WebSpinNameTest,
-    testing::Values(SpinNameCase{"Container", "red shoe.360", "red-shoe"}, SpinNameCase{"Folder", "shoe", "shoe"},
-                    SpinNameCase{"FolderWithSlash", "shoe/", "shoe"},
-                    SpinNameCase{"JpegFilesByTheirFolder", "shoe/frame_001.jpg", "shoe"},
-                    SpinNameCase{"NothingPlainLeft", "ß.360", "spin"}),
-    [](const testing::TestParamInfo<SpinNameCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, WebSpinNameTest,
+                         testing::Values(SpinNameCase{"Container", "red shoe.360", "red-shoe"},
+                                         SpinNameCase{"Folder", "shoe", "shoe"},
+                                         SpinNameCase{"FolderWithSlash", "shoe/", "shoe"},
+                                         SpinNameCase{"JpegFilesByTheirFolder", "shoe/frame_001.jpg", "shoe"},
+                                         SpinNameCase{"NothingPlainLeft", "ß.360", "spin"}),
+                         [](const testing::TestParamInfo<SpinNameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,7 +28,8 @@ fs::path BikeInRows(const fs::path& dir, int rows, int perRow) {
   for (int row = 0; row < rows; ++row) {
     const fs::path folder = spin / ("row" + std::to_string(row + 1));
     fs::create_directories(folder);
-    for (int i = 1; i <= perRow; ++i) fs::copy_file(BikeFrameFile(row * perRow + i), folder / BikeFrameFile(i).filename());
+    for (int i = 1; i <= perRow; ++i)
+      fs::copy_file(BikeFrameFile(row * perRow + i), folder / BikeFrameFile(i).filename());
   }
   return spin;
 }
