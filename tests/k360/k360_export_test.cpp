@@ -133,6 +133,21 @@ TEST_P(K360ExportDiskFull, SaysSoAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, K360ExportDiskFull, testing::Values("mp4", "webm", "webp", "gif"));
 
+// A web page's folder on a disk that fills: the file that could not be
+// written said, and no folder left, neither the page nor its temporary.
+TEST(K360ExportPage, ADiskThatFillsLeavesNothing) {
+  TempDir dir;
+  const fs::path output = dir / "page";
+  std::string out;
+  const int status = RunCommand("trap '' XFSZ; ulimit -f 40; " + ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") +
+                                    " export -o " + Q(output) + " --zoom " + Q(kBike) + " 2>&1",
+                                &out);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_EQ(out.rfind("k360: Cannot write file \"" + output.string() + "/", 0), 0u) << out;
+  EXPECT_NE(out.find(".jpg\". File too large\n"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
 // Ended while it encodes, by either signal: it dies of the signal and its
 // temporary goes with it.
 class K360ExportSignal : public testing::TestWithParam<const char*> {};

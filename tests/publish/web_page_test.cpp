@@ -93,3 +93,32 @@ TEST(WebPage, FramesAreTheFittedDecodeAndZoomFramesTheCamerasBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WebPage, AFrameStoredTurnedIsWrittenUprightBothFittedAndAtFullSize) {
+  TempDir dir;
+  const fs::path spin = dir / "turned";
+  fs::create_directories(spin);
+  for (int i = 1; i <= 4; ++i) fs::copy_file(BikeFrameFile(i), spin / BikeFrameFile(i).filename());
+  // Stored on its side: a quarter turn clockwise makes it upright.
+  Output("exiftool -q -overwrite_original -Orientation#=6 " + ShellQuote((spin / "frame_001.jpg").string()));
+  TExportSettings settings;
+  settings.Box = {240, 240};
+  settings.Zoom = true;
+  const fs::path page = dir / "page";
+  ExportPaths({spin.string()}, page, settings);
+  const auto size = [&](const fs::path& jpeg) {
+    const fs::path decoded = dir / "decoded.ppm";
+    Output("djpeg -pnm -outfile " + ShellQuote(decoded.string()) + " " + ShellQuote(jpeg.string()));
+    const TPNMImage image = ReadPNM(decoded);
+    return std::pair{image.Width, image.Height};
+  };
+  EXPECT_EQ(size(page / "zoom" / "turned_01_01.jpg"), (std::pair{327, 480}));
+  EXPECT_EQ(size(page / "images" / "turned_01_01.jpg"), (std::pair{164, 240}));
+  EXPECT_EQ(Output("exiftool -s3 -Orientation " + ShellQuote((page / "zoom" / "turned_01_01.jpg").string())), "")
+      << "no tag left to turn it again";
+  EXPECT_EQ(ReadFileBytes(page / "zoom" / "turned_01_02.jpg"), ReadFileBytes(BikeFrameFile(2)));
+}
+
+}  // namespace
