@@ -170,6 +170,30 @@ class PageTest(unittest.TestCase):
         browser.drag(left + 100, top + 200, left + 100, top + 180, steps=4)
         self.assertEqual(self.position(browser), [1, 1])
 
+    def test_the_wheel_turns_a_frame_a_notch_away_forward(self):
+        page = self.export(per_row=8)
+        browser = self.browse(page)
+        self.wait_loaded(browser, 8)
+        left, top, width, height = self.spin_box(browser)
+        browser.wheel(left + 50, top + 50, -100)
+        browser.wait_for("document.querySelector('[data-spin]').getAttribute('data-frame') === '1'")
+        browser.wheel(left + 50, top + 50, 300)
+        browser.wait_for("document.querySelector('[data-spin]').getAttribute('data-frame') === '6'")
+
+    def test_turning_by_itself_stops_at_the_first_input(self):
+        # A turn in a tenth of a second: a new frame at nearly every frame the browser draws.
+        page = self.export(per_row=8, options=["--seconds", "0.1"])
+        browser = self.browse(page, still=False)
+        self.wait_loaded(browser, 8)
+        browser.wait_for("document.querySelector('[data-spin]').getAttribute('data-frame') !== '0'")
+        browser.key("ArrowRight", "ArrowRight")
+        stopped = self.position(browser)
+        # Thirty of the browser's own frames later it still stands there.
+        browser.send("Runtime.evaluate", awaitPromise=True, expression=(
+            "new Promise(done => { let n = 30; const next = () => --n ? requestAnimationFrame(next) : done();"
+            " requestAnimationFrame(next); })"))
+        self.assertEqual(self.position(browser), stopped)
+
     def test_a_phones_width_holds_the_whole_spin(self):
         page = self.export(per_row=8)
         browser = self.browse(page, width=375, height=667)
