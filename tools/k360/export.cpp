@@ -67,6 +67,9 @@ int RunExport(const TArgs& arguments) {
   const TExportKind kind = ExportKindOf(output);
   const bool page = kind == TExportKind::WebPage;
   if (settings.Zoom && !page) throw EUsage("--zoom is for a web page: give OUT without a video or image ending");
+  // A page turns as its viewer wants: nothing of it is played in advance.
+  if (page && (settings.AllRows || settings.Bounce || settings.Turns != 1))
+    throw EUsage("--turns, --all-rows and --bounce are for videos and animated images, not a web page");
 
   // Made first: a folder that cannot take the output is said before the load.
   std::variant<std::monostate, TReplacingFile, TReplacingFolder> target;
