@@ -227,3 +227,13 @@ void TJPEGStreamCompressor::Flush(std::size_t count) {
   InitDestination();
   if (written != std::int64_t(count)) throw EWriteError();
 }
+
+void EncodeJPEG(const TBitmap& bitmap, int quality, TStream& target) {
+  // Through 24 bits, so that an indexed image goes out in its palette's colours.
+  TBitmap rows;
+  rows.Assign(bitmap);
+  rows.SetPixelFormat(TPixelFormat::pf24bit);
+  TJPEGStreamCompressor compressor(nullptr);
+  compressor.SetQuality(quality);
+  compressor.CompressBitmapToStream(rows, target);
+}

@@ -160,3 +160,7 @@ class TJPEGFileCompressor : public TJPEGStreamCompressor {
 // The compressor TJPEGBitmap uses instead of a temporary one, when set; under
 // the same rule as DefaultDecompressorInstance, it stays nil.
 extern TJPEGStreamCompressor* DefaultCompressorInstance;
+
+// The bitmap as a baseline colour JPEG datastream at the quality, written at
+// the stream's position.
+void EncodeJPEG(const TBitmap& bitmap, int quality, TStream& target);

@@ -11,7 +11,7 @@ enum class TExportKind {
   WebM,     // VP9 in WebM
   WebP,     // animated WebP, looping for ever
   GIF,      // animated GIF, looping for ever
-  WebPage,  // any other name: a folder for an offline web page, not written yet
+  WebPage,  // any other name: a folder holding an offline web page
 };
 
 // By the name's ending (.mp4, .webm, .webp, .gif, in any case).

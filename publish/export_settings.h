@@ -23,6 +23,7 @@ struct TExportSettings {
   bool Bounce = false;                  // back and forth between the row's ends
   bool Reverse = false;                 // the other way than the spin turns
   int Quality = kDefaultExportQuality;  // 1 (smallest) to 100 (best)
+  bool Zoom = false;                    // a web page's full-size frames beside the fitted ones
 };
 
 // A setting the spin cannot take (a row it does not have): the caller's

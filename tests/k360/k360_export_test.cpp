@@ -102,8 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "k360: " + kBike + ": no row 1: the spin has one row (0)"},
         RefusalCase{"AFolderThatIsNot", "export -o @OUT@/spin.mp4 " + kBike, 1,
                     "k360: Cannot create file \"@OUT@/spin.mp4\". Not a directory"},
-        RefusalCase{"AKindNotWritten", "export -o @OUT@.html " + kBike, 2,
-                    "k360 export: @OUT@.html: not a kind export writes: name a .mp4, .webm, .webp or .gif file"},
+        RefusalCase{"APageInsideAFile", "export -o @OUT@.mp4/page " + kBike, 1,
+                    "k360: Cannot create folder \"@OUT@.mp4/page\". Not a directory"},
+        RefusalCase{"APageInAFolderOfOtherFiles", "export -o @OUT@./.. " + kBike, 1,
+                    "k360: @OUT@./..: a folder of other files (no index.html); give a new or empty one"},
+        RefusalCase{"PlayingAPage", "export -o @OUT@.mp4.page --bounce " + kBike, 2,
+                    "k360 export: --turns, --all-rows and --bounce are for videos and animated images, not a web page"},
+        RefusalCase{"ZoomForAVideo", "export -o @OUT@ --zoom " + kBike, 2,
+                    "k360 export: --zoom is for a web page: give OUT without a video or image ending"},
         RefusalCase{"NoOutput", "export " + kBike, 2, "k360 export: give the file to write: export -o OUT PATH..."},
         RefusalCase{"RowAndAllRows", "export -o @OUT@ --row 0 --all-rows " + kBike, 2,
                     "k360 export: --row and --all-rows cannot both be given"},
@@ -128,6 +134,21 @@ TEST_P(K360ExportDiskFull, SaysSoAndLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, K360ExportDiskFull, testing::Values("mp4", "webm", "webp", "gif"));
+
+// A web page's folder on a disk that fills: the file that could not be
+// written said, and no folder left, neither the page nor its temporary.
+TEST(K360ExportPage, ADiskThatFillsLeavesNothing) {
+  TempDir dir;
+  const fs::path output = dir / "page";
+  std::string out;
+  const int status = RunCommand("trap '' XFSZ; ulimit -f 40; " + ShellQuote(std::string(KELVARO_BIN_DIR) + "/k360") +
+                                    " export -o " + Q(output) + " --zoom " + Q(kBike) + " 2>&1",
+                                &out);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_EQ(out.rfind("k360: Cannot write file \"" + output.string() + "/", 0), 0u) << out;
+  EXPECT_NE(out.find(".jpg\". File too large\n"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
 
 // Ended while it encodes, by either signal: it dies of the signal and its
 // temporary goes with it.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "jpeg/jpeg_compressor.h"
 #include "platform/core/bitmap.h"
 #include "tests/k360/k360_run.h"
 #include "tests/k360/png_files.h"

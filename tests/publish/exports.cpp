@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "img360/frame_source.h"
+#include "publish/web_names.h"
+#include "publish/web_page.h"
 #include "tests/support/test_files.h"
 
 TExportResult ExportPaths(const std::vector<std::string>& paths, const std::filesystem::path& output,
@@ -15,8 +17,13 @@ TExportResult ExportPaths(const std::vector<std::string>& paths, const std::file
   store.SetFitBox(box.Width, box.Height);
   const std::unique_ptr<TFrameSource> source = OpenFrameSource(paths);
   store.LoadFrom(*source);
+  const TSpinPosition spin(store.Count(), source->Layout());
+  if (kind == TExportKind::WebPage) {
+    TReplacingFolder folder(output, kWebPageFile);
+    return ExportWebPage(store, spin, *source, settings, folder, WebSpinName(paths.front()));
+  }
   TReplacingFile file(output.string());
-  return ExportSpin(store, TSpinPosition(store.Count(), source->Layout()), kind, settings, file, output.string());
+  return ExportSpin(store, spin, kind, settings, file, output.string());
 }
 
 std::string BikeFolder() { return BikeFrameFile(1).parent_path().string(); }

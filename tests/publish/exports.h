@@ -10,7 +10,7 @@
 #include "tests/support/pnm_image.h"
 
 // The paths loaded fitted to the settings' box (or the kind's), then exported
-// to `output`.
+// to `output` (a web page: a folder named after the first path's spin).
 TExportResult ExportPaths(const std::vector<std::string>& paths, const std::filesystem::path& output,
                           const TExportSettings& settings = {});
 

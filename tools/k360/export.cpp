@@ -1,12 +1,16 @@
 // k360 export: the spin (a container, a folder, JPEG files) loaded fitted as
-// the viewer loads it, then written as a video or an animated image.
+// the viewer loads it, then written as a video, an animated image or an
+// offline web page.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <variant>
 
 #include "publish/export_spin.h"
 #include "publish/progress_line.h"
+#include "publish/web_names.h"
+#include "publish/web_page.h"
 #include "tools/k360/commands.h"
 #include "tools/k360/options.h"
 #include "tools/k360/store_load.h"
@@ -37,6 +41,7 @@ void AddExportOptions(TOptionParser& options, std::string& output, TExportSettin
   options.Flag("--bounce", [&settings] { settings.Bounce = true; });
   options.Flag("--reverse", [&settings] { settings.Reverse = true; });
   options.Whole("--quality", 1, 100, [&settings](int quality) { settings.Quality = quality; });
+  options.Flag("--zoom", [&settings] { settings.Zoom = true; });
 }
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
@@ -60,11 +65,18 @@ int RunExport(const TArgs& arguments) {
   if (args.empty()) throw EUsage("give one container, a folder or JPEG files: export -o OUT PATH...");
   if (settings.Row && settings.AllRows) throw EUsage("--row and --all-rows cannot both be given");
   const TExportKind kind = ExportKindOf(output);
-  if (kind == TExportKind::WebPage)
-    throw EUsage(output + ": not a kind export writes: name a .mp4, .webm, .webp or .gif file");
+  const bool page = kind == TExportKind::WebPage;
+  if (settings.Zoom && !page) throw EUsage("--zoom is for a web page: give OUT without a video or image ending");
+  // A page turns as its viewer wants: nothing of it is played in advance.
+  if (page && (settings.AllRows || settings.Bounce || settings.Turns != 1))
+    throw EUsage("--turns, --all-rows and --bounce are for videos and animated images, not a web page");
 
   // Made first: a folder that cannot take the output is said before the load.
-  TReplacingFile file(output);
+  std::variant<std::monostate, TReplacingFile, TReplacingFolder> target;
+  if (page)
+    target.emplace<TReplacingFolder>(output, kWebPageFile);
+  else
+    target.emplace<TReplacingFile>(output);
 
   // The progress line only where someone watches it; it is erased for the result.
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
@@ -89,18 +101,28 @@ int RunExport(const TArgs& arguments) {
   TExportResult result;
   try {
     bool encoding = false;
-    result = ExportSpin(store, spin, kind, settings, file, output, [&](int done, int total) {
+    const TExportProgress encoded = [&](int done, int total) {
       if (!encoding) progress.Start("encoding", total);
       encoding = true;
       progress.Done(done);
-    });
+    };
+    if (page)
+      result = ExportWebPage(store, spin, *load.Source, settings, std::get<TReplacingFolder>(target),
+                             WebSpinName(args[0]), encoded);
+    else
+      result = ExportSpin(store, spin, kind, settings, std::get<TReplacingFile>(target), output, encoded);
   } catch (const EExportSetting& e) {
     if (terminal) std::fputs("\r\033[K", stderr);
     return Fail(args[0] + ": " + e.Message());
   }
   if (terminal) std::fputs("\r\033[K", stderr);
-  std::printf("%s: %s, %dx%d, %d frame%s, %s, %s\n", output.c_str(), ExportKindName(kind), result.Canvas.Width,
-              result.Canvas.Height, result.Frames, result.Frames == 1 ? "" : "s", SecondsText(result.Seconds).c_str(),
-              MiBText(result.Bytes).c_str());
+  if (page)
+    std::printf("%s: %s, %dx%d, %d frame%s, %s a turn, %s\n", output.c_str(), ExportKindName(kind), result.Canvas.Width,
+                result.Canvas.Height, result.Frames, result.Frames == 1 ? "" : "s", SecondsText(result.Seconds).c_str(),
+                MiBText(result.Bytes).c_str());
+  else
+    std::printf("%s: %s, %dx%d, %d frame%s, %s, %s\n", output.c_str(), ExportKindName(kind), result.Canvas.Width,
+                result.Canvas.Height, result.Frames, result.Frames == 1 ? "" : "s", SecondsText(result.Seconds).c_str(),
+                MiBText(result.Bytes).c_str());
   return 0;
 }

@@ -72,14 +72,4 @@ void DecodeFitted(TBitmap360& store, TMemoryStream& bytes, TFrameSize box, TPict
   AverageToFit(image, box, picture.Bitmap());
 }
 
-void EncodeJPEG(const TBitmap& bitmap, int quality, TStream& target) {
-  // Through 24 bits, so that an indexed image goes out in its palette's colours.
-  TBitmap rows;
-  rows.Assign(bitmap);
-  rows.SetPixelFormat(TPixelFormat::pf24bit);
-  TJPEGStreamCompressor compressor(nullptr);
-  compressor.SetQuality(quality);
-  compressor.CompressBitmapToStream(rows, target);
-}
-
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }

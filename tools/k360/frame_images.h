@@ -1,6 +1,6 @@
 // The pictures k360 makes frames from and thumbnails of: JPEG datastreams
 // decoded as the viewer decodes them, PNG and BMP images, fitted to a box as
-// the viewer fits frames, and encoding with the project's compressor.
+// the viewer fits frames.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +27,6 @@ void DecodeJPEGFrame(TBitmap360& store, TMemoryStream& datastream, TPicture& pic
 // is area-averaged to the size FittedSize gives, in 24 bits, as the decoder
 // averages its own output. An image without pixels raises EInvalidGraphic.
 void DecodeFitted(TBitmap360& store, TMemoryStream& bytes, TFrameSize box, TPicture& picture);
-
-// The bitmap as a baseline colour JPEG datastream at the quality, written at
-// the stream's position.
-void EncodeJPEG(const TBitmap& bitmap, int quality, TStream& target);
 
 // "640x480"
 std::string SizeText(int width, int height);

@@ -11,6 +11,7 @@
 #include "img360/frame_rows.h"
 #include "img360/frame_source.h"
 #include "img360/load_failure.h"
+#include "jpeg/jpeg_compressor.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/input_limits.h"

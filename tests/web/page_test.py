@@ -1,0 +1,212 @@
+"""The exported web page in headless Chromium, opened from the file system:
+nothing asked of a network, no script error, frame 0 as djpeg decodes it, and
+the spin turned by real mouse and key input as the stage turns it.
+
+Run one case: K360=build/bin/k360 BIKE_FRAMES=tests/data/spins/bike34 \\
+    python3 tests/web/page_test.py PageTest.test_right_turns_one_frame"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser  # noqa: E402
+
+K360 = os.environ.get("K360", "k360")
+BIKE = os.environ.get("BIKE_FRAMES", "")
+BIKE_SIZE = (480, 327)
+
+
+def bike_frames(count):
+    return sorted(os.path.join(BIKE, name) for name in os.listdir(BIKE) if name.endswith(".jpg"))[:count]
+
+
+def read_ppm(data):
+    """Width, height and RGB samples of a binary PPM (P6, maxval 255)."""
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    assert fields[0] == b"P6" and fields[3] == b"255", fields
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[at + 1:at + 1 + width * height * 3]
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="k360-web-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def export(self, rows=1, per_row=32, options=()):
+        """The bike's frames as a spin folder (in row folders when there are
+        rows) exported as a page; its folder."""
+        spin = os.path.join(self.dir, "bike")
+        frames = bike_frames(rows * per_row)
+        for row in range(rows):
+            folder = os.path.join(spin, "row%d" % (row + 1)) if rows > 1 else spin
+            os.makedirs(folder, exist_ok=True)
+            for frame in frames[row * per_row:(row + 1) * per_row]:
+                shutil.copy(frame, folder)
+        page = os.path.join(self.dir, "page")
+        subprocess.run([K360, "export", "-o", page, *options, spin], check=True, stdout=subprocess.DEVNULL)
+        return page
+
+    def browse(self, page, still=True, width=1000, height=800):
+        browser = Browser(os.path.join(self.dir, "profile"), width, height)
+        self.addCleanup(browser.close)
+        url = "file://" + urllib.parse.quote(os.path.join(page, "index.html"))
+        browser.open(url + ("?autoplay=off" if still else ""))
+        return browser
+
+    def wait_loaded(self, browser, frames):
+        browser.wait_for("document.querySelector('[data-spin]').getAttribute('data-loaded') === '%d'" % frames)
+
+    def spin_box(self, browser):
+        return browser.evaluate(
+            "(() => { const r = document.querySelector('[data-spin]').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+
+    def position(self, browser):
+        return browser.evaluate(
+            "(() => { const s = document.querySelector('[data-spin]');"
+            " return [+s.getAttribute('data-frame'), +s.getAttribute('data-row')]; })()")
+
+    def record_changes(self, browser):
+        browser.evaluate("window.changes = []; document.querySelector('[data-spin]')"
+                         ".addEventListener('spinchange', e => window.changes.push([e.detail.frame, e.detail.row]))")
+
+    def test_opens_from_the_disk_asking_only_for_its_own_files_without_errors(self):
+        page = self.export(options=["--zoom", "--size", "240x240"])
+        browser = self.browse(page, still=False)
+        self.wait_loaded(browser, 32)
+        left, top, width, height = self.spin_box(browser)
+        browser.drag(left + 20, top + height / 2, left + 200, top + height / 2)
+        browser.mouse("mousePressed", left + 100, top + 50, buttons=1, button="left", clicks=1)
+        browser.mouse("mouseReleased", left + 100, top + 50, button="left", clicks=1)
+        browser.mouse("mousePressed", left + 100, top + 50, buttons=1, button="left", clicks=2)
+        browser.mouse("mouseReleased", left + 100, top + 50, button="left", clicks=2)
+        browser.wait_for("document.querySelectorAll('[data-spin] img').length === 2 &&"
+                         " document.querySelectorAll('[data-spin] img')[1].complete")
+        self.assertTrue(browser.requests)
+        for url in browser.requests:
+            self.assertTrue(url.startswith("file://" + urllib.parse.quote(page) + "/"), url)
+        self.assertIn("file://" + urllib.parse.quote(page) + "/zoom/bike_01_%02d.jpg"
+                      % (self.position(browser)[0] + 1), browser.requests)
+        self.assertEqual(browser.errors, [])
+
+    def test_shows_frame_zero_as_djpeg_decodes_it(self):
+        page = self.export()
+        browser = self.browse(page)
+        self.wait_loaded(browser, 32)
+        left, top, width, height = self.spin_box(browser)
+        self.assertEqual([width, height], list(BIKE_SIZE))
+        shot = os.path.join(self.dir, "shot.png")
+        with open(shot, "wb") as file:
+            file.write(browser.screenshot(left, top, width, height))
+        shown = read_ppm(subprocess.run(["convert", shot, "ppm:-"], check=True, capture_output=True).stdout)
+        decoded = read_ppm(subprocess.run(["djpeg", "-pnm", os.path.join(page, "images", "bike_01_01.jpg")],
+                                          check=True, capture_output=True).stdout)
+        self.assertEqual(shown[:2], decoded[:2])
+        differences = [abs(a - b) for a, b in zip(shown[2], decoded[2])]
+        worst = max(differences)
+        where = differences.index(worst) // 3
+        self.assertLessEqual(worst, 4, "at %d, %d" % (where % BIKE_SIZE[0], where // BIKE_SIZE[0]))
+
+    def test_a_drag_across_a_quarter_of_the_width_turns_a_quarter(self):
+        page = self.export()
+        browser = self.browse(page)
+        self.wait_loaded(browser, 32)
+        left, top, width, height = self.spin_box(browser)
+        self.record_changes(browser)
+        browser.drag(left + 40, top + height / 2, left + 40 + width / 4, top + height / 2, steps=7)
+        self.assertEqual(self.position(browser), [8, 0])
+        browser.drag(left + 300, top + height / 2, left + 300 - width / 4, top + height / 2, steps=5)
+        self.assertEqual(self.position(browser), [0, 0])
+        changes = browser.evaluate("window.changes")
+        self.assertEqual(changes[-1], [0, 0])
+        self.assertIn([8, 0], changes)
+        self.assertTrue(browser.evaluate("document.querySelector('[data-spin] img').src.endsWith('bike_01_01.jpg')"))
+
+    def test_right_turns_one_frame_and_left_turns_back_round(self):
+        page = self.export()
+        browser = self.browse(page)
+        self.wait_loaded(browser, 32)
+        self.record_changes(browser)
+        browser.key("ArrowRight", "ArrowRight")
+        self.assertEqual(self.position(browser), [1, 0])
+        self.assertTrue(browser.evaluate("document.querySelector('[data-spin] img').src.endsWith('bike_01_02.jpg')"))
+        browser.key("ArrowLeft", "ArrowLeft")
+        browser.key("ArrowLeft", "ArrowLeft")
+        self.assertEqual(self.position(browser), [31, 0])
+        self.assertEqual(browser.evaluate("window.changes"), [[1, 0], [0, 0], [31, 0]])
+
+    def test_up_shows_the_row_shot_from_higher_and_down_the_lower(self):
+        page = self.export(rows=2, per_row=8)
+        browser = self.browse(page)
+        self.wait_loaded(browser, 16)
+        browser.key("ArrowRight", "ArrowRight")
+        browser.key("ArrowUp", "ArrowUp")
+        self.assertEqual(self.position(browser), [1, 1])
+        self.assertTrue(browser.evaluate("document.querySelector('[data-spin] img').src.endsWith('bike_02_02.jpg')"))
+        browser.key("ArrowUp", "ArrowUp")
+        self.assertEqual(self.position(browser), [1, 1], "no row above the highest")
+        browser.key("ArrowDown", "ArrowDown")
+        self.assertEqual(self.position(browser), [1, 0])
+        # A drag upward, as the Up key.
+        left, top, width, height = self.spin_box(browser)
+        browser.drag(left + 100, top + 200, left + 100, top + 180, steps=4)
+        self.assertEqual(self.position(browser), [1, 1])
+
+    def test_the_wheel_turns_a_frame_a_notch_away_forward(self):
+        page = self.export(per_row=8)
+        browser = self.browse(page)
+        self.wait_loaded(browser, 8)
+        left, top, width, height = self.spin_box(browser)
+        browser.wheel(left + 50, top + 50, -100)
+        browser.wait_for("document.querySelector('[data-spin]').getAttribute('data-frame') === '1'")
+        browser.wheel(left + 50, top + 50, 300)
+        browser.wait_for("document.querySelector('[data-spin]').getAttribute('data-frame') === '6'")
+
+    def test_turning_by_itself_stops_at_the_first_input(self):
+        # A turn in a tenth of a second: a new frame at nearly every frame the browser draws.
+        page = self.export(per_row=8, options=["--seconds", "0.1"])
+        browser = self.browse(page, still=False)
+        self.wait_loaded(browser, 8)
+        browser.wait_for("document.querySelector('[data-spin]').getAttribute('data-frame') !== '0'")
+        browser.key("ArrowRight", "ArrowRight")
+        stopped = self.position(browser)
+        # Thirty of the browser's own frames later it still stands there.
+        browser.send("Runtime.evaluate", awaitPromise=True, expression=(
+            "new Promise(done => { let n = 30; const next = () => --n ? requestAnimationFrame(next) : done();"
+            " requestAnimationFrame(next); })"))
+        self.assertEqual(self.position(browser), stopped)
+
+    def test_a_phones_width_holds_the_whole_spin(self):
+        page = self.export(per_row=8)
+        browser = self.browse(page, width=375, height=667)
+        browser.set_viewport(375, 667, mobile=True)
+        browser.open("file://" + urllib.parse.quote(os.path.join(page, "index.html")) + "?autoplay=off")
+        self.wait_loaded(browser, 8)
+        left, top, width, height = self.spin_box(browser)
+        self.assertGreaterEqual(left, 0)
+        self.assertLessEqual(left + width, 375)
+        self.assertAlmostEqual(width / height, BIKE_SIZE[0] / BIKE_SIZE[1], delta=0.02)
+        self.assertLessEqual(browser.evaluate("document.documentElement.scrollWidth"), 375)
+        self.assertLessEqual(top + height, 667)
+
+
+if __name__ == "__main__":
+    unittest.main()
