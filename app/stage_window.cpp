@@ -86,6 +86,7 @@ void TfrmStage::Open(const TStageRequest& request) {
   // 0 first, then the frames that halve the gaps: the spin shows at once and
   // turns all round long before the load ends.
   const auto spin = std::make_shared<TOpenSpin>(std::make_unique<TBitmap360>(this));
+  spin->Paths = request.Paths;
   TBitmap360& store = *spin->Store;
   store.SetFitBox(std::max(1, Screen->Width()), std::max(1, Screen->Height()));
   store.SetLoadOrder(TBitmap360::TLoadOrder::Spread);

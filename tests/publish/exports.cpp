@@ -4,20 +4,7 @@
 
 #include <cstdlib>
 
-#include "img360/frame_source.h"
 #include "tests/support/test_files.h"
-
-TExportResult ExportPaths(const std::vector<std::string>& paths, const std::filesystem::path& output,
-                          const TExportSettings& settings) {
-  const TExportKind kind = ExportKindOf(output.string());
-  TBitmap360 store(nullptr);
-  const TFrameSize box = settings.Box.Width > 0 ? settings.Box : DefaultExportBox(kind);
-  store.SetFitBox(box.Width, box.Height);
-  const std::unique_ptr<TFrameSource> source = OpenFrameSource(paths);
-  store.LoadFrom(*source);
-  TReplacingFile file(output.string());
-  return ExportSpin(store, TSpinPosition(store.Count(), source->Layout()), kind, settings, file, output.string());
-}
 
 std::string BikeFolder() { return BikeFrameFile(1).parent_path().string(); }
 
