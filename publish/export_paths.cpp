@@ -3,8 +3,7 @@
 #include "img360/frame_source.h"
 
 TExportResult ExportPaths(const std::vector<std::string>& paths, const std::string& target,
-                          const TExportSettings& settings, const TExportPathsProgress& progress,
-                          std::stop_token stop) {
+                          const TExportSettings& settings, const TExportPathsProgress& progress, std::stop_token stop) {
   const TExportKind kind = ExportKindOf(target);
   if (kind == TExportKind::WebPage)
     throw EExportSetting(target + ": not a kind export writes: name a .mp4, .webm, .webp or .gif file");

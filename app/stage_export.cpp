@@ -1,0 +1,80 @@
+#include "app/stage_export.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/translations.h"
+#include "img360/load_failure.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/application.h"
+#include "publish/frame_encoder.h"
+
+namespace {
+
+// The export's words for the event thread, dropped once the export is gone.
+void Tell(const std::weak_ptr<bool>& alive, const std::function<void(const std::string&)>& say, std::string text) {
+  Application->Queue([alive, say, text = std::move(text)] {
+    if (alive.lock()) say(text);
+  });
+}
+
+// Messages break lines with CR; the overlay's line takes one.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::string line;
+  for (const char c : text)
+    if (c != ' ' || line.empty() || line.back() != ' ') line += c;
+  return line;
+}
+
+std::string Counted(const char* text, int done, int total) {
+  return Tr(text, std::to_string(done) + "/" + std::to_string(total));
+}
+
+}  // namespace
+
+TStageExport::TStageExport(std::vector<std::string> paths, std::string target, TExportSettings settings,
+                           std::function<void(const std::string&)> progress,
+                           std::function<void(const std::string&)> ended, TExportProgress onEncoded) {
+  const std::weak_ptr<bool> alive = FAlive;
+  FThread = std::jthread([=, paths = std::move(paths), target = std::move(target)](std::stop_token stop) {
+    TExportPathsProgress steps;
+    steps.Loaded = [&](int done, int total) { Tell(alive, progress, Counted("Loading to export %1", done, total)); };
+    steps.Encoded = [&](int done, int total) {
+      Tell(alive, progress, Counted("Exporting %1", done, total));
+      if (onEncoded) onEncoded(done, total);
+    };
+    std::string result;
+    try {
+      ExportPaths(paths, target, settings, steps, stop);
+      result = Tr("Exported %1", std::filesystem::path(target).filename().string());
+    } catch (const EAbort&) {
+      result = Tr("Export cancelled");
+    } catch (const EExportWrite& e) {
+      result = Tr("Export failed: %1", OneLine(e.Message()));
+    } catch (const EExportSetting& e) {
+      result = Tr("Export failed: %1", OneLine(e.Message()));
+    } catch (const EFCreateError& e) {
+      result = Tr("Export failed: %1", OneLine(e.Message()));
+    } catch (const Exception&) {
+      // The load's failure, in the sentence that names the file.
+      result = Tr("Export failed: %1", OneLine(LoadFailureText(std::current_exception(), paths.front())));
+    } catch (const std::exception& e) {
+      result = Tr("Export failed: %1", OneLine(target + ": " + e.what()));
+    }
+    Tell(alive, ended, std::move(result));
+  });
+}
+
+TStageExport::~TStageExport() {
+  *FAlive = false;
+  FAlive.reset();
+  FThread.request_stop();
+}
+
+void TStageExport::Cancel() { FThread.request_stop(); }
+
+void TStageExport::Wait() {
+  if (FThread.joinable()) FThread.join();
+}
