@@ -41,8 +41,8 @@ std::optional<TExportChoice> AskExportChoice(QWidget* parent, const TExportChoic
   auto* file = new QLineEdit(Text(proposed.File), &dialog);
   auto* browse = new QPushButton(Text(Tr("Browse...")), &dialog);
   QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, file] {
-    const QString chosen =
-        QFileDialog::getSaveFileName(&dialog, Text(Tr("Export")), file->text(), "Video (*.mp4 *.webm);;Animation (*.webp *.gif)");
+    const QString chosen = QFileDialog::getSaveFileName(&dialog, Text(Tr("Export")), file->text(),
+                                                        "Video (*.mp4 *.webm);;Animation (*.webp *.gif)");
     if (!chosen.isEmpty()) file->setText(chosen);
   });
   auto* fileRow = new QHBoxLayout;

@@ -138,11 +138,12 @@ TEST_P(StageExportEnd, LeavesNothingAndSaysWhy) {
   EXPECT_TRUE(stage.Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, StageExportEnd,
-    testing::Values(EndCase{"Cancelled", "spin.mp4", true, "Export cancelled"},
-                    EndCase{"FolderMissing", "missing/spin.mp4", false, "missing/spin.mp4\". No such file or directory"},
-                    EndCase{"KindUnknown", "spin.png", false, "spin.png: not a kind export writes"}),
-    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, StageExportEnd,
+                         testing::Values(EndCase{"Cancelled", "spin.mp4", true, "Export cancelled"},
+                                         EndCase{"FolderMissing", "missing/spin.mp4", false,
+                                                 "missing/spin.mp4\". No such file or directory"},
+                                         EndCase{"KindUnknown", "spin.png", false,
+                                                 "spin.png: not a kind export writes"}),
+                         [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
