@@ -28,8 +28,23 @@ std::string OneLine(std::string text) {
   return line;
 }
 
-std::string Counted(const char* text, int done, int total) {
-  return Tr(text, std::to_string(done) + "/" + std::to_string(total));
+// The export's sentences, translated on the event thread, which installs the
+// translation; the thread only fills them in.
+struct TWords {
+  std::string Loading = Tr("Loading to export %1");
+  std::string Exporting = Tr("Exporting %1");
+  std::string Exported = Tr("Exported %1");
+  std::string Cancelled = Tr("Export cancelled");
+  std::string Failed = Tr("Export failed: %1");
+};
+
+std::string Filled(std::string text, const std::string& argument) {
+  if (const std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, argument);
+  return text;
+}
+
+std::string Counted(const std::string& text, int done, int total) {
+  return Filled(text, std::to_string(done) + "/" + std::to_string(total));
 }
 
 }  // namespace
@@ -38,30 +53,31 @@ TStageExport::TStageExport(std::vector<std::string> paths, std::string target, T
                            std::function<void(const std::string&)> progress,
                            std::function<void(const std::string&)> ended, TExportProgress onEncoded) {
   const std::weak_ptr<bool> alive = FAlive;
+  const TWords words;
   FThread = std::jthread([=, paths = std::move(paths), target = std::move(target)](std::stop_token stop) {
     TExportPathsProgress steps;
-    steps.Loaded = [&](int done, int total) { Tell(alive, progress, Counted("Loading to export %1", done, total)); };
+    steps.Loaded = [&](int done, int total) { Tell(alive, progress, Counted(words.Loading, done, total)); };
     steps.Encoded = [&](int done, int total) {
-      Tell(alive, progress, Counted("Exporting %1", done, total));
+      Tell(alive, progress, Counted(words.Exporting, done, total));
       if (onEncoded) onEncoded(done, total);
     };
     std::string result;
     try {
       ExportPaths(paths, target, settings, steps, stop);
-      result = Tr("Exported %1", std::filesystem::path(target).filename().string());
+      result = Filled(words.Exported, std::filesystem::path(target).filename().string());
     } catch (const EAbort&) {
-      result = Tr("Export cancelled");
+      result = words.Cancelled;
     } catch (const EExportWrite& e) {
-      result = Tr("Export failed: %1", OneLine(e.Message()));
+      result = Filled(words.Failed, OneLine(e.Message()));
     } catch (const EExportSetting& e) {
-      result = Tr("Export failed: %1", OneLine(e.Message()));
+      result = Filled(words.Failed, OneLine(e.Message()));
     } catch (const EFCreateError& e) {
-      result = Tr("Export failed: %1", OneLine(e.Message()));
+      result = Filled(words.Failed, OneLine(e.Message()));
     } catch (const Exception&) {
       // The load's failure, in the sentence that names the file.
-      result = Tr("Export failed: %1", OneLine(LoadFailureText(std::current_exception(), paths.front())));
+      result = Filled(words.Failed, OneLine(LoadFailureText(std::current_exception(), paths.front())));
     } catch (const std::exception& e) {
-      result = Tr("Export failed: %1", OneLine(target + ": " + e.what()));
+      result = Filled(words.Failed, OneLine(target + ": " + e.what()));
     }
     Tell(alive, ended, std::move(result));
   });
