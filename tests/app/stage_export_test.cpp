@@ -3,6 +3,12 @@
 // export leaves nothing and says what became of it in one line.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
 #include <filesystem>
 #include <future>
 
@@ -145,5 +151,34 @@ INSTANTIATE_TEST_SUITE_P(Ends, StageExportEnd,
                                          EndCase{"KindUnknown", "spin.png", false,
                                                  "spin.png: not a kind export writes"}),
                          [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// The dialog itself: what is typed in it is the answer; Cancel is none.
+TEST_F(StageExport, TheDialogAnswersWhatIsTypedInItAndNothingOnCancel) {
+  StartApplication();
+  const TExportChoice proposed = ProposedExport("/spins/shoe", 1);
+  const auto answer = [](bool accept) {
+    QTimer::singleShot(0, [accept] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QLineEdit*>()->setText(" /out/shoe.webp ");
+      const QList<QSpinBox*> boxes = dialog->findChildren<QSpinBox*>();
+      ASSERT_EQ(boxes.size(), 3);  // width, height, row
+      boxes[0]->setValue(300);
+      boxes[2]->setValue(3);
+      if (accept)
+        dialog->accept();
+      else
+        dialog->reject();
+    });
+  };
+  answer(true);
+  const std::optional<TExportChoice> chosen = AskExportChoice(nullptr, proposed, 3);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->File, "/out/shoe.webp");
+  EXPECT_EQ(chosen->Box, (TFrameSize{300, proposed.Box.Height}));
+  EXPECT_EQ(chosen->Row, 2);
+  answer(false);
+  EXPECT_FALSE(AskExportChoice(nullptr, proposed, 3));
+}
 
 }  // namespace
