@@ -109,6 +109,8 @@ std::string HelpText() {
          KeyHelpLines() +
          "Up, Down, End, PgUp, PgDn and R, and the options that say how a spin turns,\n"
          "are for spins opened (PATH, drop or Ctrl+O), not the bundled panorama.360.\n"
+         "In the stage, Ctrl+E exports the spin shown (.mp4, .webm, .webp or .gif, by\n"
+         "the name's ending) while it turns on; Escape cancels the export.\n"
          "\n"
          "Drop a .360 file, a folder or JPEG files on the window to open them.\n";
 }

@@ -268,7 +268,9 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
   store->OnImageLoaded = [this](TObject* sender) { I360ImageLoaded(sender); };
   // Rows need every frame: the good ones of a spin cut short make one row.
   const auto layout = partly.empty() ? source->Layout() : std::optional<TSpinLayout>();
-  Image360->SetSpin(std::make_shared<TOpenSpin>(std::move(store), std::move(source)));
+  auto spin = std::make_shared<TOpenSpin>(std::move(store), std::move(source));
+  spin->Paths = paths;
+  Image360->SetSpin(std::move(spin));
   Image360->SetLayout(layout);
   if (opened && FStartRequest.Spin.Reverse) Image360->Position().SetReversed(!Image360->Position().Reversed());
   Image360->SetFitted(fitted);

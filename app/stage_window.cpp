@@ -9,6 +9,7 @@
 #include "app/open_failure.h"
 #include "app/readout_text.h"
 #include "app/spin_title.h"
+#include "app/stage_export.h"
 #include "app/turn_speed.h"
 #include "app/turning_resume.h"
 #include "img360/bitmap360.h"
@@ -62,8 +63,11 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
   FOverlayTimer->SetOnTimer([this](TObject*) {
     FOverlayTimer->SetEnabled(false);
     FSpeedShown = false;
-    FView->SetOverlay("");
+    // The export's progress stays while it runs; its last word goes.
+    if (!FExport) FExportText.clear();
+    FView->SetOverlay(FExportText);
   });
+  AskExport = [this](const TExportChoice& proposed, int rows) { return AskExportChoice(Widget(), proposed, rows); };
 
   OnKeyDown = [this](TObject* sender, TKey& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
   OnMouseWheel = [this](TObject* sender, TShiftState shift, int delta, TPoint at, bool& handled) {
@@ -74,6 +78,7 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
 }
 
 TfrmStage::~TfrmStage() {
+  FExport.reset();  // stopped: nothing of it stays
   // The view holds the spin, whose codecs may be this window's: it goes first.
   delete FView;
   FView = nullptr;
@@ -87,6 +92,7 @@ void TfrmStage::Open(const TStageRequest& request) {
   // 0 first, then the frames that halve the gaps: the spin shows at once and
   // turns all round long before the load ends.
   const auto spin = std::make_shared<TOpenSpin>(std::make_unique<TBitmap360>(this));
+  spin->Paths = request.Paths;
   TBitmap360& store = *spin->Store;
   store.SetColourTarget(DisplayColour());
   store.SetFitBox(std::max(1, Screen->Width()), std::max(1, Screen->Height()));
@@ -177,9 +183,39 @@ void TfrmStage::ShowOverlay() {
   std::string text =
       PlaceReadout(FView->Position()) + "   " + std::to_string(int(std::lround(FView->Zoom() * 100))) + " %";
   if (FSpeedShown) text += "   " + SpeedReadout(FSecondsPerTurn);
+  if (!FExportText.empty()) text += "   " + FExportText;
   FView->SetOverlay(std::move(text));
   FOverlayTimer->SetEnabled(false);
   FOverlayTimer->SetEnabled(true);
+}
+
+void TfrmStage::StartExport() {
+  if (FExport || !FView->HasSpin() || FView->Spin()->Paths.empty()) return;
+  const TSpinPosition& position = FView->Position();
+  const std::optional<TExportChoice> choice =
+      AskExport(ProposedExport(FView->Spin()->Paths.front(), position.Row()), position.Rows());
+  if (!choice) return;
+  TExportSettings settings;
+  settings.Box = choice->Box;
+  settings.Row = choice->Row;
+  settings.SecondsPerTurn = FSecondsPerTurn;
+  FExport = std::make_unique<TStageExport>(
+      FView->Spin()->Paths, choice->File, settings,
+      [this](const std::string& text) {
+        FExportText = text;
+        ShowOverlay();
+      },
+      [this](const std::string& text) { ExportEnded(text); }, OnExportEncoded);
+}
+
+void TfrmStage::ExportEnded(const std::string& text) {
+  FExport.reset();
+  FExportText = text;
+  ShowOverlay();
+}
+
+void TfrmStage::WaitForExport() {
+  if (FExport) FExport->Wait();
 }
 
 void TfrmStage::SetTurnSpeedForSpin() {
@@ -279,8 +315,14 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
     case vkF11:
       SetFullScreen(!FullScreen());
       break;
+    case 'E':
+      if (!ctrl) return;
+      StartExport();
+      break;
     case vkEscape:
-      if (FBack) {
+      if (FExport) {
+        FExport->Cancel();  // what stays on screen is left as it is
+      } else if (FBack) {
         // Back to the window whose spin this is, on the frame shown now,
         // turning by itself if it was here.
         const bool turning = FTurnTimer->Enabled();

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/export_dialog.h"
 #include "app/spin_options.h"
 #include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
+#include "publish/export_spin.h"
 
+class TStageExport;
 class TStageView;
 struct TOpenSpin;
 class TTimer;
@@ -62,6 +65,17 @@ class TfrmStage : public TForm {
   bool Turning() const;
   bool ResumePending() const;
   void FormKeyDown(TObject* sender, TKey& key, TShiftState shift);
+
+  // Ctrl+E: asks (`proposed` filled in, `rows` of the spin), then writes the
+  // spin shown on a thread of its own, its progress in the overlay; Escape
+  // cancels it. The answer is the export dialog's unless replaced.
+  std::function<std::optional<TExportChoice>(const TExportChoice& proposed, int rows)> AskExport;
+  // Runs on the export's thread after each frame encoded.
+  TExportProgress OnExportEncoded;
+  bool Exporting() const { return FExport != nullptr; }
+  // Until the export's thread has ended; its last line shows once the
+  // events queued meanwhile have run.
+  void WaitForExport();
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
  private:
@@ -77,6 +91,8 @@ class TfrmStage : public TForm {
   void PauseForInput();
   void SetTurnSpeedForSpin();
   void ShowOverlay();
+  void StartExport();
+  void ExportEnded(const std::string& text);
   void UpdateCaption();
   TPoint Pointer() const;
 
@@ -84,6 +100,8 @@ class TfrmStage : public TForm {
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;
   std::unique_ptr<TTurningResume> FResume;
+  std::unique_ptr<TStageExport> FExport;  // while one runs
+  std::string FExportText;                // what the export says, in the overlay
   std::string FName;
   std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
   TWheelNotches FWheel;

@@ -25,6 +25,16 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Kelvaro360", "The spin opens with them."),
     QT_TRANSLATE_NOOP("Kelvaro360", "row %1"),
     QT_TRANSLATE_NOOP("Kelvaro360", "one turn in %1 s"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Export"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Browse..."),
+    QT_TRANSLATE_NOOP("Kelvaro360", "File (.mp4, .webm, .webp, .gif)"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Fitted in"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Row"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Loading to export %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Exporting %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Exported %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Export cancelled"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Export failed: %1"),
 };
 
 std::unique_ptr<QTranslator> gTranslator;

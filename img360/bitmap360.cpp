@@ -94,7 +94,7 @@ void TBitmap360::LoadFrames(TFrameSource& source, int& stored) {
     if (index >= source.Located()) RaiseLoadFailure(source.Explain(index, unlocated));
     if (index >= planned) std::rethrow_exception(source.Explain(index, std::make_exception_ptr(EOutOfMemory())));
     TDecodedFrame decoded = workers.Take();
-    for (const std::string& warning : decoded.Warnings) ShowWarning(warning);
+    for (const std::string& warning : decoded.Warnings) OnWarning ? OnWarning(warning) : ShowWarning(warning);
     if (decoded.Failure) std::rethrow_exception(source.Explain(index, decoded.Failure));
     frame = std::move(decoded.Image);
     // A frame whose header could not tell its size is counted now.

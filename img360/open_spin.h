@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "img360/bitmap360.h"
 #include "img360/spin_position.h"
@@ -20,4 +22,6 @@ struct TOpenSpin {
   // The frames read again for sharp regions; none where they cannot be.
   std::shared_ptr<TFrameSource> Source;
   TSpinPosition Position;
+  // What the user opened, for what reads the spin again (an export).
+  std::vector<std::string> Paths;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ class TStream360 : public TObject {
   // ResizeFrames has rescaled. Handlers may read the store, not change it.
   TNotifyEvent OnImageLoaded;
   TNotifyEvent OnImageResized;
+  // A decoder's warning about a frame stored; none: the warning box. A load
+  // on a thread without windows sets it.
+  std::function<void(const std::string&)> OnWarning;
 
  protected:
   TMemoryStreamArray FFrames;

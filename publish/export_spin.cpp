@@ -8,7 +8,7 @@
 
 TExportResult ExportSpin(TBitmap360& store, const TSpinPosition& spin, TExportKind kind,
                          const TExportSettings& settings, TReplacingFile& file, const std::string& target,
-                         const TExportProgress& progress) {
+                         const TExportProgress& progress, std::stop_token stop) {
   const std::vector<TPlayedFrame> played = PlayedFrames(spin, settings);
   if (played.empty()) throw EExportWrite(target + ": the spin has no frames");
   TPicture picture;
@@ -31,10 +31,12 @@ TExportResult ExportSpin(TBitmap360& store, const TSpinPosition& spin, TExportKi
   TFramePixels pixels;
   const int total = int(played.size());
   for (int i = 0; i < total; ++i) {
+    if (stop.stop_requested()) throw EAbort();
     CanvasPixels(show(played[std::size_t(i)].Index), setup.Canvas, encoder->Channels(), kViewerBackdrop, pixels);
     encoder->Add(pixels);
     if (progress) progress(i + 1, total);
   }
+  if (stop.stop_requested()) throw EAbort();
   encoder->Finish();
   file.Commit();
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 
 #include "img360/bitmap360.h"
 #include "img360/spin_position.h"
@@ -26,8 +27,9 @@ using TExportProgress = std::function<void(int done, int total)>;
 // Encodes the store's frames as the settings play them (`spin` says the
 // rows, the start row and the direction) into `file`, named `target` in
 // messages, and commits it. EExportSetting for a row the spin does not have,
-// EExportWrite when the encoder or the disk refuses; the file is then left
-// uncommitted, so that nothing of it stays.
+// EExportWrite when the encoder or the disk refuses, EAbort when `stop` is
+// asked before the last frame is encoded; the file is then left uncommitted,
+// so that nothing of it stays.
 TExportResult ExportSpin(TBitmap360& store, const TSpinPosition& spin, TExportKind kind,
                          const TExportSettings& settings, TReplacingFile& file, const std::string& target,
-                         const TExportProgress& progress = {});
+                         const TExportProgress& progress = {}, std::stop_token stop = {});

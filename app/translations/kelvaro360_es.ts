@@ -49,6 +49,56 @@
         <translation>una vuelta en %1 s</translation>
     </message>
     <message>
+        <location filename="../translations.cpp"/>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Browse...</source>
+        <translation>Examinar...</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>File (.mp4, .webm, .webp, .gif)</source>
+        <translation>Fichero (.mp4, .webm, .webp, .gif)</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Fitted in</source>
+        <translation>Ajustado a</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Row</source>
+        <translation>Fila</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Loading to export %1</source>
+        <translation>Cargando para exportar %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Exporting %1</source>
+        <translation>Exportando %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Exported %1</source>
+        <translation>Exportado %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Export cancelled</source>
+        <translation>Exportación cancelada</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Export failed: %1</source>
+        <translation>Falló la exportación: %1</translation>
+    </message>
+    <message>
         <location filename="../../img360/load_failure.cpp"/>
         <source>no such file or folder</source>
         <translation>no existe ese fichero o carpeta</translation>

@@ -4,27 +4,7 @@
 
 #include <cstdlib>
 
-#include "img360/frame_source.h"
-#include "publish/web_names.h"
-#include "publish/web_page.h"
 #include "tests/support/test_files.h"
-
-TExportResult ExportPaths(const std::vector<std::string>& paths, const std::filesystem::path& output,
-                          const TExportSettings& settings) {
-  const TExportKind kind = ExportKindOf(output.string());
-  TBitmap360 store(nullptr);
-  const TFrameSize box = settings.Box.Width > 0 ? settings.Box : DefaultExportBox(kind);
-  store.SetFitBox(box.Width, box.Height);
-  const std::unique_ptr<TFrameSource> source = OpenFrameSource(paths);
-  store.LoadFrom(*source);
-  const TSpinPosition spin(store.Count(), source->Layout());
-  if (kind == TExportKind::WebPage) {
-    TReplacingFolder folder(output, kWebPageFile);
-    return ExportWebPage(store, spin, *source, settings, folder, WebSpinName(paths.front()));
-  }
-  TReplacingFile file(output.string());
-  return ExportSpin(store, spin, kind, settings, file, output.string());
-}
 
 std::string BikeFolder() { return BikeFrameFile(1).parent_path().string(); }
 

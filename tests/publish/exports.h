@@ -6,13 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "publish/export_spin.h"
+#include "publish/export_paths.h"
 #include "tests/support/pnm_image.h"
-
-// The paths loaded fitted to the settings' box (or the kind's), then exported
-// to `output` (a web page: a folder named after the first path's spin).
-TExportResult ExportPaths(const std::vector<std::string>& paths, const std::filesystem::path& output,
-                          const TExportSettings& settings = {});
 
 // The bike spin's 34 frames (480 x 327): fitted to 240 x 164 they are
 // libjpeg's half-scale decode, which djpeg -scale 1/2 gives as a reference.
