@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(ReplacingFile, ReplacesTheTargetOnlyOnCommitWithAPlainFilesMode) {
   TempDir dir;
   const fs::path target = dir / "out.360";
@@ -36,7 +29,7 @@ TEST(ReplacingFile, ReplacesTheTargetOnlyOnCommitWithAPlainFilesMode) {
     file.Commit();
   }
   EXPECT_EQ(ReadFileBytes(target), (TBytes{'a', 'b', 'c'}));
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.360"});
+  EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"out.360"});
   const mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(fs::status(target).permissions(), fs::perms(0666 & ~mask));
@@ -46,7 +39,7 @@ TEST(ReplacingFile, ReplacesTheTargetOnlyOnCommitWithAPlainFilesMode) {
     file.Stream().WriteBuffer("xyz", 3);
   }
   EXPECT_EQ(ReadFileBytes(target), (TBytes{'a', 'b', 'c'})) << "no commit, nothing replaced";
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.360"});
+  EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"out.360"});
 }
 
 // Each temporary is a new file of its own, created exclusively: two writers of
@@ -57,7 +50,7 @@ TEST(ReplacingFile, TwoWritersOfOneTargetGetTwoTemporaries) {
   TReplacingFile first(target.string());
   TReplacingFile second(target.string());
   EXPECT_NE(first.TemporaryName(), second.TemporaryName());
-  EXPECT_EQ(Names(dir.Path()).size(), 2u);
+  EXPECT_EQ(FolderNames(dir.Path()).size(), 2u);
 }
 
 // A target that is no file is never replaced: the rename would put a file in
@@ -82,7 +75,7 @@ TEST_P(ReplacingFileNoFile, IsRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(e.Message().find("not a regular file"), std::string::npos) << e.Message();
   }
   EXPECT_EQ(fs::symlink_status(target).type(), before);
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.360"});
+  EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"out.360"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReplacingFileNoFile,
@@ -158,7 +151,7 @@ TEST_P(ReplacingFileSignal, EndedWhileWritingLeavesNoTemporary) {
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), GetParam().signal);
   EXPECT_FALSE(fs::exists(child.Temporary())) << child.Temporary();
-  EXPECT_TRUE(Names(dir.Path()).empty());
+  EXPECT_TRUE(FolderNames(dir.Path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReplacingFileSignal,
@@ -194,7 +187,7 @@ TEST_P(ReplacingFileLeftover, TheNextWriteRemovesOnlyAKilledWritersTemporary) {
   if (!GetParam().killedFirst) {
     child.End(SIGTERM);
   }
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.360"});
+  EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"out.360"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReplacingFileLeftover,

@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file and folder under `folder`, by its path from there.
-std::vector<std::string> Tree(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    names.push_back(fs::relative(entry.path(), folder).string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(ReplacingFolder, AppearsOnlyOnCommitWithItsFoldersAndFiles) {
   TempDir dir;
   const fs::path target = dir / "deep" / "page";
@@ -33,10 +24,10 @@ TEST(ReplacingFolder, AppearsOnlyOnCommitWithItsFoldersAndFiles) {
     EXPECT_FALSE(fs::exists(target));
     folder.Commit();
   }
-  EXPECT_EQ(Tree(target), (std::vector<std::string>{"images", "images/a", "images/a/b.jpg", "index.html"}));
+  EXPECT_EQ(FolderTree(target), (std::vector<std::string>{"images", "images/a", "images/a/b.jpg", "index.html"}));
   EXPECT_EQ(ReadFileBytes(target / "images/a/b.jpg"), (TBytes{1, 2}));
-  EXPECT_EQ(Tree(dir.Path() / "deep"), (std::vector<std::string>{"page", "page/images", "page/images/a",
-                                                                 "page/images/a/b.jpg", "page/index.html"}))
+  EXPECT_EQ(FolderTree(dir.Path() / "deep"), (std::vector<std::string>{"page", "page/images", "page/images/a",
+                                                                       "page/images/a/b.jpg", "page/index.html"}))
       << "no temporary left beside it";
 }
 
@@ -46,7 +37,7 @@ TEST(ReplacingFolder, LeavesNothingNotEvenTheParentsItMadeWhenNotCommitted) {
     TReplacingFolder folder(dir / "new" / "page", "index.html");
     folder.Write("index.html", std::string_view("<p>"));
   }
-  EXPECT_TRUE(Tree(dir.Path()).empty());
+  EXPECT_TRUE(FolderTree(dir.Path()).empty());
 }
 
 TEST(ReplacingFolder, ReplacesAnEarlierWriteWhole) {
@@ -57,10 +48,10 @@ TEST(ReplacingFolder, ReplacesAnEarlierWriteWhole) {
   WriteFileBytes(target / "zoom" / "old.jpg", {2});
   TReplacingFolder folder(target, "index.html");
   folder.Write("index.html", std::string_view("new"));
-  EXPECT_EQ(Tree(target), (std::vector<std::string>{"index.html", "zoom", "zoom/old.jpg"})) << "until the commit";
+  EXPECT_EQ(FolderTree(target), (std::vector<std::string>{"index.html", "zoom", "zoom/old.jpg"})) << "until the commit";
   folder.Commit();
-  EXPECT_EQ(Tree(target), std::vector<std::string>{"index.html"}) << "nothing of the old one stays";
-  EXPECT_EQ(Tree(dir.Path()), (std::vector<std::string>{"page", "page/index.html"}));
+  EXPECT_EQ(FolderTree(target), std::vector<std::string>{"index.html"}) << "nothing of the old one stays";
+  EXPECT_EQ(FolderTree(dir.Path()), (std::vector<std::string>{"page", "page/index.html"}));
 }
 
 TEST(ReplacingFolder, RefusesAFolderOfOtherFilesAndAFileAndLeavesThem) {
@@ -77,7 +68,7 @@ TEST(ReplacingFolder, RefusesAFolderOfOtherFilesAndAFileAndLeavesThem) {
       EXPECT_NE(e.Message().find((dir / name).string()), std::string::npos) << e.Message();
     }
   }
-  EXPECT_EQ(Tree(dir.Path()), (std::vector<std::string>{"notes", "photos", "photos/holiday.jpg"}));
+  EXPECT_EQ(FolderTree(dir.Path()), (std::vector<std::string>{"notes", "photos", "photos/holiday.jpg"}));
 }
 
 }  // namespace

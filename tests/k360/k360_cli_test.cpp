@@ -43,13 +43,6 @@ fs::path BikeFolder(const TempDir& dir) {
   return folder;
 }
 
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Every entry under the folder with what it holds: a file's bytes (a long
 // one's size and hash, so that a failure prints short), a link's target,
 // "folder" for a folder.
@@ -215,7 +208,7 @@ TEST(K360EndToEnd, PackInfoVerifyUnpackTheRealSequence) {
 
   TRun unpack = K360("unpack " + Q(container) + " " + Q(dir / "out"));
   ASSERT_EQ(unpack.Status, 0) << unpack.Err;
-  EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"frame_000.jpg", "frame_001.jpg", "frame_002.jpg"}));
+  EXPECT_EQ(FolderNames(dir / "out"), (std::vector<std::string>{"frame_000.jpg", "frame_001.jpg", "frame_002.jpg"}));
   for (int i = 0; i < 3; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%03d.jpg", i);
@@ -230,7 +223,7 @@ TEST(K360EndToEnd, UnpackBMPGivesTheDecodedFrames) {
   WriteFileBytes(container, ContainerBytes(2, {Bike(0), Bike(2)}));
   TRun unpack = K360("unpack " + Q(container) + " " + Q(dir / "bmp") + " --bmp");
   ASSERT_EQ(unpack.Status, 0) << unpack.Err;
-  EXPECT_EQ(Names(dir / "bmp"), (std::vector<std::string>{"frame_000.bmp", "frame_001.bmp"}));
+  EXPECT_EQ(FolderNames(dir / "bmp"), (std::vector<std::string>{"frame_000.bmp", "frame_001.bmp"}));
 
   fs::path ppm = dir / "ref.ppm";
   ASSERT_EQ(RunCommand("djpeg -pnm -outfile " + Q(ppm) + " " + Q(TestData("spins/bike34/frame_010.jpg"))), 0);
@@ -280,7 +273,7 @@ TEST(K360Pack, FailedPacksLeaveNothingBehind) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
     EXPECT_EQ(ReadFileBytes(dir / "old.360"), (TBytes{1, 2, 3})) << "the old file is untouched";
-    EXPECT_EQ(Names(dir.Path()).size(), 6u) << "no temporary file is left";
+    EXPECT_EQ(FolderNames(dir.Path()).size(), 6u) << "no temporary file is left";
   }
 }
 
@@ -297,7 +290,7 @@ TEST(K360Pack, AWriteThatStopsNamesTheFileAndWhy) {
                                 &said);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(said, "k360: " + out.string() + ": cannot be written: File too large\n");
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"bike"})) << "no temporary file is left";
+  EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"bike"})) << "no temporary file is left";
 }
 
 TEST(K360Broken, VerifyInfoAndUnpackSayWhichFrameFailed) {
@@ -582,22 +575,23 @@ TEST_P(K360UnpackTarget, WritesOnlyWhereItMay) {
   WriteFileBytes(dir / "bike.360", ContainerBytes(2, {Bike(0), Bike(1)}));
   WriteFileBytes(dir / "outside", {'o', 'k'});
   c.prepare(dir.Path());
-  const auto before = Names(dir.Path());
+  const auto before = FolderNames(dir.Path());
   const auto inOutBefore = Contents(dir / "out");
   TRun run = K360(std::string("unpack ") + c.options + " " + Q(dir / "bike.360") + " " + Q(dir / c.target));
   EXPECT_EQ(run.Status, c.status) << run.Err;
   EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
   EXPECT_EQ(ReadFileBytes(dir / "outside"), (TBytes{'o', 'k'})) << "nothing written through a link";
   if (c.status != 0) {
-    EXPECT_EQ(Names(dir.Path()), before) << "no temporary or parent folder left";
+    EXPECT_EQ(FolderNames(dir.Path()), before) << "no temporary or parent folder left";
     EXPECT_EQ(Contents(dir / "out"), inOutBefore) << "the target as it was";
     return;
   }
-  EXPECT_EQ(Names(dir / "out"), c.files);
+  EXPECT_EQ(FolderNames(dir / "out"), c.files);
   EXPECT_EQ(ReadFileBytes(dir / "out" / "frame_001.jpg"), Bike(1));
   EXPECT_FALSE(fs::is_symlink(dir / "out" / "frame_000.jpg"));
   EXPECT_EQ(ReadFileBytes(dir / "out" / "frame_000.jpg"), Bike(0));
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"bike.360", "out", "outside"})) << "no temporary folder left";
+  EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"bike.360", "out", "outside"}))
+      << "no temporary folder left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -717,7 +711,7 @@ TEST_P(K360LongName, WritesToTheLongestNamesTheFileSystemTakes) {
   if (c.folder) {
     EXPECT_EQ(ReadFileBytes(dir / name / "frame_001.jpg"), Bike(1));
   }
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"frame.jpg", "in.360", name})) << "no temporary left";
+  EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"frame.jpg", "in.360", name})) << "no temporary left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, K360LongName,
@@ -777,7 +771,7 @@ TEST_P(K360Leftovers, TheNextWriteRemovesWhatAKilledOneLeft) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   std::vector<std::string> expected{"frame.jpg", "in.360", "outside", c.target, c.held, link, longer};
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Names(dir.Path()), expected);
+  EXPECT_EQ(FolderNames(dir.Path()), expected);
   EXPECT_EQ(ReadFileBytes(dir / "outside"), (TBytes{'o', 'k'}));
 }
 

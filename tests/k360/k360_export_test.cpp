@@ -13,13 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 int Lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
 const std::string kBike = BikeFrameFile(1).parent_path().string();
@@ -39,7 +32,7 @@ TEST(K360Export, WritesTheResultLineAndNothingElseWithoutATerminal) {
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, (dir / "spin.mp4").string() + ": MP4 video, 240x164, 34 frames, 4.0 s, 0.1 MiB\n");
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"spin.mp4"});
+  EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"spin.mp4"});
 }
 
 // On a terminal (script gives it one) the progress line is rewritten, then
@@ -87,7 +80,7 @@ TEST_P(K360ExportRefusal, SaysWhyInOneLineAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), Replaced(c.says, out, broken.string()));
   EXPECT_EQ(Lines(run.Err), c.status == 2 ? 2 : 1) << run.Err;
   EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"spin.mp4"});
+  EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"spin.mp4"});
   EXPECT_EQ(ReadFileBytes(output), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
@@ -172,7 +165,7 @@ TEST_P(K360ExportSignal, EndedWhileEncodingLeavesNothing) {
   ASSERT_EQ(RunCommand(script, &out), 0);
   const int signal = std::string(GetParam()) == "TERM" ? SIGTERM : SIGINT;
   EXPECT_EQ(out, std::to_string(128 + signal) + "\n");
-  EXPECT_TRUE(fs::is_empty(dir.Path())) << Names(dir.Path()).front();
+  EXPECT_TRUE(fs::is_empty(dir.Path())) << FolderNames(dir.Path()).front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, K360ExportSignal, testing::Values("TERM", "INT"));

@@ -44,14 +44,6 @@ std::string Paths(const fs::path& folder, const std::string& names) {
   return args;
 }
 
-std::vector<std::string> Tree(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    names.push_back(fs::relative(entry.path(), folder).string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The bytes a container holds after its frame records.
 TBytes Tail(const TBytes& container) {
   const std::size_t records = ContainerBytes(ContainerFrames(container)).size();
@@ -262,7 +254,7 @@ TEST(K360RowsRoundTrip, PackUnpackPackGivesTheSameFile) {
     ASSERT_EQ(unpack.Status, 0) << unpack.Err;
     EXPECT_EQ(unpack.Out,
               (work / "a.360").string() + ": 36 frames in 3 rows to " + (work / "out").string() + "\n" + c.says);
-    const std::vector<std::string> tree = Tree(work / "out");
+    const std::vector<std::string> tree = FolderTree(work / "out");
     ASSERT_EQ(tree.size(), 39u);
     EXPECT_EQ(tree[0], "row_0");
     EXPECT_EQ(tree[1], "row_0/frame_000.jpg");
@@ -319,7 +311,7 @@ TEST(K360RowsUnpack, ForcedIntoAFolderThatHoldsFiles) {
   prepare();
   TRun run = K360("unpack --force " + Q(dir / "rows.360") + " " + Q(dir / "out"));
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(Tree(dir / "out"),
+  EXPECT_EQ(FolderTree(dir / "out"),
             (std::vector<std::string>{"notes.txt", "row_0", "row_0/frame_000.jpg", "row_0/frame_001.jpg", "row_1",
                                       "row_1/frame_000.jpg", "row_1/frame_001.jpg", "row_2", "row_2/frame_000.jpg",
                                       "row_2/frame_001.jpg"}));
@@ -342,14 +334,14 @@ TEST(K360RowsUnpack, ForcedIntoAFolderThatHoldsFiles) {
     SCOPED_TRACE(c.name);
     prepare();
     c.take(dir / "out", dir / "elsewhere");
-    const std::vector<std::string> before = Tree(dir / "out");
+    const std::vector<std::string> before = FolderTree(dir / "out");
     run = K360("unpack --force " + Q(dir / "rows.360") + " " + Q(dir / "out"));
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
-    EXPECT_EQ(Tree(dir / "out"), before);
+    EXPECT_EQ(FolderTree(dir / "out"), before);
     EXPECT_EQ(ReadFileBytes(dir / "out" / "row_0" / "frame_000.jpg"), (TBytes{'x'}));
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << "nothing written through a link";
-    EXPECT_EQ(Tree(dir.Path()).size(), Tree(dir / "out").size() + 3) << "no temporary folder left";
+    EXPECT_EQ(FolderTree(dir.Path()).size(), FolderTree(dir / "out").size() + 3) << "no temporary folder left";
   }
 }
 
@@ -365,14 +357,14 @@ TEST(K360RowsUnpack, ForcedUnpackThatFailsHalfWayPutsBackWhatMoved) {
   WriteFileBytes(dir / "out" / "row_0" / "frame_000.jpg", {'x'});
   fs::create_directories(dir / "out" / "row_1");
   fs::permissions(dir / "out" / "row_1", fs::perms::owner_read | fs::perms::owner_exec);
-  const std::vector<std::string> before = Tree(dir / "out");
+  const std::vector<std::string> before = FolderTree(dir / "out");
   TRun run = K360("unpack --force " + Q(dir / "rows.360") + " " + Q(dir / "out"));
   fs::permissions(dir / "out" / "row_1", fs::perms::owner_all);
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("row_1/frame_000.jpg"), std::string::npos) << run.Err;
-  EXPECT_EQ(Tree(dir / "out"), before);
+  EXPECT_EQ(FolderTree(dir / "out"), before);
   EXPECT_EQ(ReadFileBytes(dir / "out" / "row_0" / "frame_000.jpg"), (TBytes{'x'}));
-  EXPECT_EQ(Tree(dir.Path()).size(), Tree(dir / "out").size() + 2) << "no temporary folder left";
+  EXPECT_EQ(FolderTree(dir.Path()).size(), FolderTree(dir / "out").size() + 2) << "no temporary folder left";
 }
 
 // A trailer that is ignored leaves the frames one row: unpack says so and
@@ -389,7 +381,7 @@ TEST(K360RowsUnpack, AnIgnoredTrailerUnpacksAsOneRow) {
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "k360: " + (dir / "rows.360").string() +
                            ": warning: trailer ignored: its checksum does not match; unpacked as one row\n");
-    EXPECT_EQ(Tree(out).size(), 6u);
+    EXPECT_EQ(FolderTree(out).size(), 6u);
     EXPECT_TRUE(fs::exists(out / (bmp.empty() ? "frame_005.jpg" : "frame_005.bmp")));
   }
 }

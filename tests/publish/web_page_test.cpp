@@ -13,14 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Tree(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    names.push_back(fs::relative(entry.path(), folder).string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The bike's first `perRow` frames in each of `rows` row folders of a spin
 // folder named "bike".
 fs::path BikeInRows(const fs::path& dir, int rows, int perRow) {
@@ -61,8 +53,9 @@ TEST_P(WebPageLayoutTest, HoldsThePageThePlayerAndEachFrameByRowAndNumber) {
       if (c.zoom) expected.push_back(std::string("zoom/") + file);
     }
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Tree(page), expected);
-  EXPECT_EQ(Tree(dir.Path()).size(), expected.size() + 1 + 1 + c.rows * (1 + c.perRow)) << "no temporary beside it";
+  EXPECT_EQ(FolderTree(page), expected);
+  EXPECT_EQ(FolderTree(dir.Path()).size(), expected.size() + 1 + 1 + c.rows * (1 + c.perRow))
+      << "no temporary beside it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Spins, WebPageLayoutTest,

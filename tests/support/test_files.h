@@ -28,6 +28,11 @@ std::filesystem::path BikeFrameFile(int number);
 std::vector<std::vector<std::uint8_t>> BikeFrames(int count);
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+
+// The names of the entries of `folder`, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+// Every file and folder under `folder`, by its path from there, sorted.
+std::vector<std::string> FolderTree(const std::filesystem::path& folder);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // Runs a shell command; returns its exit status. The command's standard output
