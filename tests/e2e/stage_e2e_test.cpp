@@ -2,7 +2,8 @@
 // frame 5 shows the centre of that frame as djpeg decodes it whole, turning
 // keeps the place (frame 6, with restart markers, entered at one), 0 shows
 // the frame fitted and centred, Escape leaves full screen. A spin of frames
-// smaller than the screen, which fit enlarged, shows pixel for pixel at 1.
+// smaller than the screen, which fit enlarged, shows pixel for pixel at 1, and
+// a frame stored turned shows upright.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,6 +150,35 @@ TEST_F(Stage, FullScreenAt100PercentShowsTheFramesCentreSharpAndTurnsKeepingTheP
                              return g.Width() < 1920 || g.Height() < 1080;
                            }).has_value();
   EXPECT_TRUE(left_full) << "Escape leaves full screen";
+}
+
+// A camera held upright stores its frames on their side with an Exif
+// Orientation: full screen at 100 %, the centre shows upright and sharp, as
+// djpeg's whole decode turned by ImageMagick shows it.
+TEST_F(Stage, AFrameStoredTurnedShowsItsCentreUprightAt100Percent) {
+  const fs::path folder = FDir / "upright";
+  fs::create_directories(folder);
+  WriteFileBytes(FDir / "frame.ppm", FramePPM(3));
+  // 6: the stored picture is shown turned a quarter clockwise, 1600 x 2400.
+  const TBytes tagged = WithExifOrientation(FDir, Cjpeg(FDir / "frame.ppm", "-quality 92"), 6);
+  WriteFileBytes(folder / "tall0.jpg", tagged);
+  WriteFileBytes(folder / "tall1.jpg", tagged);
+  const fs::path stored = FDir / "stored.ppm", turned = FDir / "turned.ppm";
+  ASSERT_EQ(RunCommand("djpeg -ppm -outfile " + ShellQuote(stored.string()) + " " +
+                       ShellQuote((folder / "tall0.jpg").string()) + " && convert " + ShellQuote(stored.string()) +
+                       " -rotate 90 " + ShellQuote(turned.string())),
+            0);
+  const TPNMImage upright = ReadPNM(turned);
+  ASSERT_EQ(upright.Width, kHeight);
+  ASSERT_EQ(upright.Height, kWidth);
+
+  ChildProcess program(ProgramPath(), {"--fullscreen", "--zoom", "1", folder.string()}, {"QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(FX.WaitForWindow("upright - Kelvaro 360\u00ba", std::chrono::seconds(60))) << program.StandardError();
+  // 1600 wide in the middle of the screen; of its 2400 rows, the middle 1080.
+  const int left = (1920 - kHeight) / 2, top = (kWidth - 1080) / 2;
+  const TRect middle{left + 400, 240, left + 1200, 840};
+  EXPECT_TRUE(Shows(middle, FromPNM(upright, 400, top + 240, 800, 600))) << "the upright centre at 100 %";
+  EXPECT_EQ(FX.Capture(TRect{left - 1, 540, left, 541}).Pixel(0, 0), kViewerBackdrop) << "the backdrop beside it";
 }
 
 // From the skinned window, a double click on the picture shows the spin full
