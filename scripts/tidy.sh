@@ -6,4 +6,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build}"
 [[ -f "$dir/compile_commands.json" ]] || { echo "tidy.sh: $dir/compile_commands.json is missing: build first" >&2; exit 2; }
-run-clang-tidy -p "$dir" -quiet -j "$(nproc)" "$PWD/(platform|jpeg|img360|publish|app|tools|tests|bench|fuzz)/"
+run-clang-tidy -p "$dir" -quiet -j "$(nproc)" "$PWD/(platform|jpeg|img360|publish|retouch|app|tools|tests|bench|fuzz)/"

@@ -48,12 +48,9 @@ std::string TemporaryPattern(const std::string& folder, const std::string& prefi
 }
 
 bool HoldTemporary(int handle, const std::string& path) {
-  if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
-    // Held by another write's cleaning, about to remove it.
-    if (errno == EWOULDBLOCK) return false;
-    // A file system without locks: written unheld, and never found stale.
-    return true;
-  }
+  // Held by another write's cleaning, about to remove it: false. On a file
+  // system without locks it is written unheld, and never found stale.
+  if (::flock(handle, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
   return StillNamed(handle, path);
 }
 
