@@ -10,6 +10,8 @@
 #include "app/readout_text.h"
 #include "app/spin_title.h"
 #include "app/stage_export.h"
+#include "app/stage_fix.h"
+#include "app/translations.h"
 #include "app/turn_speed.h"
 #include "app/turning_resume.h"
 #include "img360/bitmap360.h"
@@ -65,7 +67,7 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
     FSpeedShown = false;
     // The export's progress stays while it runs; its last word goes.
     if (!FExport) FExportText.clear();
-    FView->SetOverlay(FExportText);
+    FView->SetOverlay(LastingText());
   });
   AskExport = [this](const TExportChoice& proposed, int rows) { return AskExportChoice(Widget(), proposed, rows); };
 
@@ -79,12 +81,14 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
 
 TfrmStage::~TfrmStage() {
   FExport.reset();  // stopped: nothing of it stays
+  FFix.reset();
   // The view holds the spin, whose codecs may be this window's: it goes first.
   delete FView;
   FView = nullptr;
 }
 
 void TfrmStage::Open(const TStageRequest& request) {
+  EndPreview();
   FName = SpinTitle(request.Paths);
   SetCaption(FName);
   // The frames held at the size the whole screen shows them, so that full
@@ -161,6 +165,7 @@ void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TS
 
 void TfrmStage::ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, TTurning turning,
                          std::function<void(int frame, bool turning)> back) {
+  EndPreview();
   FBack = std::move(back);
   SetCaption(caption);
   SetFullScreen(true);
@@ -183,7 +188,7 @@ void TfrmStage::ShowOverlay() {
   std::string text =
       PlaceReadout(FView->Position()) + "   " + std::to_string(int(std::lround(FView->Zoom() * 100))) + " %";
   if (FSpeedShown) text += "   " + SpeedReadout(FSecondsPerTurn);
-  if (!FExportText.empty()) text += "   " + FExportText;
+  if (const std::string lasting = LastingText(); !lasting.empty()) text += "   " + lasting;
   FView->SetOverlay(std::move(text));
   FOverlayTimer->SetEnabled(false);
   FOverlayTimer->SetEnabled(true);
@@ -216,6 +221,61 @@ void TfrmStage::ExportEnded(const std::string& text) {
 
 void TfrmStage::WaitForExport() {
   if (FExport) FExport->Wait();
+}
+
+std::string TfrmStage::LastingText() const {
+  if (FExportText.empty()) return FFixText;
+  return FFixText.empty() ? FExportText : FExportText + "   " + FFixText;
+}
+
+void TfrmStage::StartPreview() {
+  if (FFix || FPreviewing || !FView->HasSpin() || FView->Spin()->Paths.empty()) return;
+  FFixText = Tr("Analysing");
+  ShowOverlay();
+  FFix = std::make_unique<TStageFix>(
+      FView->Spin()->Paths,
+      [this](const std::string& text) {
+        FFixText = text;
+        ShowOverlay();
+      },
+      [this](const TStageFixFound& found) { PreviewFound(found); });
+}
+
+void TfrmStage::PreviewFound(const TStageFixFound& found) {
+  FFix.reset();
+  if (found.Corrections.size() != std::size_t(FView->FrameCount())) {
+    // Read again, the spin is not the one shown (changed on disk meanwhile).
+    FFixText = found.Corrections.empty() ? Tr("Cannot preview the corrections: %1", found.Problem)
+                                         : Tr("Cannot preview the corrections: the files have changed");
+    ShowOverlay();
+    return;
+  }
+  FCorrections = found.Corrections;
+  FPreviewing = true;
+  FFixProblem = found.Problem;
+  ShowCorrected(true);
+}
+
+void TfrmStage::ShowCorrected(bool corrected) {
+  FView->SetCorrections(corrected ? FCorrections : std::vector<TFrameCorrection>{});
+  FFixText = corrected ? Tr("Corrected (C: original)") : Tr("Original (C: corrected)");
+  if (corrected && !FFixProblem.empty()) FFixText += " - " + FFixProblem;
+  ShowOverlay();
+}
+
+void TfrmStage::EndPreview() {
+  FFix.reset();
+  if (!FPreviewing && FFixText.empty()) return;
+  FPreviewing = false;
+  FCorrections.clear();
+  FFixProblem.clear();
+  FFixText.clear();
+  FView->SetCorrections({});
+  ShowOverlay();
+}
+
+void TfrmStage::WaitForAnalysis() {
+  if (FFix) FFix->Wait();
 }
 
 void TfrmStage::SetTurnSpeedForSpin() {
@@ -317,11 +377,22 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       break;
     case 'E':
       if (!ctrl) return;
-      StartExport();
+      if (!(shift & ssShift))
+        StartExport();
+      else if (FFix || FPreviewing)
+        EndPreview();
+      else
+        StartPreview();
+      break;
+    case 'C':
+      if (ctrl || !FPreviewing) return;
+      ShowCorrected(!FView->Corrected());
       break;
     case vkEscape:
       if (FExport) {
         FExport->Cancel();  // what stays on screen is left as it is
+      } else if (FFix || FPreviewing) {
+        EndPreview();
       } else if (FBack) {
         // Back to the window whose spin this is, on the frame shown now,
         // turning by itself if it was here.

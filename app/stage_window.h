@@ -12,11 +12,14 @@
 
 #include "app/export_dialog.h"
 #include "app/spin_options.h"
+#include "img360/stage_view.h"
 #include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
 #include "publish/export_spin.h"
 
 class TStageExport;
+class TStageFix;
+struct TStageFixFound;
 class TStageView;
 struct TOpenSpin;
 class TTimer;
@@ -76,6 +79,15 @@ class TfrmStage : public TForm {
   // Until the export's thread has ended; its last line shows once the
   // events queued meanwhile have run.
   void WaitForExport();
+  // Ctrl+Shift+E: every frame of the spin shown looked at on a thread of its
+  // own, its progress in the overlay, then the spin shown corrected (its
+  // swing taken out, its exposure evened) as it turns; C shows it as it is
+  // and corrected again, Ctrl+Shift+E or Escape ends it.
+  bool Analysing() const { return FFix != nullptr; }
+  bool Previewing() const { return FPreviewing; }
+  // Until the look's thread has ended; what it found shows once the events
+  // queued meanwhile have run.
+  void WaitForAnalysis();
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
  private:
@@ -93,6 +105,13 @@ class TfrmStage : public TForm {
   void ShowOverlay();
   void StartExport();
   void ExportEnded(const std::string& text);
+  void StartPreview();
+  void PreviewFound(const TStageFixFound& found);
+  void ShowCorrected(bool corrected);
+  void EndPreview();
+  // What stays in the overlay while it lasts: an export's progress, the
+  // preview's state.
+  std::string LastingText() const;
   void UpdateCaption();
   TPoint Pointer() const;
 
@@ -100,8 +119,13 @@ class TfrmStage : public TForm {
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;
   std::unique_ptr<TTurningResume> FResume;
-  std::unique_ptr<TStageExport> FExport;  // while one runs
-  std::string FExportText;                // what the export says, in the overlay
+  std::unique_ptr<TStageExport> FExport;       // while one runs
+  std::string FExportText;                     // what the export says, in the overlay
+  std::unique_ptr<TStageFix> FFix;             // while the look runs
+  std::vector<TFrameCorrection> FCorrections;  // the preview's, by frame
+  bool FPreviewing = false;
+  std::string FFixText;     // what the preview says, in the overlay
+  std::string FFixProblem;  // what the corrections could not do
   std::string FName;
   std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
   TWheelNotches FWheel;

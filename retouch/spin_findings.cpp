@@ -1,5 +1,6 @@
 #include "retouch/spin_findings.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -69,11 +70,16 @@ void Conclude(TRowFindings& row, bool centred, double marginPercent) {
 
 }  // namespace
 
-std::vector<TRowFindings> FindInSpin(const TSpinFrames& frames, bool centred, double marginPercent) {
+std::vector<TRowFindings> FindInSpin(const TSpinFrames& frames, bool centred, double marginPercent,
+                                     const TLookProgress& progress) {
   std::vector<TFrameFindings> looks(frames.Count());
   std::vector<std::size_t> all(frames.Count());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  frames.ForEachFrame(all, [&looks](std::size_t frame, const TBitmap& pixels) { looks[frame] = LookAt(pixels); });
+  std::atomic<std::size_t> looked = 0;
+  frames.ForEachFrame(all, [&](std::size_t frame, const TBitmap& pixels) {
+    looks[frame] = LookAt(pixels);
+    if (progress) progress(++looked, all.size());
+  });
   std::vector<TRowFindings> rows;
   for (int r = 0; r < frames.Layout().Rows; ++r) {
     TRowFindings row;

@@ -1,0 +1,81 @@
+#include "app/stage_fix.h"
+
+#include "app/one_line.h"
+#include "app/translations.h"
+#include "img360/load_failure.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/application.h"
+#include "retouch/fixed_spin.h"
+#include "retouch/spin_findings.h"
+#include "retouch/spin_frames.h"
+
+namespace {
+
+// The margin the command line crops with; the preview does not crop, but
+// the findings are the same.
+constexpr double kMargin = 5;
+
+// What the stage shows corrected: the swing taken out and the exposure
+// evened, as `k360 fix --centre --level` writes it.
+TFixRequest PreviewRequest() {
+  TFixRequest request;
+  request.Centre = true;
+  request.Level = true;
+  return request;
+}
+
+TStageFixFound Look(const std::vector<std::string>& paths, const TLookProgress& progress) {
+  TStageFixFound found;
+  const TSpinFrames frames(paths);
+  const std::vector<TRowFindings> rows = FindInSpin(frames, true, kMargin, progress);
+  for (const TFrameFix& fix : FrameFixes(rows, PreviewRequest(), frames.Count()))
+    found.Corrections.push_back({fix.Shift, fix.Gain});
+  for (const std::string& refusal : Refusals(rows, PreviewRequest()))
+    found.Problem += (found.Problem.empty() ? "" : "; ") + refusal;
+  found.Problem = OneLine(found.Problem);
+  return found;
+}
+
+}  // namespace
+
+TStageFix::TStageFix(std::vector<std::string> paths, std::function<void(const std::string&)> progress,
+                     std::function<void(const TStageFixFound&)> ended) {
+  const std::weak_ptr<bool> alive = FAlive;
+  // Translated on the event thread, which installs the translation.
+  const std::string analysing = Tr("Analysing %1");
+  FThread = std::jthread([=, paths = std::move(paths)](std::stop_token stop) {
+    const TLookProgress looked = [&](std::size_t done, std::size_t total) {
+      if (stop.stop_requested()) throw EAbort();
+      std::string text = analysing;
+      if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(done) + "/" + std::to_string(total));
+      Application->Queue([alive, progress, text] {
+        if (alive.lock()) progress(text);
+      });
+    };
+    TStageFixFound found;
+    try {
+      found = Look(paths, looked);
+    } catch (const EAbort&) {
+      return;
+    } catch (const Exception&) {
+      // The load's failure, in the sentence that names the file.
+      found = {{}, OneLine(LoadFailureText(std::current_exception(), paths.front()))};
+    } catch (const std::exception& e) {
+      found = {{}, OneLine(paths.front() + ": " + e.what())};
+    }
+    Application->Queue([alive, ended, found = std::move(found)] {
+      if (alive.lock()) ended(found);
+    });
+  });
+}
+
+TStageFix::~TStageFix() {
+  *FAlive = false;
+  FAlive.reset();
+  FThread.request_stop();
+}
+
+void TStageFix::Wait() {
+  if (FThread.joinable()) FThread.join();
+}

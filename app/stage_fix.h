@@ -1,0 +1,40 @@
+// The stage's look at the spin it shows, for seeing it corrected: the spin's
+// paths read again and every frame looked at on a thread of its own, as the
+// command line's fix does, so that the stage keeps turning meanwhile. What
+// it finds comes to the event thread as each frame's correction.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "img360/stage_view.h"
+
+struct TStageFixFound {
+  // By frame, in the order the spin holds them; empty when the look failed.
+  std::vector<TFrameCorrection> Corrections;
+  // In one line: what the corrections could not do ("row 0: not centred:
+  // ..."), or why the look failed naming the file; empty when all was done.
+  std::string Problem;
+};
+
+class TStageFix {
+ public:
+  // On the event thread: `progress` with "Analysing 12/36" while it runs,
+  // then `ended` once with what it found; neither when cancelled.
+  TStageFix(std::vector<std::string> paths, std::function<void(const std::string&)> progress,
+            std::function<void(const TStageFixFound&)> ended);
+  // Stops the look and waits for its thread; neither callback runs after.
+  ~TStageFix();
+  TStageFix(const TStageFix&) = delete;
+  TStageFix& operator=(const TStageFix&) = delete;
+
+  // Until the thread has ended, its last word handed to the event thread.
+  void Wait();
+
+ private:
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // the callbacks' guard
+  std::jthread FThread;
+};
