@@ -5,8 +5,6 @@
 #include "img360/load_failure.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/application.h"
-#include "retouch/fixed_spin.h"
-#include "retouch/spin_findings.h"
 #include "retouch/spin_frames.h"
 
 namespace {
@@ -15,28 +13,27 @@ namespace {
 // the findings are the same.
 constexpr double kMargin = 5;
 
-// What the stage shows corrected: the swing taken out and the exposure
-// evened, as `k360 fix --centre --level` writes it.
-TFixRequest PreviewRequest() {
+TStageFixFound Look(const std::vector<std::string>& paths, const TLookProgress& progress) {
+  TStageFixFound found;
+  const TSpinFrames frames(paths);
+  auto rows = std::make_shared<const std::vector<TRowFindings>>(FindInSpin(frames, true, kMargin, progress));
+  for (const TFrameFix& fix : FrameFixes(*rows, PreviewedFix(), frames.Count()))
+    found.Corrections.push_back({fix.Shift, fix.Gain});
+  for (const std::string& refusal : Refusals(*rows, PreviewedFix()))
+    found.Problem += (found.Problem.empty() ? "" : "; ") + refusal;
+  found.Problem = OneLine(found.Problem);
+  found.Rows = std::move(rows);
+  return found;
+}
+
+}  // namespace
+
+TFixRequest PreviewedFix() {
   TFixRequest request;
   request.Centre = true;
   request.Level = true;
   return request;
 }
-
-TStageFixFound Look(const std::vector<std::string>& paths, const TLookProgress& progress) {
-  TStageFixFound found;
-  const TSpinFrames frames(paths);
-  const std::vector<TRowFindings> rows = FindInSpin(frames, true, kMargin, progress);
-  for (const TFrameFix& fix : FrameFixes(rows, PreviewRequest(), frames.Count()))
-    found.Corrections.push_back({fix.Shift, fix.Gain});
-  for (const std::string& refusal : Refusals(rows, PreviewRequest()))
-    found.Problem += (found.Problem.empty() ? "" : "; ") + refusal;
-  found.Problem = OneLine(found.Problem);
-  return found;
-}
-
-}  // namespace
 
 TStageFix::TStageFix(std::vector<std::string> paths, std::function<void(const std::string&)> progress,
                      std::function<void(const TStageFixFound&)> ended) {
@@ -60,9 +57,9 @@ TStageFix::TStageFix(std::vector<std::string> paths, std::function<void(const st
       return;
     } catch (const Exception&) {
       // The load's failure, in the sentence that names the file.
-      found = {{}, OneLine(LoadFailureText(std::current_exception(), paths.front()))};
+      found = {{}, OneLine(LoadFailureText(std::current_exception(), paths.front())), nullptr};
     } catch (const std::exception& e) {
-      found = {{}, OneLine(paths.front() + ": " + e.what())};
+      found = {{}, OneLine(paths.front() + ": " + e.what()), nullptr};
     }
     Application->Queue([alive, ended, found = std::move(found)] {
       if (alive.lock()) ended(found);

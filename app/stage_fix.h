@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "img360/stage_view.h"
+#include "retouch/fixed_spin.h"
+#include "retouch/spin_findings.h"
+
+// What the stage shows corrected: the swing taken out and the exposure
+// evened, as `k360 fix --centre --level` writes it.
+TFixRequest PreviewedFix();
 
 struct TStageFixFound {
   // By frame, in the order the spin holds them; empty when the look failed.
@@ -18,6 +24,8 @@ struct TStageFixFound {
   // In one line: what the corrections could not do ("row 0: not centred:
   // ..."), or why the look failed naming the file; empty when all was done.
   std::string Problem;
+  // What was found, for writing the spin corrected; none when the look failed.
+  std::shared_ptr<const std::vector<TRowFindings>> Rows;
 };
 
 class TStageFix {

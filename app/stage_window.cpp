@@ -11,6 +11,7 @@
 #include "app/spin_title.h"
 #include "app/stage_export.h"
 #include "app/stage_fix.h"
+#include "app/stage_fix_save.h"
 #include "app/translations.h"
 #include "app/turn_speed.h"
 #include "app/turning_resume.h"
@@ -67,6 +68,7 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
     FSpeedShown = false;
     // The export's progress stays while it runs; its last word goes.
     if (!FExport) FExportText.clear();
+    if (!FSave) FSaveText.clear();
     FView->SetOverlay(LastingText());
   });
   AskExport = [this](const TExportChoice& proposed, int rows) { return AskExportChoice(Widget(), proposed, rows); };
@@ -82,6 +84,7 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
 TfrmStage::~TfrmStage() {
   FExport.reset();  // stopped: nothing of it stays
   FFix.reset();
+  FSave.reset();  // a file is written whole or not at all
   // The view holds the spin, whose codecs may be this window's: it goes first.
   delete FView;
   FView = nullptr;
@@ -224,8 +227,10 @@ void TfrmStage::WaitForExport() {
 }
 
 std::string TfrmStage::LastingText() const {
-  if (FExportText.empty()) return FFixText;
-  return FFixText.empty() ? FExportText : FExportText + "   " + FFixText;
+  std::string text;
+  for (const std::string* part : {&FExportText, &FFixText, &FSaveText})
+    if (!part->empty()) text += (text.empty() ? "" : "   ") + *part;
+  return text;
 }
 
 void TfrmStage::StartPreview() {
@@ -251,6 +256,7 @@ void TfrmStage::PreviewFound(const TStageFixFound& found) {
     return;
   }
   FCorrections = found.Corrections;
+  FFixRows = found.Rows;
   FPreviewing = true;
   FFixProblem = found.Problem;
   ShowCorrected(true);
@@ -268,10 +274,27 @@ void TfrmStage::EndPreview() {
   if (!FPreviewing && FFixText.empty()) return;
   FPreviewing = false;
   FCorrections.clear();
+  FFixRows = nullptr;
   FFixProblem.clear();
   FFixText.clear();
   FView->SetCorrections({});
   ShowOverlay();
+}
+
+void TfrmStage::SaveFixed() {
+  if (FSave || !FPreviewing || !FFixRows) return;
+  const std::string target = FixedSpinPath(FView->Spin()->Paths.front());
+  FSaveText = Tr("Saving %1", std::filesystem::path(target).filename().string());
+  ShowOverlay();
+  FSave = std::make_unique<TStageFixSave>(FView->Spin()->Paths, FFixRows, target, [this](const std::string& text) {
+    FSave.reset();
+    FSaveText = text;
+    ShowOverlay();
+  });
+}
+
+void TfrmStage::WaitForSave() {
+  if (FSave) FSave->Wait();
 }
 
 void TfrmStage::WaitForAnalysis() {
@@ -383,6 +406,10 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
         EndPreview();
       else
         StartPreview();
+      break;
+    case 'S':
+      if (!ctrl || !FPreviewing) return;
+      SaveFixed();
       break;
     case 'C':
       if (ctrl || !FPreviewing) return;

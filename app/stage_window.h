@@ -16,9 +16,11 @@
 #include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
 #include "publish/export_spin.h"
+#include "retouch/spin_findings.h"
 
 class TStageExport;
 class TStageFix;
+class TStageFixSave;
 struct TStageFixFound;
 class TStageView;
 struct TOpenSpin;
@@ -82,12 +84,17 @@ class TfrmStage : public TForm {
   // Ctrl+Shift+E: every frame of the spin shown looked at on a thread of its
   // own, its progress in the overlay, then the spin shown corrected (its
   // swing taken out, its exposure evened) as it turns; C shows it as it is
-  // and corrected again, Ctrl+Shift+E or Escape ends it.
+  // and corrected again, Ctrl+Shift+E or Escape ends it. Ctrl+S meanwhile
+  // writes it corrected as NAME-fixed.360 beside it, on a thread of its own.
   bool Analysing() const { return FFix != nullptr; }
   bool Previewing() const { return FPreviewing; }
   // Until the look's thread has ended; what it found shows once the events
   // queued meanwhile have run.
   void WaitForAnalysis();
+  bool Saving() const { return FSave != nullptr; }
+  // Until the save's thread has ended; its word shows once the events queued
+  // meanwhile have run.
+  void WaitForSave();
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
  private:
@@ -109,6 +116,7 @@ class TfrmStage : public TForm {
   void PreviewFound(const TStageFixFound& found);
   void ShowCorrected(bool corrected);
   void EndPreview();
+  void SaveFixed();
   // What stays in the overlay while it lasts: an export's progress, the
   // preview's state.
   std::string LastingText() const;
@@ -119,13 +127,16 @@ class TfrmStage : public TForm {
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;
   std::unique_ptr<TTurningResume> FResume;
-  std::unique_ptr<TStageExport> FExport;       // while one runs
-  std::string FExportText;                     // what the export says, in the overlay
-  std::unique_ptr<TStageFix> FFix;             // while the look runs
-  std::vector<TFrameCorrection> FCorrections;  // the preview's, by frame
+  std::unique_ptr<TStageExport> FExport;                      // while one runs
+  std::string FExportText;                                    // what the export says, in the overlay
+  std::unique_ptr<TStageFix> FFix;                            // while the look runs
+  std::unique_ptr<TStageFixSave> FSave;                       // while one writes
+  std::vector<TFrameCorrection> FCorrections;                 // the preview's, by frame
+  std::shared_ptr<const std::vector<TRowFindings>> FFixRows;  // what they came from
   bool FPreviewing = false;
   std::string FFixText;     // what the preview says, in the overlay
   std::string FFixProblem;  // what the corrections could not do
+  std::string FSaveText;    // what the save says, in the overlay
   std::string FName;
   std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
   TWheelNotches FWheel;

@@ -105,6 +105,21 @@
     </message>
     <message>
         <location filename="../translations.cpp"/>
+        <source>Saving %1</source>
+        <translation>Guardando %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Saved %1</source>
+        <translation>Guardado %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Save failed: %1</source>
+        <translation>Falló el guardado: %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
         <source>Analysing %1</source>
         <translation>Analizando %1</translation>
     </message>

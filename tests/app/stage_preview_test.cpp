@@ -83,6 +83,11 @@ class StagePreview : public AppTest {
     FStage->WaitForAnalysis();
     Application->ProcessMessages();
   }
+  void Save() {
+    Press('S', ssCtrl);
+    FStage->WaitForSave();
+    Application->ProcessMessages();
+  }
   // How far the drawn object's place goes over the turn, end to end.
   double Swing() {
     double least = 1e9, most = -1e9;
@@ -132,6 +137,43 @@ TEST_F(StagePreview, EscapeEndsThePreview) {
   Press(vkEscape);
   EXPECT_FALSE(stage.Previewing());
   EXPECT_FALSE(stage.View().Corrected());
+}
+
+// Ctrl+S while previewing writes what is shown: the file written, opened in
+// the stage as it is, swings no more than the preview did.
+TEST_F(StagePreview, CtrlSWritesTheSpinAsPreviewed) {
+  TfrmStage& stage = OpenStage(WriteSwingingSpin(FDir.Path()));
+  Press('S', ssCtrl);
+  EXPECT_FALSE(stage.Saving()) << "nothing to save before the preview";
+  Press('E', ssCtrl | ssShift);
+  Finish();
+  ASSERT_TRUE(stage.Previewing());
+  Save();
+  const fs::path fixed = FDir / "swing-fixed.360";
+  ASSERT_TRUE(fs::exists(fixed)) << stage.View().Overlay();
+  EXPECT_NE(stage.View().Overlay().find("Saved swing-fixed.360"), std::string::npos) << stage.View().Overlay();
+
+  TStageRequest request;
+  request.Paths = {fixed.string()};
+  Dispatch([&] { stage.Open(request); });
+  stage.View().SetBackdrop(RGBColor(255, 255, 255));
+  EXPECT_FALSE(stage.Previewing());
+  ASSERT_EQ(stage.View().FrameCount(), kFrames);
+  EXPECT_LE(Swing(), 1.0);
+}
+
+TEST_F(StagePreview, ASaveThatCannotBeWrittenSaysWhyAndLeavesWhatWasThere) {
+  TfrmStage& stage = OpenStage(WriteSwingingSpin(FDir.Path()));
+  const fs::path taken = FDir / "swing-fixed.360";
+  fs::create_directories(taken);  // a folder where the file would go
+  Press('E', ssCtrl | ssShift);
+  Finish();
+  Save();
+  const std::string overlay = stage.View().Overlay();
+  EXPECT_NE(overlay.find("Save failed: "), std::string::npos) << overlay;
+  EXPECT_NE(overlay.find(taken.string()), std::string::npos) << overlay;
+  EXPECT_TRUE(fs::is_directory(taken));
+  EXPECT_EQ(FolderNames(FDir.Path()), (std::vector<std::string>{"swing", "swing-fixed.360"}));
 }
 
 // Frames of noise have no background to tell the object from: the preview
