@@ -1,8 +1,8 @@
 #include "retouch/spin_findings.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 #include "retouch/bgr_rows.h"
 #include "retouch/level_gains.h"
@@ -75,10 +75,14 @@ std::vector<TRowFindings> FindInSpin(const TSpinFrames& frames, bool centred, do
   std::vector<TFrameFindings> looks(frames.Count());
   std::vector<std::size_t> all(frames.Count());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  std::atomic<std::size_t> looked = 0;
+  // Told one frame at a time, so that the counts arrive in order.
+  std::mutex telling;
+  std::size_t looked = 0;
   frames.ForEachFrame(all, [&](std::size_t frame, const TBitmap& pixels) {
     looks[frame] = LookAt(pixels);
-    if (progress) progress(++looked, all.size());
+    if (!progress) return;
+    std::lock_guard hold(telling);
+    progress(++looked, all.size());
   });
   std::vector<TRowFindings> rows;
   for (int r = 0; r < frames.Layout().Rows; ++r) {
