@@ -36,7 +36,7 @@ TFixRequest PreviewedFix() {
 }
 
 TStageFix::TStageFix(std::vector<std::string> paths, std::function<void(const std::string&)> progress,
-                     std::function<void(const TStageFixFound&)> ended) {
+                     std::function<void(const TStageFixFound&)> ended, TLookProgress onLooked) {
   const std::weak_ptr<bool> alive = FAlive;
   // Translated on the event thread, which installs the translation.
   const std::string analysing = Tr("Analysing %1");
@@ -49,6 +49,7 @@ TStageFix::TStageFix(std::vector<std::string> paths, std::function<void(const st
       Application->Queue([alive, progress, text] {
         if (alive.lock()) progress(text);
       });
+      if (onLooked) onLooked(done, total);
     };
     TStageFixFound found;
     try {

@@ -32,8 +32,9 @@ class TStageFix {
  public:
   // On the event thread: `progress` with "Analysing 12/36" while it runs,
   // then `ended` once with what it found; neither when cancelled.
+  // `onLooked`, when given, runs on the look's threads after each frame.
   TStageFix(std::vector<std::string> paths, std::function<void(const std::string&)> progress,
-            std::function<void(const TStageFixFound&)> ended);
+            std::function<void(const TStageFixFound&)> ended, TLookProgress onLooked = {});
   // Stops the look and waits for its thread; neither callback runs after.
   ~TStageFix();
   TStageFix(const TStageFix&) = delete;

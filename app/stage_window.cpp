@@ -243,7 +243,7 @@ void TfrmStage::StartPreview() {
         FFixText = text;
         ShowOverlay();
       },
-      [this](const TStageFixFound& found) { PreviewFound(found); });
+      [this](const TStageFixFound& found) { PreviewFound(found); }, OnFrameAnalysed);
 }
 
 void TfrmStage::PreviewFound(const TStageFixFound& found) {

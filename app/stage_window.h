@@ -86,6 +86,8 @@ class TfrmStage : public TForm {
   // swing taken out, its exposure evened) as it turns; C shows it as it is
   // and corrected again, Ctrl+Shift+E or Escape ends it. Ctrl+S meanwhile
   // writes it corrected as NAME-fixed.360 beside it, on a thread of its own.
+  // Runs on the look's threads after each frame looked at.
+  TLookProgress OnFrameAnalysed;
   bool Analysing() const { return FFix != nullptr; }
   bool Previewing() const { return FPreviewing; }
   // Until the look's thread has ended; what it found shows once the events

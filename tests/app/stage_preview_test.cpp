@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <numbers>
 
 #include "app/stage_window.h"
@@ -137,6 +138,33 @@ TEST_F(StagePreview, EscapeEndsThePreview) {
   Press(vkEscape);
   EXPECT_FALSE(stage.Previewing());
   EXPECT_FALSE(stage.View().Corrected());
+}
+
+// The look says how far it has come while the stage turns on, and Escape
+// stops it: nothing is then shown corrected.
+TEST_F(StagePreview, SaysItsProgressAndEscapeStopsIt) {
+  TfrmStage& stage = OpenStage(WriteSwingingSpin(FDir.Path()));
+  // The look held after its second frame until Escape has been pressed.
+  std::promise<void> reached, released;
+  std::shared_future<void> release = released.get_future().share();
+  stage.OnFrameAnalysed = [&reached, release](std::size_t looked, std::size_t) {
+    if (looked != 2) return;
+    reached.set_value();
+    release.wait();
+  };
+  Press('E', ssCtrl | ssShift);
+  reached.get_future().wait();
+  Application->ProcessMessages();
+  EXPECT_NE(stage.View().Overlay().find("Analysing 2/12"), std::string::npos) << stage.View().Overlay();
+  Dispatch([&] { stage.View().Turn(1); });  // the stage turns on meanwhile
+  EXPECT_EQ(stage.View().FrameIndex(), 1);
+  released.set_value();
+  Press(vkEscape);
+  EXPECT_FALSE(stage.Analysing());
+  Application->ProcessMessages();
+  EXPECT_FALSE(stage.Previewing());
+  EXPECT_FALSE(stage.View().Corrected());
+  EXPECT_EQ(stage.View().Overlay().find("Analysing"), std::string::npos) << stage.View().Overlay();
 }
 
 // Ctrl+S while previewing writes what is shown: the file written, opened in
