@@ -111,6 +111,10 @@ std::string HelpText() {
          "are for spins opened (PATH, drop or Ctrl+O), not the bundled panorama.360.\n"
          "In the stage, Ctrl+E exports the spin shown (.mp4, .webm, .webp or .gif, by\n"
          "the name's ending) while it turns on; Escape cancels the export.\n"
+         "Ctrl+Shift+E shows it corrected as k360 fix --centre --level would (its swing\n"
+         "taken out, its exposure evened) once every frame is analysed; C compares it\n"
+         "with the original, Ctrl+S writes it corrected as NAME-fixed.360 beside it,\n"
+         "and Ctrl+Shift+E or Escape ends the preview.\n"
          "\n"
          "Drop a .360 file, a folder or JPEG files on the window to open them.\n";
 }

@@ -1,8 +1,8 @@
 #include "app/stage_export.h"
 
-#include <algorithm>
 #include <filesystem>
 
+#include "app/one_line.h"
 #include "app/translations.h"
 #include "img360/load_failure.h"
 #include "platform/core/exceptions.h"
@@ -16,16 +16,6 @@ void Tell(const std::weak_ptr<bool>& alive, const std::function<void(const std::
   Application->Queue([alive, say, text = std::move(text)] {
     if (alive.lock()) say(text);
   });
-}
-
-// Messages break lines with CR; the overlay's line takes one.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  std::string line;
-  for (const char c : text)
-    if (c != ' ' || line.empty() || line.back() != ' ') line += c;
-  return line;
 }
 
 // The export's sentences, translated on the event thread, which installs the

@@ -10,6 +10,9 @@
 #include "app/readout_text.h"
 #include "app/spin_title.h"
 #include "app/stage_export.h"
+#include "app/stage_fix.h"
+#include "app/stage_fix_save.h"
+#include "app/translations.h"
 #include "app/turn_speed.h"
 #include "app/turning_resume.h"
 #include "img360/bitmap360.h"
@@ -65,7 +68,8 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
     FSpeedShown = false;
     // The export's progress stays while it runs; its last word goes.
     if (!FExport) FExportText.clear();
-    FView->SetOverlay(FExportText);
+    if (!FSave) FSaveText.clear();
+    FView->SetOverlay(LastingText());
   });
   AskExport = [this](const TExportChoice& proposed, int rows) { return AskExportChoice(Widget(), proposed, rows); };
 
@@ -79,12 +83,15 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
 
 TfrmStage::~TfrmStage() {
   FExport.reset();  // stopped: nothing of it stays
+  FFix.reset();
+  FSave.reset();  // a file is written whole or not at all
   // The view holds the spin, whose codecs may be this window's: it goes first.
   delete FView;
   FView = nullptr;
 }
 
 void TfrmStage::Open(const TStageRequest& request) {
+  EndPreview();
   FName = SpinTitle(request.Paths);
   SetCaption(FName);
   // The frames held at the size the whole screen shows them, so that full
@@ -161,6 +168,7 @@ void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TS
 
 void TfrmStage::ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, TTurning turning,
                          std::function<void(int frame, bool turning)> back) {
+  EndPreview();
   FBack = std::move(back);
   SetCaption(caption);
   SetFullScreen(true);
@@ -183,7 +191,7 @@ void TfrmStage::ShowOverlay() {
   std::string text =
       PlaceReadout(FView->Position()) + "   " + std::to_string(int(std::lround(FView->Zoom() * 100))) + " %";
   if (FSpeedShown) text += "   " + SpeedReadout(FSecondsPerTurn);
-  if (!FExportText.empty()) text += "   " + FExportText;
+  if (const std::string lasting = LastingText(); !lasting.empty()) text += "   " + lasting;
   FView->SetOverlay(std::move(text));
   FOverlayTimer->SetEnabled(false);
   FOverlayTimer->SetEnabled(true);
@@ -216,6 +224,81 @@ void TfrmStage::ExportEnded(const std::string& text) {
 
 void TfrmStage::WaitForExport() {
   if (FExport) FExport->Wait();
+}
+
+std::string TfrmStage::LastingText() const {
+  std::string text;
+  for (const std::string* part : {&FExportText, &FFixText, &FSaveText})
+    if (!part->empty()) text += (text.empty() ? "" : "   ") + *part;
+  return text;
+}
+
+void TfrmStage::StartPreview() {
+  if (FFix || FPreviewing || !FView->HasSpin() || FView->Spin()->Paths.empty()) return;
+  FFixText = Tr("Analysing");
+  ShowOverlay();
+  FFix = std::make_unique<TStageFix>(
+      FView->Spin()->Paths,
+      [this](const std::string& text) {
+        FFixText = text;
+        ShowOverlay();
+      },
+      [this](const TStageFixFound& found) { PreviewFound(found); }, OnFrameAnalysed);
+}
+
+void TfrmStage::PreviewFound(const TStageFixFound& found) {
+  FFix.reset();
+  if (found.Corrections.size() != std::size_t(FView->FrameCount())) {
+    // Read again, the spin is not the one shown (changed on disk meanwhile).
+    FFixText = found.Corrections.empty() ? Tr("Cannot preview the corrections: %1", found.Problem)
+                                         : Tr("Cannot preview the corrections: the files have changed");
+    ShowOverlay();
+    return;
+  }
+  FCorrections = found.Corrections;
+  FFixRows = found.Rows;
+  FPreviewing = true;
+  FFixProblem = found.Problem;
+  ShowCorrected(true);
+}
+
+void TfrmStage::ShowCorrected(bool corrected) {
+  FView->SetCorrections(corrected ? FCorrections : std::vector<TFrameCorrection>{});
+  FFixText = corrected ? Tr("Corrected (C: original)") : Tr("Original (C: corrected)");
+  if (corrected && !FFixProblem.empty()) FFixText += " - " + FFixProblem;
+  ShowOverlay();
+}
+
+void TfrmStage::EndPreview() {
+  FFix.reset();
+  if (!FPreviewing && FFixText.empty()) return;
+  FPreviewing = false;
+  FCorrections.clear();
+  FFixRows = nullptr;
+  FFixProblem.clear();
+  FFixText.clear();
+  FView->SetCorrections({});
+  ShowOverlay();
+}
+
+void TfrmStage::SaveFixed() {
+  if (FSave || !FPreviewing || !FFixRows) return;
+  const std::string target = FixedSpinPath(FView->Spin()->Paths.front());
+  FSaveText = Tr("Saving %1", std::filesystem::path(target).filename().string());
+  ShowOverlay();
+  FSave = std::make_unique<TStageFixSave>(FView->Spin()->Paths, FFixRows, target, [this](const std::string& text) {
+    FSave.reset();
+    FSaveText = text;
+    ShowOverlay();
+  });
+}
+
+void TfrmStage::WaitForSave() {
+  if (FSave) FSave->Wait();
+}
+
+void TfrmStage::WaitForAnalysis() {
+  if (FFix) FFix->Wait();
 }
 
 void TfrmStage::SetTurnSpeedForSpin() {
@@ -317,11 +400,26 @@ void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
       break;
     case 'E':
       if (!ctrl) return;
-      StartExport();
+      if (!(shift & ssShift))
+        StartExport();
+      else if (FFix || FPreviewing)
+        EndPreview();
+      else
+        StartPreview();
+      break;
+    case 'S':
+      if (!ctrl || !FPreviewing) return;
+      SaveFixed();
+      break;
+    case 'C':
+      if (ctrl || !FPreviewing) return;
+      ShowCorrected(!FView->Corrected());
       break;
     case vkEscape:
       if (FExport) {
         FExport->Cancel();  // what stays on screen is left as it is
+      } else if (FFix || FPreviewing) {
+        EndPreview();
       } else if (FBack) {
         // Back to the window whose spin this is, on the frame shown now,
         // turning by itself if it was here.

@@ -12,11 +12,16 @@
 
 #include "app/export_dialog.h"
 #include "app/spin_options.h"
+#include "img360/stage_view.h"
 #include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
 #include "publish/export_spin.h"
+#include "retouch/spin_findings.h"
 
 class TStageExport;
+class TStageFix;
+class TStageFixSave;
+struct TStageFixFound;
 class TStageView;
 struct TOpenSpin;
 class TTimer;
@@ -76,6 +81,22 @@ class TfrmStage : public TForm {
   // Until the export's thread has ended; its last line shows once the
   // events queued meanwhile have run.
   void WaitForExport();
+  // Ctrl+Shift+E: every frame of the spin shown looked at on a thread of its
+  // own, its progress in the overlay, then the spin shown corrected (its
+  // swing taken out, its exposure evened) as it turns; C shows it as it is
+  // and corrected again, Ctrl+Shift+E or Escape ends it. Ctrl+S meanwhile
+  // writes it corrected as NAME-fixed.360 beside it, on a thread of its own.
+  // Runs on the look's threads after each frame looked at.
+  TLookProgress OnFrameAnalysed;
+  bool Analysing() const { return FFix != nullptr; }
+  bool Previewing() const { return FPreviewing; }
+  // Until the look's thread has ended; what it found shows once the events
+  // queued meanwhile have run.
+  void WaitForAnalysis();
+  bool Saving() const { return FSave != nullptr; }
+  // Until the save's thread has ended; its word shows once the events queued
+  // meanwhile have run.
+  void WaitForSave();
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
  private:
@@ -93,6 +114,14 @@ class TfrmStage : public TForm {
   void ShowOverlay();
   void StartExport();
   void ExportEnded(const std::string& text);
+  void StartPreview();
+  void PreviewFound(const TStageFixFound& found);
+  void ShowCorrected(bool corrected);
+  void EndPreview();
+  void SaveFixed();
+  // What stays in the overlay while it lasts: an export's progress, the
+  // preview's state.
+  std::string LastingText() const;
   void UpdateCaption();
   TPoint Pointer() const;
 
@@ -100,8 +129,16 @@ class TfrmStage : public TForm {
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;
   std::unique_ptr<TTurningResume> FResume;
-  std::unique_ptr<TStageExport> FExport;  // while one runs
-  std::string FExportText;                // what the export says, in the overlay
+  std::unique_ptr<TStageExport> FExport;                      // while one runs
+  std::string FExportText;                                    // what the export says, in the overlay
+  std::unique_ptr<TStageFix> FFix;                            // while the look runs
+  std::unique_ptr<TStageFixSave> FSave;                       // while one writes
+  std::vector<TFrameCorrection> FCorrections;                 // the preview's, by frame
+  std::shared_ptr<const std::vector<TRowFindings>> FFixRows;  // what they came from
+  bool FPreviewing = false;
+  std::string FFixText;     // what the preview says, in the overlay
+  std::string FFixProblem;  // what the corrections could not do
+  std::string FSaveText;    // what the save says, in the overlay
   std::string FName;
   std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
   TWheelNotches FWheel;

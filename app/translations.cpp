@@ -35,6 +35,15 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Kelvaro360", "Exported %1"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Export cancelled"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Export failed: %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Analysing"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Saving %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Saved %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Save failed: %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Analysing %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Corrected (C: original)"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Original (C: corrected)"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Cannot preview the corrections: %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Cannot preview the corrections: the files have changed"),
 };
 
 std::unique_ptr<QTranslator> gTranslator;

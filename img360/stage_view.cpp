@@ -19,6 +19,23 @@ constexpr int kRegionGrid = 64;
 
 QColor ColorOf(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
+// Each channel of a 32-bit image multiplied by its gain, through a table per
+// channel: one look-up a byte.
+void ApplyGains(QImage& image, const std::array<double, 3>& gain) {
+  if (gain == std::array<double, 3>{1, 1, 1}) return;
+  image = std::move(image).convertToFormat(QImage::Format_RGB32);
+  std::array<std::array<std::uint8_t, 256>, 3> tables{};
+  for (std::size_t c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v)
+      tables[c][std::size_t(v)] = std::uint8_t(std::clamp(std::lround(v * gain[c]), 0L, 255L));
+  for (int y = 0; y < image.height(); ++y) {
+    // Format_RGB32 holds 0xffRRGGBB: blue, green, red, alpha in memory.
+    std::uint8_t* pixel = image.scanLine(y);
+    for (int x = 0; x < image.width(); ++x, pixel += 4)
+      for (std::size_t c = 0; c < 3; ++c) pixel[c] = tables[c][pixel[c]];
+  }
+}
+
 }  // namespace
 
 TStageView::TStageView(TComponent* owner) : TControl(owner) {}
@@ -39,6 +56,7 @@ void TStageView::SetSpin(std::shared_ptr<TOpenSpin> spin) {
   FHeldWidth = 0;
   FHeld = QImage();
   FHeldImageIndex = -1;
+  FCorrections.clear();
   if (const std::shared_ptr<const TFrameSource> source = FSpin ? FSpin->Source : nullptr) {
     // Each frame's natural size, from its header, as the plan reads it.
     TFrameShapeReader shapes(*source, {0, 0});
@@ -63,6 +81,22 @@ void TStageView::SetSpin(std::shared_ptr<TOpenSpin> spin) {
   FrameSizeChanged();
   FZoom.Fit();
   Changed();
+}
+
+void TStageView::SetCorrections(std::vector<TFrameCorrection> corrections) {
+  FCorrections = std::move(corrections);
+  FHeldImageIndex = -1;  // converted again, with or without its gains
+  FRegionShown = nullptr;
+  Changed();
+}
+
+double TStageView::ShiftInView(int index) const {
+  const TFrameCorrection* correction = CorrectionOf(index);
+  return correction ? FZoom.ToView({correction->Shift, 0}).X - FZoom.ToView({0, 0}).X : 0;
+}
+
+const TFrameCorrection* TStageView::CorrectionOf(int index) const {
+  return index >= 0 && std::size_t(index) < FCorrections.size() ? &FCorrections[std::size_t(index)] : nullptr;
 }
 
 int TStageView::FrameIndex() const { return FSpin && FSpin->Store->Count() > 0 ? FSpin->Store->Current() : -1; }
@@ -162,10 +196,12 @@ const TBitmap* TStageView::HeldFrame() {
 const QImage& TStageView::HeldImage() {
   const TBitmap* held = HeldFrame();
   if (FHeldImageIndex != FHeldIndex) {
-    if (held)
+    if (held) {
       BitmapToQImage(*held, TRect{0, 0, held->Width(), held->Height()}, FHeld);
-    else
+      if (const TFrameCorrection* correction = CorrectionOf(FHeldIndex)) ApplyGains(FHeld, correction->Gain);
+    } else {
       FHeld = QImage();
+    }
     FHeldImageIndex = FHeldIndex;
   }
   return FHeld;
@@ -216,6 +252,7 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
     const TViewPoint to =
         FZoom.ToView({(key->Region.Left + key->Region.Width) / scale, (key->Region.Top + key->Region.Height) / scale});
     regionAt = QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y);
+    regionAt.translate(ShiftInView(key->Frame), 0);
   }
   // The held frame, scaled, under the region and wherever it does not reach.
   // A region over the whole clip paints every pixel of it: no backdrop, and
@@ -229,7 +266,9 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
                                    ? FNatural[std::size_t(index)]
                                    : TFrameSize{held.width(), held.height()};
     const TViewPoint bottomRight = FZoom.ToView({double(natural.Width), double(natural.Height)});
-    painter.drawImage(QRectF(topLeft.X, topLeft.Y, bottomRight.X - topLeft.X, bottomRight.Y - topLeft.Y), held);
+    painter.drawImage(
+        QRectF(topLeft.X + ShiftInView(FHeldIndex), topLeft.Y, bottomRight.X - topLeft.X, bottomRight.Y - topLeft.Y),
+        held);
   }
   if (region) {
     const QPoint corner = regionAt.topLeft().toPoint();
@@ -238,11 +277,14 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
     const bool unscaled = std::abs(regionAt.width() - region->Width()) < 0.01 &&
                           std::abs(regionAt.height() - region->Height()) < 0.01 &&
                           std::abs(regionAt.left() - corner.x()) < 0.01 && std::abs(regionAt.top() - corner.y()) < 0.01;
-    if (!unscaled ||
+    const TFrameCorrection* correction = CorrectionOf(key->Frame);
+    const bool gained = correction && correction->Gain != std::array<double, 3>{1, 1, 1};
+    if (!unscaled || gained ||
         !DrawBitmapDirect(painter, *region, TRect{0, 0, region->Width(), region->Height()}, corner.x(), corner.y())) {
       // Converted once for as long as it is the region shown.
       if (region != FRegionShown) {
         FRegionImage = BitmapToQImage(*region);
+        if (correction) ApplyGains(FRegionImage, correction->Gain);
         FRegionShown = region;
       }
       painter.drawImage(regionAt, FRegionImage);

@@ -6,6 +6,7 @@
 // event thread never waits for a decode.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,14 @@
 #include "platform/ui/controls.h"
 
 class TFrameSource;
+
+// How the stage draws one frame corrected: moved `Shift` pixels of its
+// natural size to the right, each channel (blue, green, red) multiplied by
+// its gain.
+struct TFrameCorrection {
+  double Shift = 0;
+  std::array<double, 3> Gain{1, 1, 1};
+};
 
 class TStageView : public TControl {
  public:
@@ -81,6 +90,11 @@ class TStageView : public TControl {
   std::optional<TPoint> Pointer() const { return FPointer; }
   void MouseLeave() override;
 
+  // Each frame drawn corrected, by its index in the store; empty: as it is.
+  // Kept while the spin is.
+  void SetCorrections(std::vector<TFrameCorrection> corrections);
+  bool Corrected() const { return !FCorrections.empty(); }
+
   // Fired after the frame shown or the zoom changed (for the overlay).
   TNotifyEvent OnChange;
   // The region wanted now, for inspection; none while the frame as held is
@@ -101,7 +115,13 @@ class TStageView : public TControl {
   // it is painted: a sharp region that covers the view needs none.
   const QImage& HeldImage();
 
+  // Frame `index`'s correction; none when there is none.
+  const TFrameCorrection* CorrectionOf(int index) const;
+  // Its shift in pixels of the view, at the zoom shown.
+  double ShiftInView(int index) const;
+
   std::shared_ptr<TOpenSpin> FSpin;
+  std::vector<TFrameCorrection> FCorrections;
   std::vector<TFrameSize> FNatural;  // per frame, from its header
   std::unique_ptr<TRegionLoader> FLoader;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // for the loader's notices

@@ -11,17 +11,8 @@
 #include "retouch/bgr_rows.h"
 #include "retouch/shifted_frame.h"
 
-namespace {
-
-// How one frame is written: its shift, the cut and the colour shifted in.
-struct TFrameFix {
-  double Shift = 0;
-  TPixelBox Cut;
-  TChannels Fill{};
-  TChannels Gain{1, 1, 1};
-};
-
-std::vector<TFrameFix> FixesOf(const std::vector<TRowFindings>& rows, const TFixRequest& request, std::size_t count) {
+std::vector<TFrameFix> FrameFixes(const std::vector<TRowFindings>& rows, const TFixRequest& request,
+                                  std::size_t count) {
   std::vector<TFrameFix> fixes(count);
   for (const TRowFindings& row : rows) {
     const bool centre = request.Centre && row.Wobble && row.Wobble->Amplitude >= kLeastWobble;
@@ -41,8 +32,6 @@ std::vector<TFrameFix> FixesOf(const std::vector<TRowFindings>& rows, const TFix
   return fixes;
 }
 
-}  // namespace
-
 std::vector<std::string> Refusals(const std::vector<TRowFindings>& rows, const TFixRequest& request) {
   std::vector<std::string> lines;
   for (const TRowFindings& row : rows) {
@@ -57,7 +46,7 @@ std::vector<std::string> Refusals(const std::vector<TRowFindings>& rows, const T
 
 void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& rows, const TFixRequest& request,
                     const std::string& target) {
-  const std::vector<TFrameFix> fixes = FixesOf(rows, request, frames.Count());
+  const std::vector<TFrameFix> fixes = FrameFixes(rows, request, frames.Count());
   TReplacingFile output(target);
   WriteFrameCount(output.Stream(), std::int32_t(frames.Count()));
   // Frames finish out of order; each is written as soon as those before it

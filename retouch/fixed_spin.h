@@ -18,6 +18,19 @@ struct TFixRequest {
   int Quality = 92;
 };
 
+// How one frame is corrected: moved `Shift` pixels to the right, cut to
+// `Cut`, each channel multiplied by its gain; `Fill` is the colour moved in.
+struct TFrameFix {
+  double Shift = 0;
+  TPixelBox Cut;
+  TChannels Fill{};
+  TChannels Gain{1, 1, 1};
+};
+
+// Each of the spin's `count` frames' correction, as the findings of its row
+// allow what is asked.
+std::vector<TFrameFix> FrameFixes(const std::vector<TRowFindings>& rows, const TFixRequest& request, std::size_t count);
+
 // One line per correction asked for that a row's findings refuse:
 // "row 1: not centred: frame 14: no background: ...". The row is written
 // with the corrections it allows.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 #include "retouch/bgr_rows.h"
 #include "retouch/level_gains.h"
@@ -69,11 +70,20 @@ void Conclude(TRowFindings& row, bool centred, double marginPercent) {
 
 }  // namespace
 
-std::vector<TRowFindings> FindInSpin(const TSpinFrames& frames, bool centred, double marginPercent) {
+std::vector<TRowFindings> FindInSpin(const TSpinFrames& frames, bool centred, double marginPercent,
+                                     const TLookProgress& progress) {
   std::vector<TFrameFindings> looks(frames.Count());
   std::vector<std::size_t> all(frames.Count());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  frames.ForEachFrame(all, [&looks](std::size_t frame, const TBitmap& pixels) { looks[frame] = LookAt(pixels); });
+  // Told one frame at a time, so that the counts arrive in order.
+  std::mutex telling;
+  std::size_t looked = 0;
+  frames.ForEachFrame(all, [&](std::size_t frame, const TBitmap& pixels) {
+    looks[frame] = LookAt(pixels);
+    if (!progress) return;
+    std::lock_guard hold(telling);
+    progress(++looked, all.size());
+  });
   std::vector<TRowFindings> rows;
   for (int r = 0; r < frames.Layout().Rows; ++r) {
     TRowFindings row;

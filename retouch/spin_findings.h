@@ -3,6 +3,7 @@
 // holds it, and, where one of these cannot be found, why.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +36,14 @@ struct TRowFindings {
   int Height = 0;
 };
 
+// Called from the threads that look, after each frame looked at: how many are
+// done of how many. What it throws stops the look and passes on.
+using TLookProgress = std::function<void(std::size_t looked, std::size_t total)>;
+
 // Looks at every frame on every usable core. The crop holds the object where
 // it stands once centred when `centred`, where it stands otherwise when not.
-std::vector<TRowFindings> FindInSpin(const TSpinFrames& frames, bool centred, double marginPercent);
+std::vector<TRowFindings> FindInSpin(const TSpinFrames& frames, bool centred, double marginPercent,
+                                     const TLookProgress& progress = {});
 
 // A wobble below this is nothing a viewer sees: centring leaves such a row as
 // it is rather than blur its edges by part of a pixel.

@@ -99,6 +99,51 @@
         <translation>Falló la exportación: %1</translation>
     </message>
     <message>
+        <location filename="../translations.cpp"/>
+        <source>Analysing</source>
+        <translation>Analizando</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Saving %1</source>
+        <translation>Guardando %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Saved %1</source>
+        <translation>Guardado %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Save failed: %1</source>
+        <translation>Falló el guardado: %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Analysing %1</source>
+        <translation>Analizando %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Corrected (C: original)</source>
+        <translation>Corregido (C: original)</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Original (C: corrected)</source>
+        <translation>Original (C: corregido)</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Cannot preview the corrections: %1</source>
+        <translation>No se pueden previsualizar las correcciones: %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Cannot preview the corrections: the files have changed</source>
+        <translation>No se pueden previsualizar las correcciones: los ficheros han cambiado</translation>
+    </message>
+    <message>
         <location filename="../../img360/load_failure.cpp"/>
         <source>no such file or folder</source>
         <translation>no existe ese fichero o carpeta</translation>
