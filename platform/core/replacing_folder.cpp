@@ -22,18 +22,6 @@ EFCreateError CannotCreateFolder(const fs::path& target, int error) {
   return EFCreateError("Cannot create folder \"" + target.string() + "\". " + std::strerror(error));
 }
 
-// The parent folders of `folder` that do not exist yet, the deepest first.
-std::vector<fs::path> MissingParents(const fs::path& folder) {
-  std::vector<fs::path> missing;
-  std::error_code error;
-  for (fs::path parent = folder.parent_path(); !parent.empty() && parent != parent.root_path();
-       parent = parent.parent_path()) {
-    if (fs::exists(fs::symlink_status(parent, error))) break;
-    missing.push_back(parent);
-  }
-  return missing;
-}
-
 void SyncPath(const fs::path& path) {
   const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0) return;

@@ -80,3 +80,14 @@ void RemoveStaleTemporaries(const std::string& pattern, bool folders) {
       ::unlink(path.c_str());
   }
 }
+
+std::vector<std::filesystem::path> MissingParents(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code error;
+  for (std::filesystem::path parent = folder.parent_path(); !parent.empty() && parent != parent.root_path();
+       parent = parent.parent_path()) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(parent, error))) break;
+    missing.push_back(parent);
+  }
+  return missing;
+}

@@ -14,7 +14,9 @@
 // namespaces or machines sharing a folder.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 // "<folder>/<prefix><name, cut to fit>.tmp-XXXXXX".
 std::string TemporaryPattern(const std::string& folder, const std::string& prefix, const std::string& name);
@@ -28,3 +30,7 @@ bool HoldTemporary(int handle, const std::string& path);
 // (files, or folders with what they hold): those whose lock is free. Never
 // follows a link, never waits, leaves anything else of a matching name.
 void RemoveStaleTemporaries(const std::string& pattern, bool folders);
+
+// The parent folders of `folder` that do not exist yet, the deepest first:
+// what a write that makes them removes again when it fails.
+std::vector<std::filesystem::path> MissingParents(const std::filesystem::path& folder);

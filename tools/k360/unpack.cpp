@@ -53,18 +53,6 @@ void CheckTarget(const fs::path& folder, bool force) {
     throw EFCreateError(folder.string() + ": the folder holds files; give a new or empty one, or --force");
 }
 
-// The parent folders of `folder` that do not exist yet, the deepest first.
-std::vector<fs::path> MissingParents(const fs::path& folder) {
-  std::vector<fs::path> missing;
-  std::error_code error;
-  for (fs::path parent = folder.parent_path(); !parent.empty() && parent != parent.root_path();
-       parent = parent.parent_path()) {
-    if (fs::exists(fs::symlink_status(parent, error))) break;
-    missing.push_back(parent);
-  }
-  return missing;
-}
-
 // The frames are written into a new private folder beside the target, each a
 // new file (a link planted there is never written through), and put in place
 // only when all of them are written: a new or empty target folder is replaced
