@@ -13,6 +13,7 @@
 #include "platform/core/exceptions.h"
 #include "tests/support/bitmap_samples.h"
 #include "tests/support/jpeg_maker.h"
+#include "tests/support/orientation_cases.h"
 #include "tests/support/pnm_image.h"
 #include "tests/support/test_files.h"
 
@@ -148,18 +149,6 @@ INSTANTIATE_TEST_SUITE_P(Streams, RegionDecode, ::testing::ValuesIn(kCases),
 // Frames stored turned, with the Orientation in their Exif block: the region
 // asked for is of the upright picture, whose pixels are djpeg's whole decode
 // at the scale turned by ImageMagick as the tag says.
-struct OrientationCase {
-  const char* name;
-  int orientation;
-  const char* magickName;  // ImageMagick's -orient for it
-};
-void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
-
-const OrientationCase kOrientations[] = {
-    {"upright", 1, "TopLeft"},         {"mirrored", 2, "TopRight"},     {"rotated180", 3, "BottomRight"},
-    {"flipped", 4, "BottomLeft"},      {"transposed", 5, "LeftTop"},    {"rotated90", 6, "RightTop"},
-    {"transversed", 7, "RightBottom"}, {"rotated270", 8, "LeftBottom"},
-};
 
 const RegionCase kTurnedCases[] = {
     {"baseline", "", 8, {40, 50, 60, 70}},

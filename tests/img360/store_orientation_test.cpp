@@ -12,23 +12,11 @@
 #include "tests/support/bitmap_samples.h"
 #include "tests/support/containers.h"
 #include "tests/support/jpeg_maker.h"
+#include "tests/support/orientation_cases.h"
 #include "tests/support/pnm_image.h"
 #include "tests/support/test_files.h"
 
 namespace {
-
-struct OrientationCase {
-  const char* name;
-  int orientation;
-  const char* magickName;  // ImageMagick's -orient for it
-};
-void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
-
-const OrientationCase kOrientations[] = {
-    {"upright", 1, "TopLeft"},         {"mirrored", 2, "TopRight"},     {"rotated180", 3, "BottomRight"},
-    {"flipped", 4, "BottomLeft"},      {"transposed", 5, "LeftTop"},    {"rotated90", 6, "RightTop"},
-    {"transversed", 7, "RightBottom"}, {"rotated270", 8, "LeftBottom"},
-};
 
 // The held frame's samples against the reference: gray frames hold the
 // sample shifted right by 2, colour ones blue-green-red.
