@@ -36,6 +36,7 @@ class Browser:
         os.close(from_browser_write)
         self._buffer = b""
         self._next_id = 0
+        self.sees_file_requests = True
         self.requests = []   # every address the page asked for
         self.errors = []     # script exceptions and console or log errors, as text
         target = self.command("Target.createTarget", url="about:blank")["targetId"]
@@ -119,7 +120,8 @@ class Browser:
         self.wait_for("document.readyState === 'complete'")
 
     def evaluate(self, expression):
-        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True)
+        """The expression's value (a promise's once it settles)."""
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
         if "exceptionDetails" in result:
             raise RuntimeError(expression + ": " + str(result["exceptionDetails"]))
         return result["result"].get("value")
@@ -148,6 +150,13 @@ class Browser:
             self.mouse("mouseMoved", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, buttons=1,
                        button="left")
         self.mouse("mouseReleased", x1, y1, button="left", clicks=1)
+
+    def click(self, x, y, clicks=1):
+        """`clicks` presses and releases of the left button in a row: 2, a double-click."""
+        self.mouse("mouseMoved", x, y)
+        for count in range(1, clicks + 1):
+            self.mouse("mousePressed", x, y, buttons=1, button="left", clicks=count)
+            self.mouse("mouseReleased", x, y, button="left", clicks=count)
 
     def key(self, key, code):
         for kind in ("rawKeyDown", "keyUp"):

@@ -1,9 +1,10 @@
-"""The exported web page in headless Chromium, opened from the file system:
-nothing asked of a network, no script error, frame 0 as djpeg decodes it, and
-the spin turned by real mouse and key input as the stage turns it.
+"""The exported web page in headless Chromium and Firefox, opened from the file
+system: nothing asked of a network, no script error, frame 0 as djpeg decodes
+it, and the spin turned by real mouse and key input as the stage turns it.
+Each case runs in each browser (ChromiumPageTest, FirefoxPageTest).
 
 Run one case: K360=build/bin/k360 BIKE_FRAMES=tests/data/spins/bike34 \\
-    python3 tests/web/page_test.py PageTest.test_right_turns_one_frame"""
+    python3 tests/web/page_test.py FirefoxPageTest.test_right_turns_one_frame_and_left_turns_back_round"""
 
 import json
 import os
@@ -45,7 +46,9 @@ def read_ppm(data):
     return width, height, data[at + 1:at + 1 + width * height * 3]
 
 
-class PageTest(unittest.TestCase):
+class PageCases:
+    """The cases, for a unittest.TestCase whose open_browser starts one browser."""
+
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="k360-web-")
         self.addCleanup(shutil.rmtree, self.dir, True)
@@ -65,7 +68,7 @@ class PageTest(unittest.TestCase):
         return page
 
     def browse(self, page, still=True, width=1000, height=800):
-        browser = Browser(os.path.join(self.dir, "profile"), width, height)
+        browser = self.open_browser(os.path.join(self.dir, "profile"), width, height)
         self.addCleanup(browser.close)
         url = "file://" + urllib.parse.quote(os.path.join(page, "index.html"))
         browser.open(url + ("?autoplay=off" if still else ""))
@@ -85,8 +88,8 @@ class PageTest(unittest.TestCase):
             " return [+s.getAttribute('data-frame'), +s.getAttribute('data-row')]; })()")
 
     def record_changes(self, browser):
-        browser.evaluate("window.changes = []; document.querySelector('[data-spin]')"
-                         ".addEventListener('spinchange', e => window.changes.push([e.detail.frame, e.detail.row]))")
+        browser.evaluate("(window.changes = [], document.querySelector('[data-spin]')"
+                         ".addEventListener('spinchange', e => window.changes.push([e.detail.frame, e.detail.row])))")
 
     def test_opens_from_the_disk_asking_only_for_its_own_files_without_errors(self):
         page = self.export(options=["--zoom", "--size", "240x240"])
@@ -94,17 +97,17 @@ class PageTest(unittest.TestCase):
         self.wait_loaded(browser, 32)
         left, top, width, height = self.spin_box(browser)
         browser.drag(left + 20, top + height / 2, left + 200, top + height / 2)
-        browser.mouse("mousePressed", left + 100, top + 50, buttons=1, button="left", clicks=1)
-        browser.mouse("mouseReleased", left + 100, top + 50, button="left", clicks=1)
-        browser.mouse("mousePressed", left + 100, top + 50, buttons=1, button="left", clicks=2)
-        browser.mouse("mouseReleased", left + 100, top + 50, button="left", clicks=2)
+        browser.click(left + 100, top + 50)
+        browser.click(left + 100, top + 50, clicks=2)
         browser.wait_for("document.querySelectorAll('[data-spin] img').length === 2 &&"
                          " document.querySelectorAll('[data-spin] img')[1].complete")
-        self.assertTrue(browser.requests)
+        zoomed = browser.evaluate("document.querySelectorAll('[data-spin] img')[1].src")
+        self.assertEqual(zoomed, "file://" + urllib.parse.quote(page) + "/zoom/bike_01_%02d.jpg"
+                         % (self.position(browser)[0] + 1))
         for url in browser.requests:
             self.assertTrue(url.startswith("file://" + urllib.parse.quote(page) + "/"), url)
-        self.assertIn("file://" + urllib.parse.quote(page) + "/zoom/bike_01_%02d.jpg"
-                      % (self.position(browser)[0] + 1), browser.requests)
+        if browser.sees_file_requests:
+            self.assertIn(zoomed, browser.requests)
         self.assertEqual(browser.errors, [])
 
     def test_shows_frame_zero_as_djpeg_decodes_it(self):
@@ -189,9 +192,8 @@ class PageTest(unittest.TestCase):
         browser.key("ArrowRight", "ArrowRight")
         stopped = self.position(browser)
         # Thirty of the browser's own frames later it still stands there.
-        browser.send("Runtime.evaluate", awaitPromise=True, expression=(
-            "new Promise(done => { let n = 30; const next = () => --n ? requestAnimationFrame(next) : done();"
-            " requestAnimationFrame(next); })"))
+        browser.evaluate("new Promise(done => { let n = 30; const next = () => --n ? requestAnimationFrame(next) : done();"
+                         " requestAnimationFrame(next); })")
         self.assertEqual(self.position(browser), stopped)
 
     def test_a_phones_width_holds_the_whole_spin(self):
@@ -206,6 +208,17 @@ class PageTest(unittest.TestCase):
         self.assertAlmostEqual(width / height, BIKE_SIZE[0] / BIKE_SIZE[1], delta=0.02)
         self.assertLessEqual(browser.evaluate("document.documentElement.scrollWidth"), 375)
         self.assertLessEqual(top + height, 667)
+
+
+class ChromiumPageTest(PageCases, unittest.TestCase):
+    def open_browser(self, profile, width, height):
+        return Browser(profile, width, height)
+
+
+class FirefoxPageTest(PageCases, unittest.TestCase):
+    def open_browser(self, profile, width, height):
+        from bidi import Firefox  # needs Debian's python3-websocket, which only this browser's client uses
+        return Firefox(profile, width, height)
 
 
 if __name__ == "__main__":
