@@ -183,6 +183,16 @@ class Firefox:
             actions += [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
         self._act(self._pointer(actions))
 
+    def pinch(self, x, y, from_apart, to_apart, steps=8):
+        """Two fingers side by side about x, y, from `from_apart` pixels apart to `to_apart`, then lifted."""
+        def finger(name, side):
+            actions = [self._move(x + side * from_apart / 2, y), {"type": "pointerDown", "button": 0}]
+            for i in range(1, steps + 1):
+                actions.append(self._move(x + side * (from_apart + (to_apart - from_apart) * i / steps) / 2, y))
+            actions.append({"type": "pointerUp", "button": 0})
+            return self._pointer(actions, "touch", name)
+        self._act(finger("finger1", -1), finger("finger2", 1))
+
     def key(self, key, code):
         value = KEYS[key]
         self._act({"type": "key", "id": "keyboard", "actions": [{"type": "keyDown", "value": value},

@@ -166,6 +166,16 @@ class Browser:
     def wheel(self, x, y, delta_y):
         self.send("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=delta_y)
 
+    def pinch(self, x, y, from_apart, to_apart, steps=8):
+        """Two fingers side by side about x, y, from `from_apart` pixels apart to `to_apart`, then lifted."""
+        def fingers(apart):
+            return [{"x": x - apart / 2, "y": y, "id": 1}, {"x": x + apart / 2, "y": y, "id": 2}]
+        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=fingers(from_apart))
+        for i in range(1, steps + 1):
+            self.send("Input.dispatchTouchEvent", type="touchMove",
+                      touchPoints=fingers(from_apart + (to_apart - from_apart) * i / steps))
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     def screenshot(self, x, y, width, height):
         """The page's pixels in the rectangle, as PNG bytes."""
         import base64

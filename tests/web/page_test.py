@@ -196,6 +196,56 @@ class PageCases:
                          " requestAnimationFrame(next); })")
         self.assertEqual(self.position(browser), stopped)
 
+    def image_box(self, browser, index):
+        return browser.evaluate(
+            "(() => { const r = document.querySelectorAll('[data-spin] img')[%d].getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()" % index)
+
+    def test_two_fingers_spreading_zoom_in_about_their_middle_and_closing_zoom_out(self):
+        # (options, spread from, to, scale reached, the image that shows it): with the full-size frames
+        # (twice the fitted ones) as far as their own pixels, without them the fitted frame itself.
+        cases = [(["--zoom"], 40, 120, 2.0, 1), ([], 40, 60, 1.5, 0)]
+        base = self.dir
+        for options, start, end, scale, image in cases:
+            with self.subTest(options=options):
+                self.dir = tempfile.mkdtemp(dir=base)
+                page = self.export(per_row=8, options=["--size", "240x240", *options])
+                browser = self.browse(page)
+                self.wait_loaded(browser, 8)
+                left, top, width, height = self.spin_box(browser)
+                # A quarter of the way across, half way down: that point of the frame stays under the fingers.
+                x, y = left + width / 4, top + height / 2
+                browser.pinch(x, y, start, end)
+                browser.wait_for("document.querySelectorAll('[data-spin] img').length === %d &&"
+                                 " getComputedStyle(document.querySelectorAll('[data-spin] img')[%d]).visibility"
+                                 " === 'visible'" % (image + 1, image))
+                zoomed = self.image_box(browser, image)
+                self.assertAlmostEqual(zoomed[2], width * scale, delta=0.5)
+                self.assertAlmostEqual(zoomed[0], x - (x - left) * scale, delta=0.5)
+                self.assertAlmostEqual(zoomed[1], y - (y - top) * scale, delta=0.5)
+                self.assertEqual(self.position(browser), [0, 0], "a pinch turns nothing")
+                if image == 1:
+                    # At the full-size frame's own pixels: drawn as djpeg decodes it.
+                    shot = os.path.join(self.dir, "zoomed.png")
+                    with open(shot, "wb") as file:
+                        file.write(browser.screenshot(left, top, width, height))
+                    shown = read_ppm(subprocess.run(["convert", shot, "ppm:-"], check=True,
+                                                    capture_output=True).stdout)
+                    decoded = read_ppm(subprocess.run(
+                        ["djpeg", "-pnm", os.path.join(page, "zoom", "bike_01_01.jpg")], check=True,
+                        capture_output=True).stdout)
+                    dx, dy = round(left - zoomed[0]), round(top - zoomed[1])
+                    worst = 0
+                    for row in range(shown[1]):
+                        at = (row * shown[0]) * 3
+                        source = ((row + dy) * decoded[0] + dx) * 3
+                        worst = max(worst, max(abs(a - b) for a, b in zip(
+                            shown[2][at:at + shown[0] * 3], decoded[2][source:source + shown[0] * 3])))
+                    self.assertLessEqual(worst, 4)
+                browser.pinch(x, y, end, 20)
+                browser.wait_for("document.querySelectorAll('[data-spin] img').length === 1")
+                self.assertEqual(self.image_box(browser, 0), [left, top, width, height])
+
     def test_a_phones_width_holds_the_whole_spin(self):
         page = self.export(per_row=8)
         browser = self.browse(page, width=375, height=667)
