@@ -232,10 +232,10 @@
       full.style.visibility = "visible";
     }
   }
-  // At `scale` (kept within 1 and the most), the frame's point that was at
-  // fromX, fromY drawn at toX, toY.
-  function zoomTo(scale, fromX, fromY, toX, toY) {
-    var before = zoom || { scale: 1, x: 0, y: 0 };
+  // From the zoom `before` (null: none) to `scale` (kept within 1 and the
+  // most), the frame's point that was at fromX, fromY drawn at toX, toY.
+  function zoomTo(before, scale, fromX, fromY, toX, toY) {
+    before = before || { scale: 1, x: 0, y: 0 };
     scale = clamp(scale, 1, mostZoom());
     if (scale <= 1) {
       unzoom();
@@ -280,7 +280,7 @@
     drag.x = event.clientX;
     drag.y = event.clientY;
     if (zoom) {
-      zoomTo(zoom.scale, 0, 0, dx, dy);
+      zoomTo(zoom, zoom.scale, 0, 0, dx, dy);
       return;
     }
     if (drag.axis === "") {
@@ -332,7 +332,8 @@
       stopPlaying();
       drag = null;
       pinch = spread(event.touches);
-      pinch.zoom = zoom || { scale: 1, x: 0, y: 0 };
+      pinch.zoom = zoom;
+      pinch.scale = zoom ? zoom.scale : 1;
       event.preventDefault();
     },
     { passive: false }
@@ -344,8 +345,7 @@
       event.preventDefault();
       // From the pinch's start, so that the frame's point between the fingers stays between them.
       var now = spread(event.touches);
-      zoom = pinch.zoom.scale > 1 ? pinch.zoom : null;
-      zoomTo((pinch.zoom.scale * now.distance) / pinch.distance, pinch.x, pinch.y, now.x, now.y);
+      zoomTo(pinch.zoom, (pinch.scale * now.distance) / pinch.distance, pinch.x, pinch.y, now.x, now.y);
     },
     { passive: false }
   );
@@ -434,7 +434,7 @@
     // At the full-size frame's own pixels, known once it has loaded.
     var image = fullImage();
     var place = function () {
-      if (full === image && !zoom) zoomTo(image.naturalWidth / spin.clientWidth, x, y, x, y);
+      if (full === image && !zoom) zoomTo(null, image.naturalWidth / spin.clientWidth, x, y, x, y);
       if (!zoom) unzoom();
     };
     if (image.complete && image.naturalWidth > 0) place();

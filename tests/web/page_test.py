@@ -245,6 +245,7 @@ class PageCases:
                 browser.pinch(x, y, end, 20)
                 browser.wait_for("document.querySelectorAll('[data-spin] img').length === 1")
                 self.assertEqual(self.image_box(browser, 0), [left, top, width, height])
+                self.assertEqual(browser.errors, [])
 
     def test_a_phones_width_holds_the_whole_spin(self):
         page = self.export(per_row=8)
