@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/key_commands.h"
-#include "app/turn_speed.h"
+#include "img360/spin_turning.h"
 #include "platform/core/option_parser.h"
 
 namespace {
@@ -46,13 +46,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
              })
       .Value("--speed", "seconds per turn, from 0.1 to 3600",
              [&](const std::string& value) {
-               line.Spin.SecondsPerTurn = NumberIn(value, kFewestSecondsPerTurn, kMostSecondsPerTurn);
+               line.Spin.SecondsPerTurn =
+                   NumberIn(value, TSpinTurning::kFewestSecondsPerTurn, TSpinTurning::kMostSecondsPerTurn);
                return line.Spin.SecondsPerTurn.has_value();
              })
       .Value("--play", "loop, once or bounce",
              [&](const std::string& value) { return (line.Spin.Play = PlayMode(value)).has_value(); })
       .Value("--resume", "seconds from 0 (never) to 3600", [&](const std::string& value) {
-        line.Spin.ResumeSeconds = NumberIn(value, 0, kMostSecondsPerTurn);
+        line.Spin.ResumeSeconds = NumberIn(value, 0, TSpinTurning::kMostSecondsPerTurn);
         return line.Spin.ResumeSeconds.has_value();
       });
   try {

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "app/export_dialog.h"
-#include "app/spin_options.h"
+#include "img360/spin_turning.h"
 #include "img360/stage_view.h"
-#include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
 #include "publish/export_spin.h"
 #include "retouch/spin_findings.h"
@@ -24,8 +23,7 @@ class TStageFixSave;
 struct TStageFixFound;
 class TStageView;
 struct TOpenSpin;
-class TTimer;
-class TTurningResume;
+class TTurningTimer;
 
 // How the stage opens.
 struct TStageRequest {
@@ -48,22 +46,13 @@ class TfrmStage : public TForm {
   // for one not yet). A failure says why in the error box and leaves the
   // stage empty; closing it stops the load.
   void Open(const TStageRequest& request);
-  // How another window turns the spin it hands over: by itself or not, how
-  // fast, and after how long without input turning stopped by it comes back
-  // (none: the stage's own wait).
-  struct TTurning {
-    bool ByItself = false;
-    double SecondsPerTurn = 0;
-    std::optional<double> ResumeSeconds;
-  };
   // Full screen on the spin another window shows, from its current frame:
-  // the same store, nothing copied, turning as that window did. Escape hides
-  // the stage and calls back with the frame then shown and whether it was
-  // turning by itself. Where the spin stands (row, direction, playing mode)
-  // is the other window's too: what the stage changes, that window shows on
-  // coming back.
-  void ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, TTurning turning,
-                std::function<void(int frame, bool turning)> back);
+  // the same store, nothing copied, turning as that window did (the spin's
+  // turning is the same one; its wait the stage's own unless one was asked
+  // for). Escape hides the stage and calls back with the frame then shown.
+  // Where the spin stands and how it turns is the other window's too: what
+  // the stage changes, that window shows on coming back.
+  void ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, std::function<void(int frame)> back);
 
   TStageView& View() { return *FView; }
   // Turning by itself; and, stopped by input, to turn again (--resume).
@@ -103,15 +92,15 @@ class TfrmStage : public TForm {
   // The spin on its first frame stored, while the rest loads: sized, on the
   // frame and zoom asked for, turning when asked to.
   void ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request);
-  void ToggleAuto();
-  void StartTurning();
-  // One frame of automatic turning; turning ends where Once ends.
-  void TurnTick();
-  // A drag, key or wheel that turns by hand stops automatic turning, to come
-  // back after FResume's seconds without any.
-  void PauseForInput();
-  void SetTurnSpeedForSpin();
+  // How the spin shown turns (told the time gone by first); only while HasSpin.
+  TSpinTurning& SpinTurning();
+  // What the spin's turning changed, shown, and its timer armed for the next tick.
+  void Apply(const TSpinTurning::TChange& change);
+  // Something the overlay says changed: it shows for a while again.
   void ShowOverlay();
+  // The overlay as the turning's readout says: the place, zoom and speed
+  // while shown, and what lasts.
+  void PutOverlay();
   void StartExport();
   void ExportEnded(const std::string& text);
   void StartPreview();
@@ -126,9 +115,7 @@ class TfrmStage : public TForm {
   TPoint Pointer() const;
 
   TStageView* FView = nullptr;  // holds the spin shown
-  std::unique_ptr<TTimer> FTurnTimer;
-  std::unique_ptr<TTimer> FOverlayTimer;
-  std::unique_ptr<TTurningResume> FResume;
+  std::unique_ptr<TTurningTimer> FTicks;
   std::unique_ptr<TStageExport> FExport;                      // while one runs
   std::string FExportText;                                    // what the export says, in the overlay
   std::unique_ptr<TStageFix> FFix;                            // while the look runs
@@ -140,9 +127,6 @@ class TfrmStage : public TForm {
   std::string FFixProblem;  // what the corrections could not do
   std::string FSaveText;    // what the save says, in the overlay
   std::string FName;
-  std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
-  TWheelNotches FWheel;
-  double FSecondsPerTurn;
-  bool FSpeedShown = false;  // the overlay says the speed too, until it goes
+  std::function<void(int frame)> FBack;  // set while showing another window's spin
   TPoint FPointer{-1, -1};
 };

@@ -115,7 +115,13 @@ void TStageView::ShowFrame(int index) {
 
 void TStageView::ShowPosition() {
   if (!HasSpin()) return;
-  FSpin->Store->SetCurrent(FSpin->Position.Index());
+  // The way the frames go in the store, for the regions decoded ahead: the
+  // shorter way round the row from the frame shown before.
+  const int before = FSpin->Store->Current(), after = FSpin->Position.Index();
+  const int frames = FSpin->Position.FramesPerRow();
+  if (frames > 1 && before != after && before / frames == after / frames)
+    FTurnDirection = ((after - before) % frames + frames) % frames <= frames / 2 ? 1 : -1;
+  FSpin->Store->SetCurrent(after);
   FrameSizeChanged();
   Changed();
 }
@@ -123,17 +129,10 @@ void TStageView::ShowPosition() {
 void TStageView::Turn(int frames) {
   if (!HasSpin() || frames == 0) return;
   // The way the frames go in the store, for the regions decoded ahead.
-  FTurnDirection = (frames > 0) != Position().Reversed() ? 1 : -1;
+  const int direction = (frames > 0) != Position().Reversed() ? 1 : -1;
   Position().Turn(frames);
   ShowPosition();
-}
-
-bool TStageView::Step() {
-  if (!HasSpin()) return false;
-  FTurnDirection = Position().Reversed() ? -1 : 1;
-  const bool playing = FSpin->Position.Step();
-  ShowPosition();
-  return playing;
+  FTurnDirection = direction;  // however far the turn went
 }
 
 void TStageView::ZoomAbout(double zoom, TPoint at) {

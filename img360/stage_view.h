@@ -56,9 +56,6 @@ class TStageView : public TControl {
   void ShowPosition();
   // By `frames` within the row; reversed, the other way.
   void Turn(int frames);
-  // One frame of automatic turning, as the position's playing mode says;
-  // false when Once has come to its end.
-  bool Step();
 
   // Zoom, in screen pixels per pixel of the frame's natural size.
   double Zoom() const { return FZoom.Zoom(); }

@@ -93,3 +93,5 @@ std::filesystem::path AppTest::WriteRowFolders(const std::filesystem::path& dir)
   }
   return rows;
 }
+
+void AppTest::TurnOneFrame() { FClock.Advance(frmMain->Turning().FrameInterval()); }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/spin_options.h"
+#include "img360/spin_turning.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/test_files.h"
@@ -53,6 +53,9 @@ class AppTest : public ::testing::Test {
   // the turning asked for (the tests before fitting became the default give
   // --natural).
   void Start(std::vector<std::string> paths, std::optional<bool> fit = false, TSpinOptions spin = {});
+  // One frame of an opened spin's turning by itself: the clock moved on by
+  // its interval.
+  void TurnOneFrame();
   // A key pressed, and the wheel turned (in eighths of a degree), on the main window.
   static void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   static void TurnWheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
