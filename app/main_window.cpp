@@ -4,9 +4,9 @@
 
 #include "app/app_assets.h"
 #include "app/bundled_sample.h"
+#include "app/command_table.h"
 #include "app/credits_window.h"
 #include "app/display_colour.h"
-#include "app/key_commands.h"
 #include "app/open_failure.h"
 #include "app/readout_line.h"
 #include "app/skin_layout.h"
@@ -106,7 +106,7 @@ void TfrmMain::FormCreate(TObject*) {
   // once the press it ends has been handled.
   Image360->OnDblClick = [this](TObject*) {
     Application->Queue([this] {
-      if (!FLoading) KeyStage(vkF11);
+      if (!FLoading) ShowStage();
     });
   };
   // Only when asked to resume does a drag stop automatic turning (it takes
@@ -379,58 +379,53 @@ void TfrmMain::PromptOpenFolder() {
 void TfrmMain::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
   if (FLoading) return;
   Apply(Turning().Input());
-  const TKeysOf keys = FSpinOpened ? TKeysOf::OpenedSpin : TKeysOf::BundledFile;
-  if (const TKeyCommand* command = FindKeyCommand(key, shift, keys); command && (this->*command->Run)(key)) key = 0;
+  const std::optional<TCommand> command = FindCommand(key, shift, FSpinOpened ? kOpenedSpin : kBundledFile);
+  if (command && Run(*command)) key = 0;
 }
 
-bool TfrmMain::KeyTurn(TKey key) {
-  if (Image360->Mode() == vmIdle) return false;
-  StopOwnTimerForInput();
-  Apply(Turning().Turn(key == vkRight ? 1 : -1));
-  return true;
-}
-
-bool TfrmMain::KeyRowStartOrEnd(TKey key) {
-  if (Image360->Mode() == vmIdle) return false;
-  const TSpinTurning::TChange change = key == vkEnd ? Turning().ToRowEnd() : Turning().ToRowStart();
-  Apply(change);
-  return change.Taken;
-}
-
-bool TfrmMain::KeySwitchMode(TKey) {
-  if (btAuto->Enabled())
-    btAuto->Click();
-  else if (btManual->Enabled())
-    btManual->Click();
-  return true;
-}
-
-bool TfrmMain::KeyTurnSpeed(TKey key) {
-  if (FSpinOpened) {
-    Apply(key == vkSubtract ? Turning().Slower() : Turning().Faster());
-    return true;
+bool TfrmMain::Run(TCommand command) {
+  switch (command) {
+    case TCommand::SwitchTurning:
+      // As the buttons do: they turn an opened spin's turning on and off.
+      if (btAuto->Enabled())
+        btAuto->Click();
+      else if (btManual->Enabled())
+        btManual->Click();
+      return true;
+    case TCommand::Faster:
+    case TCommand::Slower:
+      if (FSpinOpened) break;
+      // The bundled file's timer, through its table of intervals.
+      Image360->Timer().SetInterval(command == TCommand::Slower ? SlowerTurnInterval(Image360->Timer().Interval())
+                                                                : FasterTurnInterval(Image360->Timer().Interval()));
+      return true;
+    case TCommand::ToggleFit:
+      ToggleFit();
+      return true;
+    case TCommand::Open:
+      PromptOpen();
+      return true;
+    case TCommand::OpenFolder:
+      PromptOpenFolder();
+      return true;
+    case TCommand::EndDrag:
+      Image360->EndDrag();
+      ReleaseCapture();
+      return true;
+    case TCommand::ShowStage:
+      return ShowStage();
+    default:
+      break;
   }
-  const unsigned interval = Image360->Timer().Interval();
-  Image360->Timer().SetInterval(key == vkSubtract ? SlowerTurnInterval(interval) : FasterTurnInterval(interval));
-  return true;
+  if (Image360->Mode() == vmIdle) return false;
+  const std::optional<TSpinTurning::TChange> change = RunOnSpin(command, Turning());
+  if (!change) return false;
+  if (TurnsByHand(command)) StopOwnTimerForInput();
+  Apply(*change);
+  return change->Taken;
 }
 
-bool TfrmMain::KeyToggleFit(TKey) {
-  ToggleFit();
-  return true;
-}
-
-bool TfrmMain::KeyOpen(TKey) {
-  PromptOpen();
-  return true;
-}
-
-bool TfrmMain::KeyOpenFolder(TKey) {
-  PromptOpenFolder();
-  return true;
-}
-
-bool TfrmMain::KeyStage(TKey) {
+bool TfrmMain::ShowStage() {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
   // A spin opened goes on turning in the stage as here, and back, by the one
   // turning they share; the bundled file's stops, as it always has.
@@ -468,36 +463,6 @@ bool TfrmMain::KeyStage(TKey) {
                      ShowTurning();
                      Apply({});
                    });
-  return true;
-}
-
-bool TfrmMain::KeyRow(TKey key) {
-  if (Image360->Mode() == vmIdle) return false;
-  // Automatic turning goes on, in the new row.
-  // Up: the row shot from higher, as rows go upward from row 0.
-  const TSpinTurning::TChange change = Turning().MoveRow(key == vkUp ? 1 : -1);
-  Apply(change);
-  return change.Taken;
-}
-
-bool TfrmMain::KeyReverse(TKey) {
-  if (Image360->Mode() == vmIdle) return false;
-  const TSpinTurning::TChange change = Turning().Reverse();
-  Apply(change);
-  return change.Taken;
-}
-
-bool TfrmMain::KeyQuarterTurn(TKey key) {
-  if (Image360->Mode() == vmIdle) return false;
-  StopOwnTimerForInput();
-  const TSpinTurning::TChange change = Turning().TurnQuarters(key == vkNext ? 1 : -1);
-  Apply(change);
-  return change.Taken;
-}
-
-bool TfrmMain::KeyEndDrag(TKey) {
-  Image360->EndDrag();
-  ReleaseCapture();
   return true;
 }
 

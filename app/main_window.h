@@ -22,7 +22,7 @@ class TfrmAbout;
 class TfrmStage;
 class TReadoutLine;
 class TTurningTimer;
-struct TKeyCommand;
+enum class TCommand;
 
 // What the command line asked for; the first activation opens it.
 struct TStartRequest {
@@ -100,9 +100,6 @@ class TfrmMain : public TForm {
   void SetProgramFolder(std::filesystem::path folder) { FProgramFolder = std::move(folder); }
 
  private:
-  friend std::span<const TKeyCommand> KeyCommands();
-  friend std::span<const TKeyCommand> OpenedSpinKeyCommands();
-
   // OpenSpin, for a spin the user opened (`opened`), or for the bundled file
   // that F loads again, which keeps its keys and timer.
   void LoadSpin(const std::vector<std::string>& paths, bool fitted, bool opened);
@@ -112,19 +109,10 @@ class TfrmMain : public TForm {
   // something else.
   void ShowOpenHint();
 
-  // The actions of the key table (key_commands.h): false leaves the key unused.
-  bool KeyTurn(TKey key);
-  bool KeyRowStartOrEnd(TKey key);
-  bool KeySwitchMode(TKey key);
-  bool KeyTurnSpeed(TKey key);
-  bool KeyToggleFit(TKey key);
-  bool KeyOpen(TKey key);
-  bool KeyOpenFolder(TKey key);
-  bool KeyEndDrag(TKey key);
-  bool KeyStage(TKey key);
-  bool KeyRow(TKey key);
-  bool KeyReverse(TKey key);
-  bool KeyQuarterTurn(TKey key);
+  // Runs a command of the table (command_table.h): false leaves its key unused.
+  bool Run(TCommand command);
+  // F11: the stage full screen on the spin shown; false with none.
+  bool ShowStage();
 
   // What the spin's turning changed, shown: the frame, the buttons, the
   // readout; and its timer armed for the next tick.

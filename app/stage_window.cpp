@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app_assets.h"
+#include "app/command_table.h"
 #include "app/display_colour.h"
 #include "app/open_failure.h"
 #include "app/readout_text.h"
@@ -305,94 +306,75 @@ bool TfrmStage::Turning() const { return FView->HasSpin() && FView->Spin()->Turn
 bool TfrmStage::ResumePending() const { return FView->HasSpin() && FView->Spin()->Turning.ResumePending(); }
 
 void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
-  const bool ctrl = (shift & ssCtrl) != 0;
-  const bool spin = FView->HasSpin();
-  if (spin) Apply(SpinTurning().Input());
-  switch (key) {
-    case vkLeft:
-    case vkRight:
-      if (spin) Apply(SpinTurning().Turn(key == vkRight ? 1 : -1));
-      break;
-    case vkHome:
-    case vkEnd:
-      if (spin) Apply(key == vkHome ? SpinTurning().ToRowStart() : SpinTurning().ToRowEnd());
-      break;
-    case vkPrior:
-    case vkNext:
-      if (spin) Apply(SpinTurning().TurnQuarters(key == vkNext ? 1 : -1));
-      break;
-    case vkUp:
-    case vkDown:
-      // Up: the row shot from higher, as rows go upward from row 0.
-      if (spin) Apply(SpinTurning().MoveRow(key == vkUp ? 1 : -1));
-      break;
-    case 'R':
-      if (spin) Apply(SpinTurning().Reverse());
-      break;
-    case vkSpace:
-      if (spin) Apply(SpinTurning().Toggle());
-      break;
-    case vkAdd:
-    case vkOemPlus:
-    case vkSubtract: {
-      const bool up = key != vkSubtract;
-      if (ctrl)
-        FView->StepZoom(up ? 1 : -1, Pointer());
-      else if (spin)
-        Apply(up ? SpinTurning().Faster() : SpinTurning().Slower());
-      break;
-    }
-    case '1':
-      FView->ZoomAbout(1, Pointer());
-      break;
-    case '0':
-      FView->Fit();
-      break;
-    case vkF11:
+  if (FView->HasSpin()) Apply(SpinTurning().Input());
+  const std::optional<TCommand> command = FindCommand(key, shift, kStage);
+  if (command && Run(*command)) key = 0;
+}
+
+bool TfrmStage::Run(TCommand command) {
+  switch (command) {
+    case TCommand::FullScreen:
       SetFullScreen(!FullScreen());
-      break;
-    case 'E':
-      if (!ctrl) return;
-      if (!(shift & ssShift))
-        StartExport();
-      else if (FFix || FPreviewing)
+      return true;
+    case TCommand::ZoomIn:
+    case TCommand::ZoomOut:
+      FView->StepZoom(command == TCommand::ZoomIn ? 1 : -1, Pointer());
+      return true;
+    case TCommand::Zoom100:
+      FView->ZoomAbout(1, Pointer());
+      return true;
+    case TCommand::ZoomFit:
+      FView->Fit();
+      return true;
+    case TCommand::Export:
+      StartExport();
+      return true;
+    case TCommand::Preview:
+      if (FFix || FPreviewing)
         EndPreview();
       else
         StartPreview();
-      break;
-    case 'S':
-      if (!ctrl || !FPreviewing) return;
-      SaveFixed();
-      break;
-    case 'C':
-      if (ctrl || !FPreviewing) return;
+      return true;
+    case TCommand::Compare:
+      if (!FPreviewing) return false;
       ShowCorrected(!FView->Corrected());
-      break;
-    case vkEscape:
-      if (FExport) {
-        FExport->Cancel();  // what stays on screen is left as it is
-      } else if (FFix || FPreviewing) {
-        EndPreview();
-      } else if (FBack) {
-        // Back to the window whose spin this is, on the frame shown now,
-        // turning on there as here.
-        if (spin) SpinTurning();  // the time gone by told, before the other window ticks it
-        FTicks->Stop();
-        const int frame = FView->FrameIndex();
-        SetFullScreen(false);
-        Hide();
-        FView->SetSpin(nullptr);
-        auto back = std::move(FBack);
-        FBack = nullptr;
-        back(frame);
-      } else if (FullScreen()) {
-        SetFullScreen(false);
-      }
-      break;
+      return true;
+    case TCommand::SaveFixed:
+      if (!FPreviewing) return false;
+      SaveFixed();
+      return true;
+    case TCommand::Back:
+      Escape();
+      return true;
     default:
-      return;
+      break;
   }
-  key = 0;
+  if (!FView->HasSpin()) return true;
+  const std::optional<TSpinTurning::TChange> change = RunOnSpin(command, SpinTurning());
+  if (change) Apply(*change);
+  return true;
+}
+
+void TfrmStage::Escape() {
+  if (FExport) {
+    FExport->Cancel();  // what stays on screen is left as it is
+  } else if (FFix || FPreviewing) {
+    EndPreview();
+  } else if (FBack) {
+    // Back to the window whose spin this is, on the frame shown now, turning
+    // on there as here.
+    if (FView->HasSpin()) SpinTurning();  // the time gone by told, before the other window ticks it
+    FTicks->Stop();
+    const int frame = FView->FrameIndex();
+    SetFullScreen(false);
+    Hide();
+    FView->SetSpin(nullptr);
+    auto back = std::move(FBack);
+    FBack = nullptr;
+    back(frame);
+  } else if (FullScreen()) {
+    SetFullScreen(false);
+  }
 }
 
 void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled) {

@@ -17,6 +17,7 @@
 #include "publish/export_spin.h"
 #include "retouch/spin_findings.h"
 
+enum class TCommand;
 class TStageExport;
 class TStageFix;
 class TStageFixSave;
@@ -92,6 +93,11 @@ class TfrmStage : public TForm {
   // The spin on its first frame stored, while the rest loads: sized, on the
   // frame and zoom asked for, turning when asked to.
   void ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request);
+  // Runs a command of the table (command_table.h): false leaves its key unused.
+  bool Run(TCommand command);
+  // Escape: cancels the export, or ends the preview, or goes back to the
+  // window whose spin this is, or leaves full screen.
+  void Escape();
   // How the spin shown turns (told the time gone by first); only while HasSpin.
   TSpinTurning& SpinTurning();
   // What the spin's turning changed, shown, and its timer armed for the next tick.

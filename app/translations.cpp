@@ -19,7 +19,7 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Kelvaro360", "Open"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Open a folder"),
     QT_TRANSLATE_NOOP("Kelvaro360", "360 spins and JPEG images (*.360 *.jpg *.jpeg *.JPG *.JPEG)"),
-    QT_TRANSLATE_NOOP("Kelvaro360", "Ctrl+O to open a spin, Ctrl+Shift+O a folder, or drop one here"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "%1 to open a spin, %2 a folder, or drop one here"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Fit mode (key F) needs only %1 MB."),
     QT_TRANSLATE_NOOP("Kelvaro360", "The first %1 of the %2 frames are good."),
     QT_TRANSLATE_NOOP("Kelvaro360", "The spin opens with them."),
