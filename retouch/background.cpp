@@ -17,6 +17,10 @@ constexpr double kBorderShare = 0.6;
 constexpr double kMostNoise = 8;
 // Below this brightness the object's dark parts cannot be told from it.
 constexpr double kDarkest = 40;
+// A background is near white when its darkest channel is at least this, and
+// its channels lie this close together.
+constexpr double kLeastWhite = 160;
+constexpr double kMostTint = 40;
 
 double Median(std::vector<double>& values) {
   auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
@@ -27,6 +31,11 @@ double Median(std::vector<double>& values) {
 }  // namespace
 
 double TBackground::ObjectDistance() const { return std::max(16.0, 4 * Noise + 6); }
+
+bool TBackground::NearWhite() const {
+  const auto [least, most] = std::minmax({Colour[0], Colour[1], Colour[2]});
+  return least >= kLeastWhite && most - least <= kMostTint;
+}
 
 TBackgroundReading ReadBackground(TBGRRows& rows) {
   const int width = rows.Width(), height = rows.Height();

@@ -4,6 +4,7 @@
 // target only when whole.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,13 @@ struct TFixRequest {
 
 // How one frame is corrected: moved `Shift` pixels to the right, cut to
 // `Cut`, each channel multiplied by its gain; `Fill` is the colour moved in.
+// With `White`, the background it is on is made pure white.
 struct TFrameFix {
   double Shift = 0;
   TPixelBox Cut;
   TChannels Fill{};
   TChannels Gain{1, 1, 1};
+  std::optional<TBackground> White;
 };
 
 // Each of the spin's `count` frames' correction, as the findings of its row

@@ -1,6 +1,7 @@
 // k360 fix: the spin (a container, a folder, JPEG files) looked at frame by
-// frame, its object's swing over the turn taken out and its frames cut to
-// the object, written as a .360 of the same rows.
+// frame, its object's swing over the turn taken out, its exposure evened, its
+// background made white and its frames cut to the object, as asked, written
+// as a .360 of the same rows.
 #include <cstdio>
 
 #include "img360/load_failure.h"
