@@ -44,7 +44,7 @@ std::vector<std::string> Refusals(const std::vector<TRowFindings>& rows, const T
 }
 
 void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& rows, const TFixRequest& request,
-                    const std::string& target) {
+                    const std::string& target, const TLookProgress& written) {
   const std::vector<TFrameFix> fixes = FrameFixes(rows, request, frames.Count());
   TReplacingFile output(target);
   WriteFrameCount(output.Stream(), std::int32_t(frames.Count()));
@@ -52,7 +52,7 @@ void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& 
   // are, so only the ones finished early wait, encoded.
   std::mutex lock;
   std::map<std::size_t, std::vector<std::uint8_t>> waiting;
-  std::size_t written = 0;
+  std::size_t done = 0;
   std::vector<std::size_t> all(frames.Count());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
   frames.ForEachFrame(all, [&](std::size_t frame, const TBitmap& pixels) {
@@ -69,10 +69,11 @@ void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& 
         fixed.Width(), fixed.Height(), [&fixed](int y) { return fixed.Row(y); }, datastream);
     std::lock_guard hold(lock);
     waiting.emplace(frame, std::vector<std::uint8_t>(datastream.Memory(), datastream.Memory() + datastream.Size()));
-    for (auto next = waiting.find(written); next != waiting.end(); next = waiting.find(written)) {
+    for (auto next = waiting.find(done); next != waiting.end(); next = waiting.find(done)) {
       WriteFrameRecord(output.Stream(), next->second.data(), std::int64_t(next->second.size()));
       waiting.erase(next);
-      ++written;
+      ++done;
+      if (written) written(done, all.size());
     }
   });
   const TSpinLayout& layout = frames.Layout();

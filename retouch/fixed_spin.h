@@ -40,6 +40,8 @@ std::vector<TFrameFix> FrameFixes(const std::vector<TRowFindings>& rows, const T
 std::vector<std::string> Refusals(const std::vector<TRowFindings>& rows, const TFixRequest& request);
 
 // Failures of reading, decoding and writing pass on; the target is then left
-// as it was.
+// as it was. `written`, when given, is called from the threads that write
+// after each frame is in the file, in order; what it throws stops the write
+// (nothing of it stays) and passes on.
 void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& rows, const TFixRequest& request,
-                    const std::string& target);
+                    const std::string& target, const TLookProgress& written = {});

@@ -27,7 +27,7 @@ bool InRing(int x, int y) {
 std::uint8_t Level(int x, int y) {
   if (InRing(x, y)) return 30;
   if (x >= kRing.Left && x < kRing.Right && y >= kRing.Top && y < kRing.Bottom) return kGround + 4;  // its light part
-  if (x == kRing.Left - 1 && y >= kRing.Top && y < kRing.Bottom) return kGround - 12;               // its soft edge
+  if (x == kRing.Left - 1 && y >= kRing.Top && y < kRing.Bottom) return kGround - 12;                // its soft edge
   return kGround;
 }
 
@@ -55,13 +55,12 @@ TEST_P(WhiteMaskOf, APaintedRing) {
 
 // Plain ground at up to 8 levels from the ground's colour, none from 16:
 // the soft edge's pixel, 12 away, is half of each.
-INSTANTIATE_TEST_SUITE_P(
-    Pixels, WhiteMaskOf,
-    testing::Values(MaskCase{"GroundAtTheCorner", 0, 0, kWhollyBackground},
-                    MaskCase{"GroundBesideTheRing", kRing.Right, 60, kWhollyBackground},
-                    MaskCase{"SoftEdge", kRing.Left - 1, 60, (kWhollyBackground + 1) / 2},
-                    MaskCase{"TheRing", kRing.Left + 2, 60, 0},
-                    MaskCase{"LightPartInsideTheRing", 80, 60, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pixels, WhiteMaskOf,
+                         testing::Values(MaskCase{"GroundAtTheCorner", 0, 0, kWhollyBackground},
+                                         MaskCase{"GroundBesideTheRing", kRing.Right, 60, kWhollyBackground},
+                                         MaskCase{"SoftEdge", kRing.Left - 1, 60, (kWhollyBackground + 1) / 2},
+                                         MaskCase{"TheRing", kRing.Left + 2, 60, 0},
+                                         MaskCase{"LightPartInsideTheRing", 80, 60, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
