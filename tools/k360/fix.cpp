@@ -6,6 +6,7 @@
 
 #include "img360/load_failure.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/heap_policy.h"
 #include "platform/core/replacing_file.h"
 #include "retouch/fixed_spin.h"
 #include "retouch/spin_findings.h"
@@ -75,6 +76,8 @@ TFixOptions ParseFix(const TArgs& arguments) {
 
 int RunFix(const TArgs& arguments) {
   const TFixOptions options = ParseFix(arguments);
+  // A decoded frame on every thread, twice over: each handed back when freed.
+  KeepFrameBlocksInHeap();
   try {
     const TSpinFrames frames(options.Inputs);
     const std::vector<TRowFindings> rows = FindInSpin(frames, options.Request.Centre, options.Margin);
