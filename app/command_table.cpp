@@ -59,7 +59,7 @@ constexpr std::array<TCommandRow, 25> kRows = {{
     {kPreviewKeys, ssCtrl | ssShift, "Ctrl+Shift+E", "preview the corrections k360 fix makes, or end it", kStage},
     {kCompareKeys, 0, "C", "in the preview: the spin as it is, or corrected", kStage},
     {kSaveKeys, ssCtrl, "Ctrl+S", "in the preview: write it corrected as NAME-fixed.360", kStage},
-    {kBackKeys, 0, "Escape", "cancel the export, end the preview, come back, or leave full screen", kStage},
+    {kBackKeys, 0, "Escape", "cancel the save or the export, end the preview, come back, or leave full screen", kStage},
     {{}, 0, "Wheel", "one frame per notch, forward away from you", kEveryWindow},
     {{}, 0, "Shift+Wheel", "one row per notch, the higher away from you (rows)", kOpenedAndStage},
     {{}, 0, "Ctrl+Wheel", "zoom about the pointer", kStage},

@@ -286,11 +286,14 @@ void TfrmStage::SaveFixed() {
   const std::string target = FixedSpinPath(FView->Spin()->Paths.front());
   FSaveText = Tr("Saving %1", std::filesystem::path(target).filename().string());
   ShowOverlay();
-  FSave = std::make_unique<TStageFixSave>(FView->Spin()->Paths, FFixRows, target, [this](const std::string& text) {
-    FSave.reset();
-    FSaveText = text;
-    ShowOverlay();
-  });
+  FSave = std::make_unique<TStageFixSave>(
+      FView->Spin()->Paths, FFixRows, target,
+      [this](const std::string& text) {
+        FSave.reset();
+        FSaveText = text;
+        ShowOverlay();
+      },
+      OnFrameSaved);
 }
 
 void TfrmStage::WaitForSave() {
@@ -356,7 +359,9 @@ bool TfrmStage::Run(TCommand command) {
 }
 
 void TfrmStage::Escape() {
-  if (FExport) {
+  if (FSave) {
+    FSave->Cancel();  // its word comes when it has stopped
+  } else if (FExport) {
     FExport->Cancel();  // what stays on screen is left as it is
   } else if (FFix || FPreviewing) {
     EndPreview();

@@ -85,8 +85,11 @@ class TfrmStage : public TForm {
   void WaitForAnalysis();
   bool Saving() const { return FSave != nullptr; }
   // Until the save's thread has ended; its word shows once the events queued
-  // meanwhile have run.
+  // meanwhile have run. Escape cancels the save (nothing of it stays), and
+  // so does closing the stage.
   void WaitForSave();
+  // Runs on the save's threads after each frame written.
+  TLookProgress OnFrameSaved;
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
  private:

@@ -39,6 +39,7 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Kelvaro360", "Saving %1"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Saved %1"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Save failed: %1"),
+    QT_TRANSLATE_NOOP("Kelvaro360", "Save cancelled"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Analysing %1"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Corrected (C: original)"),
     QT_TRANSLATE_NOOP("Kelvaro360", "Original (C: corrected)"),

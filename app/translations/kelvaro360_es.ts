@@ -120,6 +120,11 @@
     </message>
     <message>
         <location filename="../translations.cpp"/>
+        <source>Save cancelled</source>
+        <translation>Guardado cancelado</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
         <source>Analysing %1</source>
         <translation>Analizando %1</translation>
     </message>
