@@ -196,7 +196,11 @@ void TBitmap360::AddFrame(TStream& source, bool decode) {
 
 void TBitmap360::CopyCurrentTo(TPicture& picture) {
   if (Count() == 0) return;
-  const int index = Current();
+  CopyFrameTo(Current(), picture);
+}
+
+void TBitmap360::CopyFrameTo(int index, TPicture& picture) {
+  if (index < 0 || index >= Count()) throw EListError();
   const std::shared_ptr<TMemoryStream>& frame = FFrames[std::size_t(index)];
   if (!frame) {
     TMemoryStream nothing;

@@ -52,6 +52,9 @@ class TBitmap360 : public TStream360 {
   // copy (the headers read once per stored frame), until it is written to;
   // a frame in a layout that cannot be read in place is copied.
   void CopyCurrentTo(TPicture& picture) override;
+  // The same for frame `index`, which stays as it is: the current frame does
+  // not move. EListError outside 0 .. Count - 1.
+  void CopyFrameTo(int index, TPicture& picture);
   // Rescales every frame (halftone), firing OnImageResized after each; the
   // last frame is left current. A frame whose stream is empty (a 0 x 0
   // picture) becomes a black one of the new size; an entry a failed load
