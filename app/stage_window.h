@@ -4,6 +4,7 @@
 // skinned window; a drag turns one whole turn across the window.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +19,9 @@
 #include "publish/export_spin.h"
 #include "retouch/spin_findings.h"
 
+class TMemoryStream;
 class TStageExport;
+class TStageLoad;
 class TStageFix;
 class TStageFixSave;
 struct TStageFixFound;
@@ -46,8 +49,14 @@ class TfrmStage : public TForm {
   // the rest load meanwhile in spread order with a thin progress line, the
   // spin turning as asked between frames (the nearest frame stored showing
   // for one not yet). A failure says why in the error box and leaves the
-  // stage empty; closing it stops the load.
+  // stage empty; closing it, or opening another spin, stops the load. The
+  // load runs on a thread of its own and says each frame stored through
+  // queued events: this returns at once, and input, painting and turning
+  // run from the ordinary event loop meanwhile.
   void Open(const TStageRequest& request);
+  bool Loading() const { return FLoad != nullptr; }
+  // Runs on the load's thread after each frame stored: `stored` of `count`.
+  std::function<void(int stored, int count)> OnLoadStored;
   // How another window turns the spin it hands over: by itself or not, how
   // fast, and after how long without input turning stopped by it comes back
   // (none: the stage's own wait).
@@ -102,7 +111,15 @@ class TfrmStage : public TForm {
  private:
   // The spin on its first frame stored, while the rest loads: sized, on the
   // frame and zoom asked for, turning when asked to.
-  void ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request);
+  void ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int first);
+  // The load's frame `index` of `count`, stored, put into the spin loading.
+  void LoadStored(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int index, int count,
+                  std::shared_ptr<TMemoryStream> frame);
+  // The load's end: `failure` null when every frame is stored.
+  void LoadEnded(std::exception_ptr failure);
+  // Stops the load under way, if any: its thread ends, and what it stored
+  // goes with it unless the view shows it.
+  void StopLoad();
   void ToggleAuto();
   void StartTurning();
   // One frame of automatic turning; turning ends where Once ends.
@@ -129,6 +146,8 @@ class TfrmStage : public TForm {
   std::unique_ptr<TTimer> FTurnTimer;
   std::unique_ptr<TTimer> FOverlayTimer;
   std::unique_ptr<TTurningResume> FResume;
+  std::unique_ptr<TStageLoad> FLoad;                          // while a spin loads
+  int FStored = 0;                                            // frames FLoad has stored
   std::unique_ptr<TStageExport> FExport;                      // while one runs
   std::string FExportText;                                    // what the export says, in the overlay
   std::unique_ptr<TStageFix> FFix;                            // while the look runs

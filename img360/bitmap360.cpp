@@ -133,6 +133,18 @@ int TBitmap360::NearestHeld(int index) const {
   return -1;
 }
 
+std::shared_ptr<TMemoryStream> TBitmap360::SharedFrame(int index) const {
+  if (index < 0 || index >= Count()) throw EListError();
+  return FFrames[std::size_t(index)];
+}
+
+void TBitmap360::PutFrame(int index, int count, std::shared_ptr<TMemoryStream> frame) {
+  if (index < 0 || index >= count) throw ERangeError();
+  if (Count() != count) FFrames.resize(std::size_t(count));
+  if (FIndex >= count) FIndex = 0;
+  FFrames[std::size_t(index)] = std::move(frame);
+}
+
 std::vector<int> SpreadOrder(int count) {
   std::vector<int> order;
   if (count <= 0) return order;

@@ -124,6 +124,16 @@ class TBitmap360 : public TStream360 {
   bool Holds(int index) const;
   int NearestHeld(int index) const;
 
+  // A frame another store loaded (on a thread of its own), shared without a
+  // copy: that store stored it and never writes or reads it again, so that
+  // this one may read it on its own thread while the load stores the next.
+  // Null for an entry without a frame; EListError outside 0 .. Count - 1.
+  std::shared_ptr<TMemoryStream> SharedFrame(int index) const;
+  // Puts such a frame at `index` of a spin of `count` frames: the list sized
+  // to `count` first (the frames not put yet absent, as in a spread load),
+  // the current frame kept. ERangeError unless 0 <= index < count.
+  void PutFrame(int index, int count, std::shared_ptr<TMemoryStream> frame);
+
  private:
   TLoadOrder FLoadOrder = TLoadOrder::FileOrder;
   std::int64_t FLoadBudget = kDefaultLoadBudget;

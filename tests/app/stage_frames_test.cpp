@@ -94,7 +94,7 @@ class StageFrames : public AppTest {
     TStageRequest request;
     request.Paths = {folder.string()};
     request.FullScreen = fullScreen;
-    Dispatch([&] { FStage->Open(request); });
+    OpenLoaded(*FStage, request);
   }
   TStageView& View() { return FStage->View(); }
   TPoint Middle() { return {View().Width() / 2, View().Height() / 2}; }
