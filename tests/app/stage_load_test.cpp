@@ -123,4 +123,26 @@ TEST_F(StageLoad, ClosedWhileLoadingEndsTheLoadAndFreesItsFrames) {
   EXPECT_TRUE(Shown().empty());
 }
 
+// Another spin opened while the first loads: the first load stops, and
+// nothing of it reaches the spin shown.
+TEST_F(StageLoad, AnotherSpinOpenedWhileLoadingReplacesTheLoad) {
+  StartApplication();
+  TfrmStage* stage = nullptr;
+  Application->CreateForm(stage);
+  TempDir dir;
+  TStageRequest first, second;
+  first.Paths = {WriteFrames(dir.Path()).string()};
+  second.Paths = {WriteRowFolders(dir.Path()).string()};
+
+  Dispatch([&] { stage->Open(first); });
+  Dispatch([&] { stage->Open(second); });
+  ASSERT_TRUE(ProcessUntil([&] { return !stage->Loading(); }, 20000));
+  ASSERT_EQ(stage->View().FrameCount(), kFixtureRows * kFixtureFramesPerRow);
+  EXPECT_EQ(stage->View().Position().Rows(), kFixtureRows);
+  const TBitmap360* store = stage->View().Store();
+  for (int i = 0; i < store->Count(); ++i) EXPECT_TRUE(store->Holds(i)) << i;
+  EXPECT_EQ(stage->View().Spin()->Paths, second.Paths);
+  EXPECT_TRUE(Shown().empty());
+}
+
 }  // namespace
