@@ -13,6 +13,7 @@
 #include "app/stage_export.h"
 #include "app/stage_fix.h"
 #include "app/stage_fix_save.h"
+#include "app/stage_load.h"
 #include "app/translations.h"
 #include "app/turning_timer.h"
 #include "img360/bitmap360.h"
@@ -20,7 +21,7 @@
 #include "img360/frame_source.h"
 #include "img360/open_spin.h"
 #include "img360/stage_view.h"
-#include "platform/core/scope_guard.h"
+#include "platform/core/dialogs.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 
@@ -66,6 +67,7 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
 }
 
 TfrmStage::~TfrmStage() {
+  FLoad.reset();    // its thread ends before the window
   FExport.reset();  // stopped: nothing of it stays
   FFix.reset();
   FSave.reset();  // a file is written whole or not at all
@@ -76,6 +78,7 @@ TfrmStage::~TfrmStage() {
 
 void TfrmStage::Open(const TStageRequest& request) {
   EndPreview();
+  StopLoad();
   FName = SpinTitle(request.Paths);
   SetCaption(FName);
   // The frames held at the size the whole screen shows them, so that full
@@ -93,33 +96,51 @@ void TfrmStage::Open(const TStageRequest& request) {
   } else {
     Show();
   }
-  int stored = 0;
-  store.OnImageLoaded = [this, &spin, &stored, &request](TObject*) {
-    if (++stored == 1) {
-      ShowLoadingSpin(spin, request);
-    } else {
-      spin->Store->SetCurrent(spin->Position.Index());  // the frame the view shows, not the one just stored
-    }
-    FView->SetLoadProgress(stored, spin->Store->Count());
-    FView->Repaint();
-    // What the user does meanwhile is done between frames.
-    Application->ProcessMessages();
-    if (!Visible()) throw EAbort();  // closed while it loads
-  };
-  // What fails leaves the view without the store it would have shown.
-  auto forget = OnScopeFailure([this] { FView->SetSpin(nullptr); });
   FView->SetLoadProgress(0, 1);
-  {
-    auto progressEnds = OnScopeExit([this] { FView->SetLoadProgress(0, 0); });
-    spin->Source =
-        OpenSpinInto(store, request.Paths,
-                     [this, &spin, &request](const std::shared_ptr<TFrameSource>& source) { spin->Source = source; });
+  FStored = 0;
+  TStageLoad::TEvents events;
+  events.Opened = [spin](const std::shared_ptr<TFrameSource>& source) { spin->Source = source; };
+  events.Stored = [this, spin, request](int index, int count, std::shared_ptr<TMemoryStream> frame) {
+    LoadStored(spin, request, index, count, std::move(frame));
+  };
+  events.Warning = [](const std::string& text) { ShowWarning(text); };
+  events.Ended = [this](std::exception_ptr failure) { LoadEnded(failure); };
+  events.OnLoadThread = OnLoadStored;
+  FLoad = std::make_unique<TStageLoad>(
+      request.Paths, TStageLoad::TSettings{{store.FitWidth(), store.FitHeight()}, store.ColourTarget()},
+      std::move(events));
+}
+
+void TfrmStage::LoadStored(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int index, int count,
+                           std::shared_ptr<TMemoryStream> frame) {
+  if (!Visible()) {
+    StopLoad();  // closed while it loads
+    FView->SetSpin(nullptr);
+    return;
   }
-  store.OnImageLoaded = nullptr;
+  spin->Store->PutFrame(index, count, std::move(frame));
+  if (++FStored == 1) ShowLoadingSpin(spin, request, index);
+  FView->SetLoadProgress(FStored, count);
+}
+
+void TfrmStage::LoadEnded(std::exception_ptr failure) {
+  FLoad.reset();
+  FView->SetLoadProgress(0, 0);
+  if (failure) {
+    // What fails leaves the view without the store it would have shown.
+    FView->SetSpin(nullptr);
+    std::rethrow_exception(failure);  // said in the error box
+  }
   FView->Invalidate();
 }
 
-void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request) {
+void TfrmStage::StopLoad() {
+  if (!FLoad) return;
+  FLoad.reset();
+  FView->SetLoadProgress(0, 0);
+}
+
+void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int first) {
   TBitmap360& store = *spin->Store;
   // A container's rows, start row and direction are read after its last
   // record, which the load has found by the time a frame is stored.
@@ -132,9 +153,9 @@ void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TS
   FView->SetSpin(spin);
   if (!request.FullScreen) {
     // Sized to the frames, at most 80 % of the screen, centred.
-    TPicture first;
-    store.CopyCurrentTo(first);
-    const TFrameSize size = FittedSize(first.Width(), first.Height(), int(Screen->Width() * kLargestShare),
+    TPicture stored;
+    store.CopyFrameTo(first, stored);
+    const TFrameSize size = FittedSize(stored.Width(), stored.Height(), int(Screen->Width() * kLargestShare),
                                        int(Screen->Height() * kLargestShare));
     SetBounds(Screen->Left() + (Screen->Width() - size.Width) / 2, Screen->Top() + (Screen->Height() - size.Height) / 2,
               std::max(size.Width, 200), std::max(size.Height, 150));
@@ -151,6 +172,7 @@ void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TS
 void TfrmStage::ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption,
                          std::function<void(int frame)> back) {
   EndPreview();
+  StopLoad();
   FBack = std::move(back);
   SetCaption(caption);
   SetFullScreen(true);

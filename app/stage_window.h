@@ -4,6 +4,7 @@
 // skinned window; a drag turns one whole turn across the window.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +19,9 @@
 #include "retouch/spin_findings.h"
 
 enum class TCommand;
+class TMemoryStream;
 class TStageExport;
+class TStageLoad;
 class TStageFix;
 class TStageFixSave;
 struct TStageFixFound;
@@ -45,8 +48,14 @@ class TfrmStage : public TForm {
   // the rest load meanwhile in spread order with a thin progress line, the
   // spin turning as asked between frames (the nearest frame stored showing
   // for one not yet). A failure says why in the error box and leaves the
-  // stage empty; closing it stops the load.
+  // stage empty; closing it, or opening another spin, stops the load. The
+  // load runs on a thread of its own and says each frame stored through
+  // queued events: this returns at once, and input, painting and turning
+  // run from the ordinary event loop meanwhile.
   void Open(const TStageRequest& request);
+  bool Loading() const { return FLoad != nullptr; }
+  // Runs on the load's thread after each frame stored: `stored` of `count`.
+  std::function<void(int stored, int count)> OnLoadStored;
   // Full screen on the spin another window shows, from its current frame:
   // the same store, nothing copied, turning as that window did (the spin's
   // turning is the same one; its wait the stage's own unless one was asked
@@ -95,7 +104,15 @@ class TfrmStage : public TForm {
  private:
   // The spin on its first frame stored, while the rest loads: sized, on the
   // frame and zoom asked for, turning when asked to.
-  void ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request);
+  void ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int first);
+  // The load's frame `index` of `count`, stored, put into the spin loading.
+  void LoadStored(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int index, int count,
+                  std::shared_ptr<TMemoryStream> frame);
+  // The load's end: `failure` null when every frame is stored.
+  void LoadEnded(std::exception_ptr failure);
+  // Stops the load under way, if any: its thread ends, and what it stored
+  // goes with it unless the view shows it.
+  void StopLoad();
   // Runs a command of the table (command_table.h): false leaves its key unused.
   bool Run(TCommand command);
   // Escape: cancels the export, or ends the preview, or goes back to the
@@ -125,6 +142,8 @@ class TfrmStage : public TForm {
 
   TStageView* FView = nullptr;  // holds the spin shown
   std::unique_ptr<TTurningTimer> FTicks;
+  std::unique_ptr<TStageLoad> FLoad;                          // while a spin loads
+  int FStored = 0;                                            // frames FLoad has stored
   std::unique_ptr<TStageExport> FExport;                      // while one runs
   std::string FExportText;                                    // what the export says, in the overlay
   std::unique_ptr<TStageFix> FFix;                            // while the look runs

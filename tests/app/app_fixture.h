@@ -19,6 +19,8 @@
 #include "tests/support/test_files.h"
 
 class TControl;
+class TfrmStage;
+struct TStageRequest;
 
 // The rows of AppTest::WriteRowFolders.
 inline constexpr int kFixtureRows = 3, kFixtureFramesPerRow = 4;
@@ -56,6 +58,9 @@ class AppTest : public ::testing::Test {
   // One frame of an opened spin's turning by itself: the clock moved on by
   // its interval.
   void TurnOneFrame();
+  // The stage opened on the request as the message loop opens it, and its
+  // queued events handled until its load has ended.
+  static void OpenLoaded(TfrmStage& stage, const TStageRequest& request);
   // A key pressed, and the wheel turned (in eighths of a degree), on the main window.
   static void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   static void TurnWheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -154,7 +154,7 @@ class StagePlayback : public AppTest {
     TStageRequest request;
     request.Paths = {WriteRowFolders(FDir.Path()).string()};
     request.Spin = spin;
-    Dispatch([&] { FStage->Open(request); });
+    OpenLoaded(*FStage, request);
     ASSERT_TRUE(FStage->View().HasSpin());
   }
   void Key(TKey key) {

@@ -236,7 +236,7 @@ TEST_P(StageTrailer, TheStageOpensAContainerOnItsStartRowTurningAsTheSkinnedWind
   TStageRequest request;
   request.Paths = {file.string()};
   request.Spin = spin;
-  Dispatch([&] { stage->Open(request); });
+  OpenLoaded(*stage, request);
   ASSERT_TRUE(stage->View().HasSpin());
   EXPECT_EQ(stage->View().FrameIndex(), 30);
   Dispatch([&] { stage->HandleKeyDown(vkRight, 0); });

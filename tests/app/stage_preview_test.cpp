@@ -72,7 +72,7 @@ class StagePreview : public AppTest {
     Application->CreateForm(FStage);
     TStageRequest request;
     request.Paths = {spin.string()};
-    Dispatch([&] { FStage->Open(request); });
+    OpenLoaded(*FStage, request);
     FStage->View().SetBackdrop(RGBColor(255, 255, 255));
     return *FStage;
   }
@@ -183,7 +183,7 @@ TEST_F(StagePreview, CtrlSWritesTheSpinAsPreviewed) {
 
   TStageRequest request;
   request.Paths = {fixed.string()};
-  Dispatch([&] { stage.Open(request); });
+  OpenLoaded(stage, request);
   stage.View().SetBackdrop(RGBColor(255, 255, 255));
   EXPECT_FALSE(stage.Previewing());
   ASSERT_EQ(stage.View().FrameCount(), kFrames);
