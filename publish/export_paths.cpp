@@ -3,13 +3,16 @@
 #include <optional>
 
 #include "img360/frame_source.h"
+#include "publish/encoder_module.h"
 #include "publish/web_names.h"
 #include "publish/web_page.h"
 
 TExportResult ExportPaths(const std::vector<std::string>& paths, const std::string& target,
                           const TExportSettings& settings, const TExportPathsProgress& progress, std::stop_token stop) {
   const TExportKind kind = ExportKindOf(target);
-  // Made first: a folder that cannot take the output is said before the load.
+  // The encoders loaded first, the output made next: a missing module or a
+  // folder that cannot take the output is said before the load.
+  if (kind != TExportKind::WebPage) EncodersFor(kind);
   std::optional<TReplacingFile> file;
   std::optional<TReplacingFolder> folder;
   if (kind == TExportKind::WebPage)

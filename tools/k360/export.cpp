@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "publish/encoder_module.h"
 #include "publish/export_spin.h"
 #include "publish/progress_line.h"
 #include "publish/web_names.h"
@@ -71,7 +72,9 @@ int RunExport(const TArgs& arguments) {
   if (page && (settings.AllRows || settings.Bounce || settings.Turns != 1))
     throw EUsage("--turns, --all-rows and --bounce are for videos and animated images, not a web page");
 
-  // Made first: a folder that cannot take the output is said before the load.
+  // The encoders loaded first, the output made next: a missing module or a
+  // folder that cannot take the output is said before the load.
+  if (!page) EncodersFor(kind);
   std::variant<std::monostate, TReplacingFile, TReplacingFolder> target;
   if (page)
     target.emplace<TReplacingFolder>(output, kWebPageFile);
