@@ -5,8 +5,8 @@
 #include "publish/image_encoders.h"
 #include "publish/video_encoder.h"
 
-extern "C" __attribute__((visibility("default"))) void kelvaro_make_encoder_v1(
-    const TEncoderRequest& request, std::unique_ptr<TFrameEncoder>& made) {
+extern "C" __attribute__((visibility("default"))) void kelvaro_make_encoder_v1(const TEncoderRequest& request,
+                                                                               std::unique_ptr<TFrameEncoder>& made) {
   switch (request.Kind) {
     case TExportKind::MP4:
       made = MakeVideoEncoder(TVideoCodec::H264InMP4, request.Setup, request.FileName);

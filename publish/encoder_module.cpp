@@ -67,8 +67,8 @@ const TEncoderModule& EncodersFor(TExportKind kind) {
       loaded = std::make_unique<TEncoderModule>(file);
     } catch (const Exception& e) {
       throw EExportWrite(std::string("cannot export ") + KindEnding(kind) + ": the " +
-                         (IsVideo(kind) ? "video" : "image") + " encoders (" + file + ") could not be loaded: " +
-                         e.Message());
+                         (IsVideo(kind) ? "video" : "image") + " encoders (" + file +
+                         ") could not be loaded: " + e.Message());
     }
   }
   return *loaded;

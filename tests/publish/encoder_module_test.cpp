@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BrokenModuleCase{"Missing", "/nonexistent/libk360-encoders.so", "No such file or directory"},
                     BrokenModuleCase{"NoLibrary", "", "file too short"},
                     // zlib: a sound library, but without the encoders' entry.
-                    BrokenModuleCase{"AnotherLibrary", KELVARO_OTHER_LIBRARY, "undefined symbol: kelvaro_make_encoder"}),
+                    BrokenModuleCase{"AnotherLibrary", KELVARO_OTHER_LIBRARY,
+                                     "undefined symbol: kelvaro_make_encoder"}),
     [](const testing::TestParamInfo<BrokenModuleCase>& info) { return std::string(info.param.name); });
 
 // The programs find the module the build put beside their folder, as
