@@ -2,6 +2,8 @@
 // image, behind the libraries only this module links.
 #include "publish/encoder_entry.h"
 
+#include <type_traits>
+
 #include "publish/image_encoders.h"
 #include "publish/video_encoder.h"
 
