@@ -2,12 +2,15 @@
 // fitted: byte for byte, whatever kind of image they come from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "img360/bitmap360.h"
 #include "tests/support/bitmap_samples.h"
 #include "tests/support/containers.h"
 #include "tests/support/jpeg_maker.h"
+#include "tests/support/pnm_image.h"
 #include "tests/support/test_files.h"
 #include "tools/k360/frame_images.h"
 #include "tools/k360/png_file.h"
@@ -86,12 +89,29 @@ INSTANTIATE_TEST_SUITE_P(
                     FittedCase{"PNGOfTheNaturalFrame", false, TSource::PNG, {470, 470}, {470, 320}}),
     [](const testing::TestParamInfo<FittedCase>& info) { return std::string(info.param.name); });
 
+// The largest difference of a red, green or blue level between two bitmaps
+// of the same size.
+int LargestLevelDifference(const TBitmap& a, const TBitmap& b) {
+  int largest = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      for (int shift = 0; shift < 24; shift += 8)
+        largest =
+            std::max(largest, std::abs(int((a.Pixel(x, y) >> shift) & 0xFF) - int((b.Pixel(x, y) >> shift) & 0xFF)));
+  return largest;
+}
+
 // Interlaced PNGs of odd sizes decode to the pixels of the same image not
 // interlaced, as ImageMagick writes both: every pass's image data is taken,
-// none refused as more than the header declares.
+// none refused as more than the header declares. Interlaced 16-bit ones
+// take another way to 8 bits (libpng's own reduction garbles them): within a
+// level where opaque; translucent pixels are laid on the backdrop in linear
+// light, where libpng's 8-bit composition of the image not interlaced
+// differs by up to 7 levels over a gradient of alpha.
 struct InterlacedCase {
   const char* Name;
   const char* Options;  // convert's, for the kind of PNG
+  int Levels = 0;       // the most they may differ by
 };
 class InterlacedPNG : public ::testing::TestWithParam<InterlacedCase> {};
 
@@ -106,14 +126,60 @@ TEST_P(InterlacedPNG, DecodesAsTheSameImageNotInterlaced) {
     const TBytes png = ReadFileBytes(path);
     DecodePNG(png.data(), png.size(), decoded[interlaced]);
   }
-  EXPECT_TRUE(SameImage(decoded[0], decoded[1]));
+  if (GetParam().Levels == 0) {
+    EXPECT_TRUE(SameImage(decoded[0], decoded[1]));
+  } else {
+    ASSERT_EQ(decoded[0].Width(), decoded[1].Width());
+    ASSERT_EQ(decoded[0].Height(), decoded[1].Height());
+    EXPECT_LE(LargestLevelDifference(decoded[0], decoded[1]), GetParam().Levels);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, InterlacedPNG,
-                         ::testing::Values(InterlacedCase{"RGB", "-type truecolor -depth 8"},
-                                           InterlacedCase{"Palette", "-colors 3 -type palette"},
-                                           InterlacedCase{"Grey4Bits", "-colorspace gray -depth 4"},
-                                           InterlacedCase{"RGBAlpha", "-alpha on -depth 8"}),
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, InterlacedPNG,
+    ::testing::Values(InterlacedCase{"RGB", "-type truecolor -depth 8"},
+                      InterlacedCase{"Palette", "-colors 3 -type palette"},
+                      InterlacedCase{"Grey4Bits", "-colorspace gray -depth 4"},
+                      InterlacedCase{"RGBAlpha", "-alpha on -depth 8"}, InterlacedCase{"RGB16Bits", "-depth 16", 1},
+                      InterlacedCase{"Grey16Bits", "-colorspace gray -depth 16", 1},
+                      InterlacedCase{"RGBAlphaGradient16Bits", "-alpha set -channel A -fx i/w +channel -depth 16", 7}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// 16-bit samples come to 8 bits as ImageMagick reduces them, interlaced or
+// not.
+struct SixteenBitCase {
+  const char* Name;
+  const char* Options;  // convert's, for the kind of PNG
+};
+class SixteenBitPNG : public ::testing::TestWithParam<SixteenBitCase> {};
+
+TEST_P(SixteenBitPNG, ReducesToTheLevelsImageMagickGives) {
+  TempDir dir;
+  const std::filesystem::path png = dir / "in.png", ppm = dir / "reference.ppm";
+  ASSERT_EQ(
+      RunCommand("convert -size 41x29 " + std::string(GetParam().Options) + " -depth 16 " + ShellQuote(png.string())),
+      0);
+  ASSERT_EQ(RunCommand("convert " + ShellQuote(png.string()) + " -depth 8 " + ShellQuote(ppm.string())), 0);
+  const TBytes bytes = ReadFileBytes(png);
+  TBitmap decoded;
+  DecodePNG(bytes.data(), bytes.size(), decoded);
+  const TPNMImage reference = ReadPNM(ppm);
+  ASSERT_EQ(decoded.Width(), reference.Width);
+  ASSERT_EQ(decoded.Height(), reference.Height);
+  int largest = 0;
+  for (int y = 0; y < reference.Height; ++y) {
+    const std::uint8_t* bgr = decoded.ScanLine(y);
+    for (int x = 0; x < reference.Width; ++x, bgr += 3)
+      largest = std::max({largest, std::abs(bgr[2] - reference.Red(x, y)), std::abs(bgr[1] - reference.Green(x, y)),
+                          std::abs(bgr[0] - reference.Blue(x, y))});
+  }
+  EXPECT_LE(largest, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SixteenBitPNG,
+                         ::testing::Values(SixteenBitCase{"RGB", "gradient:red-blue -interlace None"},
+                                           SixteenBitCase{"RGBInterlaced", "gradient:red-blue -interlace PNG"},
+                                           SixteenBitCase{"GreyInterlaced", "gradient:white-black -interlace PNG"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,58 @@ void CheckInflatedImageData(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// libpng (1.6.39, as Debian 12 ships it) garbles about half the pixels of an
+// interlaced image when it reduces 16-bit samples to 8 bits (it merges each
+// pass into a row that holds the previous row's pass, not the image's),
+// while its 16-bit output is right. So those images are read at 16 bits,
+// linear as libpng gives them, and brought to 8 bits here.
+bool IsInterlacedSixteenBit(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kBitDepthAt = 8 + 8 + 8;  // signature, IHDR's length and type, width and height
+  constexpr std::size_t kInterlaceAt = kBitDepthAt + 4;
+  return size > kInterlaceAt && std::memcmp(data + 12, "IHDR", 4) == 0 && data[kBitDepthAt] == 16 &&
+         data[kInterlaceAt] != 0;
+}
+
+// The 8-bit value of each 16-bit linear one, encoded back as libpng's 8-bit
+// output is: its sRGB is the 2.2 power (so the 8-bit results are those of
+// its 8-bit reduction, within one level).
+const std::array<std::uint8_t, 65536>& EightBitOfLinear() {
+  static const std::array<std::uint8_t, 65536> table = [] {
+    constexpr double kEncoding = 1 / 2.2;
+    std::array<std::uint8_t, 65536> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = std::uint8_t(std::lround(std::pow(double(i) / 65535, kEncoding) * 255));
+    return values;
+  }();
+  return table;
+}
+
+// Linear output with alpha comes premultiplied, and libpng leaves the
+// background to the caller there: it is laid under each pixel here, in
+// linear light (libpng's own 8-bit composition comes within a few levels).
+void FinishSixteenBitRead(png_image& image, const png_color& background, TBitmap& bitmap) {
+  image.format = PNG_FORMAT_BGRA | PNG_FORMAT_FLAG_LINEAR;
+  const std::size_t rowSamples = std::size_t(image.width) * 4;
+  const std::size_t count = rowSamples * image.height;
+  if (std::int64_t(count * sizeof(png_uint_16)) > kInputLimits.DecodeBytes)
+    throw EOutOfMemory("PNG: an interlaced 16-bit image of " + std::to_string(image.width) + "x" +
+                       std::to_string(image.height) + " pixels is too large");
+  // Not cleared first, as the bitmap: a file that ends early costs little.
+  const auto samples = std::make_unique_for_overwrite<png_uint_16[]>(count);
+  if (!png_image_finish_read(&image, nullptr, samples.get(), png_int_32(rowSamples), nullptr)) throw Refused(image);
+  const auto linear = [](std::uint8_t level) { return std::pow(double(level) / 255, 2.2) * 65535; };
+  const double under[3] = {linear(background.blue), linear(background.green), linear(background.red)};
+  const std::array<std::uint8_t, 65536>& eightBit = EightBitOfLinear();
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const png_uint_16* from = samples.get() + std::size_t(y) * rowSamples;
+    std::uint8_t* to = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x, from += 4, to += 3) {
+      const double uncovered = double(65535 - from[3]) / 65535;
+      for (int c = 0; c < 3; ++c) to[c] = eightBit[std::size_t(std::lround(from[c] + under[c] * uncovered))];
+    }
+  }
+}
+
 }  // namespace
 
 bool IsPNG(const std::uint8_t* data, std::size_t size) {
@@ -130,9 +185,13 @@ void DecodePNG(const std::uint8_t* data, std::size_t size, TBitmap& target) {
   TBitmap bitmap;
   bitmap.NewImageForWriting(int(width), int(height), TPixelFormat::pf24bit, {});
   const png_color background = {RedOf(kViewerBackdrop), GreenOf(kViewerBackdrop), BlueOf(kViewerBackdrop)};
-  // A negative stride: the bottom row first, as the DIB holds them.
-  if (!png_image_finish_read(&png.Image, &background, bitmap.Bits(), -png_int_32(bitmap.Stride()), nullptr))
-    throw Refused(png.Image);
+  if (IsInterlacedSixteenBit(data, size)) {
+    FinishSixteenBitRead(png.Image, background, bitmap);
+  } else {
+    // A negative stride: the bottom row first, as the DIB holds them.
+    if (!png_image_finish_read(&png.Image, &background, bitmap.Bits(), -png_int_32(bitmap.Stride()), nullptr))
+      throw Refused(png.Image);
+  }
   for (int y = 0; y < bitmap.Height(); ++y) ClearRowPadding(bitmap.ScanLine(y), bitmap.Width(), 24, bitmap.Stride());
   target.Assign(bitmap);
 }
