@@ -58,8 +58,14 @@ class Firefox:
             ["firefox-esr", "--headless", "--no-remote", "--profile", profile, "--remote-debugging-port=0",
              "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        self._socket = websocket.create_connection(self._address() + "/session", timeout=self.PATIENCE,
-                                                   suppress_origin=True)
+        try:
+            self._socket = websocket.create_connection(self._address() + "/session", timeout=self.PATIENCE,
+                                                       suppress_origin=True)
+        except Exception:
+            # Nothing of a browser that never answered is left running.
+            self._process.kill()
+            self._process.wait()
+            raise
         self._next_id = 0
         # Its network events are for what goes over a network: a file read from the disk is not told.
         self.sees_file_requests = False
