@@ -59,7 +59,7 @@ void TBitmap360::LoadFrames(TFrameSource& source, int& stored) {
   const std::exception_ptr unlocated = source.Locate(count);
   // The frames to decode: those before the one that would pass the budget,
   // in the order they are stored.
-  TFramePlan plan = PlanFrames(source, {FFitWidth, FFitHeight}, FLoadBudget, FInputLimits);
+  TFramePlan plan = PlanFrames(source, {FFitWidth, FFitHeight, FFitDetail}, FLoadBudget, FInputLimits);
   std::vector<TFrameJob> jobs = std::move(plan.Jobs);
   const std::size_t planned = jobs.size();
   // Frames that would not fit the budget together are refused before any
@@ -82,7 +82,7 @@ void TBitmap360::LoadFrames(TFrameSource& source, int& stored) {
   // Workers decode ahead; this thread takes each frame in turn, decoding too
   // while it waits, and does the rest.
   const int threads = int(std::clamp<std::size_t>(planned, 1, std::size_t(FLoadThreads)));
-  TFrameWorkers workers(source, std::move(jobs), threads, TFrameSize{FFitWidth, FFitHeight}, FFrameHeap,
+  TFrameWorkers workers(source, std::move(jobs), threads, TFitBox{FFitWidth, FFitHeight, FFitDetail}, FFrameHeap,
                         FLoadQueueBytes, FLoadBudget, FInputLimits, FColourTarget);
   std::int64_t held = 0;
   for (const int i : order) {
@@ -282,11 +282,12 @@ void TBitmap360::SetColourTarget(std::shared_ptr<const TColourTarget> target) {
   FDecompressor->SetColourTarget(FColourTarget);
 }
 
-void TBitmap360::SetFitBox(int width, int height) {
+void TBitmap360::SetFitBox(int width, int height, TFitDetail detail) {
   if (!IsFitBox(width, height)) throw ERangeError();
   FFitWidth = width;
   FFitHeight = height;
-  FDecompressor->SetFitBox(width, height);
+  FFitDetail = detail;
+  FDecompressor->SetFitBox(width, height, detail);
 }
 
 std::unique_ptr<TBitmap> StretchBitmapRect(const TBitmap& source, int width, int height, int left, int top, int right,

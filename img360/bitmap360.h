@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "img360/colour_rows.h"
+#include "img360/fit_size.h"
 #include "img360/stream360.h"
 #include "platform/core/bmp_file.h"
 #include "platform/core/input_limits.h"
@@ -77,8 +78,9 @@ class TBitmap360 : public TStream360 {
   // scaled down to fit it with its aspect kept (FittedSize), by area
   // averaging; frames that fit are stored as decoded. 0 x 0, the default,
   // keeps the natural size. Frames already held stay as they are. Any other
-  // size raises ERangeError.
-  void SetFitBox(int width, int height);
+  // size raises ERangeError. `detail` says at which of libjpeg's scales the
+  // frames are decoded before they are averaged (TFitDetail).
+  void SetFitBox(int width, int height, TFitDetail detail = TFitDetail::Shown);
   int FitWidth() const { return FFitWidth; }
   // What a frame may declare and a decode may take (kInputLimits unless
   // set): a frame beyond them fails with "Out of memory" before it is read
@@ -141,6 +143,7 @@ class TBitmap360 : public TStream360 {
   std::shared_ptr<const TColourTarget> FColourTarget = TColourTarget::SRGB();
   int FFitWidth = 0;
   int FFitHeight = 0;
+  TFitDetail FFitDetail = TFitDetail::Shown;
   int FLoadThreads = DefaultLoadThreads();
   std::int64_t FLoadQueueBytes = kDefaultLoadQueueBytes;
 

@@ -12,6 +12,22 @@ struct TFrameSize {
   friend bool operator==(const TFrameSize&, const TFrameSize&) = default;
 };
 
+// How frames fitted to a box are decoded: at the cheapest of libjpeg's DCT
+// scales not below the fitted size, to be shown; or, to be handed on (an
+// export), at the cheapest at least 1.4 times the fitted size each way where
+// the frame has it, so that each fitted pixel averages about two or more
+// decoded ones. (A frame decoded by the library's scale straight to the
+// fitted size, as the viewer may take it, keeps the blocks' own edges and
+// ringing: 7 dB below an area scale of the whole frame, in a video.)
+enum class TFitDetail { Shown, Sharp };
+
+// A box frames are fitted to (0 x 0: natural size), and how.
+struct TFitBox {
+  int Width = 0;
+  int Height = 0;
+  TFitDetail Detail = TFitDetail::Shown;
+};
+
 // The viewer's area in the main window, which fitted frames are kept to.
 constexpr TFrameSize kViewerBox{640, 480};
 

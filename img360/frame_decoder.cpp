@@ -1,6 +1,7 @@
 #include "img360/frame_decoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,8 +47,12 @@ int SmallestDCTScaleEighths(int width, int height, TFrameSize fitted) {
   return 8;
 }
 
-int DCTScaleEighths(int width, int height, TFrameSize fitted) {
-  const int smallest = SmallestDCTScaleEighths(width, height, fitted);
+int DCTScaleEighths(int width, int height, TFrameSize fitted, TFitDetail detail) {
+  constexpr double kSharpFloor = 1.4;  // 1.41 would take a camera frame fitted to 1080 rows past its 4/8 scale
+  const TFrameSize floor = detail == TFitDetail::Sharp ? TFrameSize{int(std::ceil(fitted.Width * kSharpFloor)),
+                                                                    int(std::ceil(fitted.Height * kSharpFloor))}
+                                                       : fitted;
+  const int smallest = SmallestDCTScaleEighths(width, height, floor);
   int cheapest = smallest;
   double least = 0;
   for (int eighths = smallest; eighths <= 8; ++eighths) {
@@ -107,9 +112,10 @@ bool TFrameDecoder::ConvertCMYKRow(const std::uint8_t* cmyk, std::uint8_t* bgr, 
   return true;
 }
 
-void TFrameDecoder::SetFitBox(int width, int height) {
+void TFrameDecoder::SetFitBox(int width, int height, TFitDetail detail) {
   FBoxWidth = width;
   FBoxHeight = height;
+  FDetail = detail;
 }
 
 void TFrameDecoder::ReadHeader() {
@@ -119,7 +125,7 @@ void TFrameDecoder::ReadHeader() {
   const TFrameSize upright = UprightSize({int(info.image_width), int(info.image_height)}, FOrientation);
   FTarget = FittedSize(upright.Width, upright.Height, FBoxWidth, FBoxHeight);
   const int width = int(info.image_width), height = int(info.image_height);
-  const int eighths = DCTScaleEighths(width, height, StoredTarget());
+  const int eighths = DCTScaleEighths(width, height, StoredTarget(), FDetail);
   if (eighths != 8) ScaleOutput(eighths);
   // A larger scale is cheaper only while its decode may take the memory it
   // needs; past that, the smallest scale is what the frame can have.

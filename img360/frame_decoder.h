@@ -54,7 +54,7 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   const std::shared_ptr<const TColourTransform>& ColourConversion() const { return FColour; }
 
   // 0 x 0: natural size. The store checks the box.
-  void SetFitBox(int width, int height);
+  void SetFitBox(int width, int height, TFitDetail detail = TFitDetail::Shown);
 
   // Decodes the datastream, which the library reads in place, and writes the
   // frame's BMP file image at the frame's position: the decoder's bitmap
@@ -125,6 +125,7 @@ class TFrameDecoder : public TJPEGFileDecompressor {
   bool FReadingBytes = false;
   int FBoxWidth = 0;
   int FBoxHeight = 0;
+  TFitDetail FDetail = TFitDetail::Shown;
   TFrameSize FTarget;  // the fitted size of the image whose header was read last, upright
   TOrientation FOrientation = TOrientation::Upright;
   std::shared_ptr<const TColourTarget> FColourTarget = TColourTarget::SRGB();
@@ -140,7 +141,8 @@ class TFrameDecoder : public TJPEGFileDecompressor {
 int SmallestDCTScaleEighths(int width, int height, TFrameSize fitted);
 
 // The scale a fitted frame is decoded at: of those not below the smallest
-// (SmallestDCTScaleEighths), the one whose decode and average cost least by
-// kDCTScaleCost and kAverageCost; the area average gives the same pixels within a level
-// from any of them.
-int DCTScaleEighths(int width, int height, TFrameSize fitted);
+// (SmallestDCTScaleEighths of the fitted size, or of 1.4 times it for a
+// sharp fit), the one whose decode and average cost least by kDCTScaleCost and
+// kAverageCost; the area average gives the same pixels within a level from
+// any of them.
+int DCTScaleEighths(int width, int height, TFrameSize fitted, TFitDetail detail = TFitDetail::Shown);

@@ -13,10 +13,10 @@ constexpr std::int64_t kHeaderBytes = 64 * 1024;
 
 }  // namespace
 
-TFrameShapeReader::TFrameShapeReader(const TFrameSource& source, TFrameSize box, const TInputLimits& limits)
+TFrameShapeReader::TFrameShapeReader(const TFrameSource& source, TFitBox box, const TInputLimits& limits)
     : FSource(source), FLimits(limits), FHeaders(std::make_unique<TFrameDecoder>(nullptr)) {
   FHeaders->OnWarning = [](const std::string&) {};
-  FHeaders->SetFitBox(box.Width, box.Height);
+  FHeaders->SetFitBox(box.Width, box.Height, box.Detail);
   FHeaders->SetLimits(limits);
 }
 
@@ -40,7 +40,7 @@ TFrameShape TFrameShapeReader::Read(std::size_t index) {
   return FHeaders->ReadShape(FSource.Read(index, FBuffer, FLastRead));
 }
 
-TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget, const TInputLimits& limits) {
+TFramePlan PlanFrames(const TFrameSource& source, TFitBox box, std::int64_t budget, const TInputLimits& limits) {
   TFrameShapeReader shapes(source, box, limits);
   TFramePlan plan;
   std::vector<TFrameJob>& jobs = plan.Jobs;
@@ -78,7 +78,7 @@ TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t b
 
 std::span<const std::uint8_t> ReadFirstPlannedFrame(const TFrameSource& source, TFrameSize box,
                                                     const TInputLimits& limits, std::vector<std::uint8_t>& buffer) {
-  const TFramePlan plan = PlanFrames(source, box, std::numeric_limits<std::int64_t>::max(), limits);
+  const TFramePlan plan = PlanFrames(source, {box.Width, box.Height}, std::numeric_limits<std::int64_t>::max(), limits);
   if (plan.Jobs.empty()) throw EReadError();
   const TFrameJob& job = plan.Jobs.front();
   if (job.Refused) throw EOutOfMemory();

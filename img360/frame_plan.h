@@ -23,7 +23,7 @@ class TFrameSource;
 // decode that shows them.
 class TFrameShapeReader {
  public:
-  TFrameShapeReader(const TFrameSource& source, TFrameSize box, const TInputLimits& limits = kInputLimits);
+  TFrameShapeReader(const TFrameSource& source, TFitBox box, const TInputLimits& limits = kInputLimits);
   ~TFrameShapeReader();
   TFrameShapeReader(const TFrameShapeReader&) = delete;
   TFrameShapeReader& operator=(const TFrameShapeReader&) = delete;
@@ -65,7 +65,7 @@ struct TFramePlan {
   std::vector<TFrameJob> Jobs;
   bool OverBudget = false;  // the frame after the jobs would pass the budget
 };
-TFramePlan PlanFrames(const TFrameSource& source, TFrameSize box, std::int64_t budget,
+TFramePlan PlanFrames(const TFrameSource& source, TFitBox box, std::int64_t budget,
                       const TInputLimits& limits = kInputLimits);
 
 // The first located frame's datastream as a load reads it, for a caller

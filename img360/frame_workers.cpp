@@ -34,7 +34,7 @@ std::int64_t LoadScratchBytes(int threads, std::int64_t decodeBytes, std::int64_
   return decodeBytes * std::clamp<std::int64_t>(threads, 1, most);
 }
 
-TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
+TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFitBox box,
                              std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, std::int64_t budget,
                              const TInputLimits& limits, std::shared_ptr<const TColourTarget> colour)
     : FSource(source),
@@ -50,7 +50,7 @@ TFrameWorkers::TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> 
   for (int i = 0; i < decoders; ++i) {
     auto decoding = std::make_unique<TDecoding>();
     decoding->Decoder = std::make_unique<TFrameDecoder>(nullptr);
-    decoding->Decoder->SetFitBox(box.Width, box.Height);
+    decoding->Decoder->SetFitBox(box.Width, box.Height, box.Detail);
     decoding->Decoder->SetLimits(limits);
     decoding->Decoder->SetColourTarget(colour);
     // Warnings are kept for the loading thread to show in file order.

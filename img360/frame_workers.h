@@ -59,7 +59,7 @@ class TFrameWorkers {
   // least 1): the taker's and threads - 1 workers, each decoder fitting to
   // the box and refusing what passes the limits, their buffers together
   // within LoadScratchBytes of the budget. The source outlives the workers.
-  TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFrameSize box,
+  TFrameWorkers(const TFrameSource& source, std::vector<TFrameJob> jobs, int threads, TFitBox box,
                 std::shared_ptr<TBlockHeap> heap, std::int64_t queueBytes, std::int64_t budget,
                 const TInputLimits& limits = kInputLimits, std::shared_ptr<const TColourTarget> colour = nullptr);
   // Stops the workers after the frames they are decoding and waits for them;

@@ -12,7 +12,7 @@ TLoadMemory MeasureFrames(TFrameSource& source, TFrameSize box) {
     source.Locate(std::min(source.Count(), kInputLimits.SpinFrames));
   } catch (const Exception&) {
   }
-  TFrameShapeReader shapes(source, box);
+  TFrameShapeReader shapes(source, {box.Width, box.Height});
   TLoadMemory memory;
   for (std::size_t i = 0; i < source.Located(); ++i) {
     try {

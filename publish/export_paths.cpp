@@ -14,7 +14,9 @@ TExportResult ExportPaths(const std::vector<std::string>& paths, const std::stri
 TSpinToExport::TSpinToExport(const std::vector<std::string>& paths, TFrameSize box, const TExportProgress& loaded,
                              std::stop_token stop)
     : FName(paths.empty() ? std::string() : WebSpinName(paths.front())) {
-  FStore.SetFitBox(box.Width, box.Height);
+  // What is handed on is decoded sharp: each pixel of it averages several of
+  // the frame's, as an area scale of the whole frame would.
+  FStore.SetFitBox(box.Width, box.Height, TFitDetail::Sharp);
   FStore.OnWarning = [](const std::string&) {};
   CheckPathsOpen(paths);
   FSource = OpenFrameSource(paths);

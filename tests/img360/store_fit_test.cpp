@@ -103,13 +103,14 @@ TEST(StoreFit, LoadAddAndReplaceKeepFittedFrames) {
 }
 
 // The scale a fitted frame is decoded at: never below what the fitted size
-// needs, and of those the cheapest, where the plain-C transforms (3/8, 5/8,
-// 6/8, 7/8) lose to a larger SIMD one.
+// needs (1.4 times it, for a sharp fit), and of those the cheapest, where the
+// plain-C transforms (3/8, 5/8, 6/8, 7/8) lose to a larger SIMD one.
 struct ScaleCase {
   const char* name;
   int width, height;
   TFrameSize fitted;
   int smallest, chosen;  // eighths
+  TFitDetail detail = TFitDetail::Shown;
 };
 
 class DCTScales : public testing::TestWithParam<ScaleCase> {};
@@ -117,30 +118,35 @@ class DCTScales : public testing::TestWithParam<ScaleCase> {};
 TEST_P(DCTScales, TheCheapestScaleNotBelowTheFittedSize) {
   const ScaleCase& c = GetParam();
   EXPECT_EQ(SmallestDCTScaleEighths(c.width, c.height, c.fitted), c.smallest);
-  EXPECT_EQ(DCTScaleEighths(c.width, c.height, c.fitted), c.chosen);
+  EXPECT_EQ(DCTScaleEighths(c.width, c.height, c.fitted, c.detail), c.chosen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DCTScales,
-                         testing::Values(ScaleCase{"CameraToAnEighthExactly", 3200, 3048, {400, 381}, 1, 1},
-                                         ScaleCase{"CameraTo640x480", 3200, 3048, {504, 480}, 2, 2},
-                                         ScaleCase{"CameraToThreeEighthsExactly", 3200, 3048, {1200, 1143}, 3, 4},
-                                         ScaleCase{"CameraTo1920x1080", 3200, 3048, {1134, 1080}, 3, 4},
-                                         ScaleCase{"CameraToHalf", 3200, 3048, {1500, 1429}, 4, 4},
-                                         ScaleCase{"CameraToFiveEighthsExactly", 3200, 3048, {2000, 1905}, 5, 8},
-                                         ScaleCase{"CameraToFiveEighths", 3200, 3048, {1990, 1895}, 5, 8},
-                                         ScaleCase{"CameraToSixEighths", 3200, 3048, {2400, 2286}, 6, 8},
-                                         ScaleCase{"ExactlyHalfTheBox", 1280, 960, {640, 480}, 4, 4},
-                                         ScaleCase{"BikeToAQuarter", 480, 327, {100, 68}, 2, 2},
-                                         ScaleCase{"BikeToSevenEighths", 480, 327, {400, 273}, 7, 8},
-                                         ScaleCase{"BikeNearlyWhole", 480, 327, {470, 320}, 8, 8},
-                                         ScaleCase{"WideStrip", 4000, 9, {640, 1}, 2, 2},
-                                         ScaleCase{"NaturalSize", 16, 8, {16, 8}, 8, 8},
-                                         // Up to 7 pixels a side, 7/8 rounds up to the same size:
-                                         // the natural size is still decoded whole.
-                                         ScaleCase{"TinyNatural", 4, 4, {4, 4}, 8, 8},
-                                         ScaleCase{"TinyStrip", 7, 1, {7, 1}, 8, 8},
-                                         ScaleCase{"SevenEighthsExactly", 10, 10, {9, 9}, 7, 8}),
-                         [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DCTScales,
+    testing::Values(ScaleCase{"CameraToAnEighthExactly", 3200, 3048, {400, 381}, 1, 1},
+                    ScaleCase{"CameraTo640x480", 3200, 3048, {504, 480}, 2, 2},
+                    ScaleCase{"CameraToThreeEighthsExactly", 3200, 3048, {1200, 1143}, 3, 4},
+                    ScaleCase{"CameraTo1920x1080", 3200, 3048, {1134, 1080}, 3, 4},
+                    ScaleCase{"CameraToHalf", 3200, 3048, {1500, 1429}, 4, 4},
+                    ScaleCase{"CameraToFiveEighthsExactly", 3200, 3048, {2000, 1905}, 5, 8},
+                    ScaleCase{"CameraToFiveEighths", 3200, 3048, {1990, 1895}, 5, 8},
+                    ScaleCase{"CameraToSixEighths", 3200, 3048, {2400, 2286}, 6, 8},
+                    ScaleCase{"ExactlyHalfTheBox", 1280, 960, {640, 480}, 4, 4},
+                    ScaleCase{"BikeToAQuarter", 480, 327, {100, 68}, 2, 2},
+                    ScaleCase{"BikeToSevenEighths", 480, 327, {400, 273}, 7, 8},
+                    ScaleCase{"BikeNearlyWhole", 480, 327, {470, 320}, 8, 8},
+                    ScaleCase{"WideStrip", 4000, 9, {640, 1}, 2, 2}, ScaleCase{"NaturalSize", 16, 8, {16, 8}, 8, 8},
+                    // Up to 7 pixels a side, 7/8 rounds up to the same size:
+                    // the natural size is still decoded whole.
+                    ScaleCase{"TinyNatural", 4, 4, {4, 4}, 8, 8}, ScaleCase{"TinyStrip", 7, 1, {7, 1}, 8, 8},
+                    ScaleCase{"SevenEighthsExactly", 10, 10, {9, 9}, 7, 8},
+                    ScaleCase{"SharpCameraToAnEighth", 3200, 3048, {400, 381}, 1, 2, TFitDetail::Sharp},
+                    ScaleCase{"SharpCameraTo640x480", 3200, 3048, {504, 480}, 2, 2, TFitDetail::Sharp},
+                    ScaleCase{"SharpCameraTo1920x1080", 3200, 3048, {1134, 1080}, 3, 4, TFitDetail::Sharp},
+                    ScaleCase{"SharpCameraToHalf", 3200, 3048, {1600, 1524}, 4, 8, TFitDetail::Sharp},
+                    ScaleCase{"SharpBikeToHalf", 480, 327, {240, 164}, 4, 8, TFitDetail::Sharp},
+                    ScaleCase{"SharpBikeNearlyWhole", 480, 327, {470, 320}, 8, 8, TFitDetail::Sharp}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 // Fitted frames against djpeg's full decode scaled by ImageMagick's box
 // filter: the two differ only by where each one averages (the DCT, then the

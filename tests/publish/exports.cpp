@@ -30,8 +30,8 @@ TPNMImage DecodedVideoFrame(const std::filesystem::path& video, int index, const
 
 TPNMImage BikeFrameAtHalf(int number, const std::filesystem::path& folder) {
   const std::filesystem::path frame = folder / ("reference_" + std::to_string(number) + ".ppm");
-  Output("djpeg -scale 1/2 -pnm -outfile " + ShellQuote(frame.string()) + " " +
-         ShellQuote(BikeFrameFile(number).string()));
+  Output("djpeg -pnm " + ShellQuote(BikeFrameFile(number).string()) + " | convert - -scale 50% " +
+         ShellQuote(frame.string()));
   return ReadPNM(frame);
 }
 

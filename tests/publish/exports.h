@@ -19,7 +19,8 @@ std::string Probed(const std::filesystem::path& file, const std::string& entry, 
 
 // Frame `index` of a video as FFmpeg's decoder gives it, as RGB.
 TPNMImage DecodedVideoFrame(const std::filesystem::path& video, int index, const std::filesystem::path& folder);
-// The bike's frame (from 1) as djpeg decodes it at half scale.
+// The bike's frame (from 1) as djpeg decodes it, halved by ImageMagick's box
+// average (what an export hands on: every pixel the mean of four).
 TPNMImage BikeFrameAtHalf(int number, const std::filesystem::path& folder);
 
 // The mean absolute difference of two images' samples, over the part both
