@@ -53,6 +53,9 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
   FView->OnMouseMove = [this](TObject*, TShiftState shift, int, int) {
     if ((shift & (ssLeft | ssRight | ssMiddle)) && FView->HasSpin()) Follow(SpinTurning().Input());
   };
+  FView->OnDragMoved = [this](int frames, int rows) {
+    if (FView->HasSpin()) Follow(SpinTurning().Drag(frames, rows));
+  };
   FTicks = std::make_unique<TTurningTimer>([this](unsigned elapsed) {
     if (FView->HasSpin()) Follow(SpinTurning().Tick(elapsed));
   });

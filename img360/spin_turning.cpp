@@ -137,6 +137,14 @@ TSpinTurning::TChange TSpinTurning::Hold() {
   return StopForInput();
 }
 
+TSpinTurning::TChange TSpinTurning::Drag(int frames, int rows) {
+  if (Empty()) return {.Taken = false};
+  Input();
+  if (rows != 0) return {.Frame = FPosition.MoveRow(rows)};
+  FPosition.Turn(frames);
+  return {.Frame = frames != 0};
+}
+
 TSpinTurning::TChange TSpinTurning::Input() {
   if (ResumePending()) FResumeLeft = ResumeMs();
   return {};
