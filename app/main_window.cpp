@@ -279,6 +279,10 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
     Image360->Spin()->Turning.Ask(asked);
   }
   Image360->SetOwnTimer(!opened);
+  // A spin opened turns by its drags through its turning; the bundled file
+  // as the viewer always turned it.
+  Image360->OnDragMoved = nullptr;
+  if (opened) Image360->OnDragMoved = [this](int frames, int rows) { Apply(Turning().Drag(frames, rows)); };
   Image360->SetFitted(fitted);
   FFitted = fitted;
   FOpenPaths = paths;
