@@ -127,5 +127,7 @@ class TSpinTurning {
   bool Empty() const { return FPosition.Count() <= 0; }
   long long ResumeMs() const;
   TChange StopForInput();
+  // Turn and TurnQuarters: `turn` by `by` by hand.
+  TChange TurnByHand(void (TSpinPosition::*turn)(int), int by);
   TChange SpeedChanged(double seconds);
 };
