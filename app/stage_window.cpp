@@ -57,7 +57,8 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
     if (FView->HasSpin()) Follow(SpinTurning().Drag(frames, rows));
   };
   FTicks = std::make_unique<TTurningTimer>([this](unsigned elapsed) {
-    if (FView->HasSpin()) Follow(SpinTurning().Tick(elapsed));
+    // While the user holds the spin a wait that ends starts again, as in the skinned window.
+    if (FView->HasSpin()) Follow(SpinTurning().Tick(elapsed, FView->Dragging()));
   });
   AskExport = [this](const TExportChoice& proposed, int rows) { return AskExportChoice(Widget(), proposed, rows); };
 

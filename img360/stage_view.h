@@ -77,6 +77,8 @@ class TStageView : public TControl {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // A button held down on the view since its press (a drag or a pan).
+  bool Dragging() const { return FDragging; }
   void Paint(QPainter& painter, const TRect& clip) override;
   bool CoversRect(const TRect&) const override { return true; }
 

@@ -209,6 +209,23 @@ TEST_F(Resume, TheStageSaysAndEndsTheSpeedTheSkinnedWindowChanged) {
       << "the place stays while it turns: " << stage->View().Overlay();
 }
 
+// Held down on the stage's picture, the spin does not start turning under
+// the pointer when the wait ends; let go, it turns again after a wait.
+TEST_F(Resume, TheStageWaitsWhileThePictureIsHeld) {
+  Start({WriteRowFolders(FDir.Path()).string()}, false, Playing(TPlayMode::Loop, 0.05));
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  Dispatch([&] { stage->HandleMouseDown(TMouseButton::mbLeft, ssLeft, 100, 100); });
+  ASSERT_FALSE(stage->Turning());
+  FClock.Advance(1000);
+  EXPECT_FALSE(stage->Turning()) << "held all the while";
+  EXPECT_TRUE(stage->ResumePending());
+  Dispatch([&] { stage->HandleMouseUp(TMouseButton::mbLeft, 0, 100, 100); });
+  FClock.Advance(50);
+  EXPECT_TRUE(stage->Turning());
+}
+
 class StagePlayback : public AppTest {
  protected:
   void OpenStage(const TSpinOptions& spin) {
