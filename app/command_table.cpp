@@ -37,11 +37,13 @@ constexpr std::array<TKeyCommand, 1> kCompareKeys = {{{'C', Compare}}};
 constexpr std::array<TKeyCommand, 1> kSaveKeys = {{{'S', SaveFixed}}};
 constexpr std::array<TKeyCommand, 1> kBackKeys = {{{vkEscape, Back}}};
 
-constexpr std::array<TCommandRow, 25> kRows = {{
+constexpr std::array<TCommandRow, 26> kRows = {{
     {kTurnKeys, 0, "Left, Right", "one frame back, forward (stops automatic turning)", kEveryWindow},
     {kHomeKeys, 0, "Home", "the first frame (of the row)", kEveryWindow},
     {kSpaceKeys, 0, "Space", "manual or automatic turning", kEveryWindow},
-    {kSpeedKeys, 0, "+, -", "automatic turning faster, slower (a fifth, for spins opened)", kEveryWindow},
+    {kSpeedKeys, 0, "+, -", "automatic turning faster, slower (a fifth, for spins opened)", kSkinned},
+    // Every spin the stage shows turns by its turning: a fifth.
+    {kSpeedKeys, 0, "+, -", "automatic turning faster, slower, by a fifth", kStage},
     {kFitKeys, 0, "F", "fit large frames, or show them at natural size (reloads)", kSkinned},
     {kOpenKeys, ssCtrl, "Ctrl+O", "open a .360 file or JPEG files", kSkinned},
     {kOpenFolderKeys, ssCtrl | ssShift, "Ctrl+Shift+O", "open a folder of JPEG files", kSkinned},

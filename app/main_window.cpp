@@ -279,6 +279,10 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
     Image360->Spin()->Turning.Ask(asked);
   }
   Image360->SetOwnTimer(!opened);
+  // A spin opened turns by its drags through its turning; the bundled file
+  // as the viewer always turned it.
+  Image360->OnDragMoved = nullptr;
+  if (opened) Image360->OnDragMoved = [this](int frames, int rows) { Apply(Turning().Drag(frames, rows)); };
   Image360->SetFitted(fitted);
   FFitted = fitted;
   FOpenPaths = paths;
@@ -305,7 +309,11 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
 bool TfrmMain::ResumePending() const { return Image360->Spin()->Turning.ResumePending(); }
 
 TSpinTurning& TfrmMain::Turning() {
-  if (!FLent) FTicks->CatchUp();
+  // Lent, the stage ticks the spin: its timer tells the time gone by.
+  if (FLent)
+    FStage->SpinTurning();
+  else
+    FTicks->CatchUp();
   Image360->Position();  // agreeing with the frame shown
   return Image360->Spin()->Turning;
 }
@@ -314,7 +322,12 @@ void TfrmMain::Apply(const TSpinTurning::TChange& change) {
   if (change.Frame) Image360->ShowPosition();
   if (change.Turning) ShowTurning();
   if (change.Readout) ShowReadout();
-  if (!FLent) FTicks->Follow(Image360->Spin()->Turning);
+  // Input taken here while the stage holds the spin: the stage shows it and
+  // ticks what it started.
+  if (FLent)
+    FStage->Follow(change);
+  else
+    FTicks->Follow(Image360->Spin()->Turning);
 }
 
 void TfrmMain::ShowTurning() {

@@ -48,13 +48,17 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
   FView->SetParent(this);
   FView->OnChange = [this](TObject*) { ShowOverlay(); };
   FView->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
-    if (FView->HasSpin()) Apply(SpinTurning().Hold());
+    if (FView->HasSpin()) Follow(SpinTurning().Hold());
   };
   FView->OnMouseMove = [this](TObject*, TShiftState shift, int, int) {
-    if ((shift & (ssLeft | ssRight | ssMiddle)) && FView->HasSpin()) Apply(SpinTurning().Input());
+    if ((shift & (ssLeft | ssRight | ssMiddle)) && FView->HasSpin()) Follow(SpinTurning().Input());
+  };
+  FView->OnDragMoved = [this](int frames, int rows) {
+    if (FView->HasSpin()) Follow(SpinTurning().Drag(frames, rows));
   };
   FTicks = std::make_unique<TTurningTimer>([this](unsigned elapsed) {
-    if (FView->HasSpin()) Apply(SpinTurning().Tick(elapsed));
+    // While the user holds the spin a wait that ends starts again, as in the skinned window.
+    if (FView->HasSpin()) Follow(SpinTurning().Tick(elapsed, FView->Dragging()));
   });
   AskExport = [this](const TExportChoice& proposed, int rows) { return AskExportChoice(Widget(), proposed, rows); };
 
@@ -165,7 +169,7 @@ void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TS
   if (request.Zoom) FView->ZoomAbout(*request.Zoom, {FView->Width() / 2, FView->Height() / 2});
   if (request.Spin.Play) {
     spin->Position.SetPlayMode(*request.Spin.Play);
-    Apply(SpinTurning().Start());
+    Follow(SpinTurning().Start());
   }
 }
 
@@ -180,7 +184,7 @@ void TfrmStage::ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& cap
   spin->Turning.SetResumeDefault(kResumeSeconds);
   FView->SetSpin(std::move(spin));  // on the frame the other window shows
   // Turning on as it did there, ticked from here.
-  if (FView->HasSpin()) Apply({});
+  if (FView->HasSpin()) Follow({});
 }
 
 TSpinTurning& TfrmStage::SpinTurning() {
@@ -189,7 +193,7 @@ TSpinTurning& TfrmStage::SpinTurning() {
   return FView->Spin()->Turning;
 }
 
-void TfrmStage::Apply(const TSpinTurning::TChange& change) {
+void TfrmStage::Follow(const TSpinTurning::TChange& change) {
   if (change.Frame) FView->ShowPosition();
   if (change.Readout) PutOverlay();
   if (FView->HasSpin()) FTicks->Follow(FView->Spin()->Turning);
@@ -201,7 +205,7 @@ TPoint TfrmStage::Pointer() const {
 }
 
 void TfrmStage::ShowOverlay() {
-  if (FView->HasSpin()) Apply(SpinTurning().Changed());
+  if (FView->HasSpin()) Follow(SpinTurning().Changed());
 }
 
 void TfrmStage::PutOverlay() {
@@ -331,7 +335,7 @@ bool TfrmStage::Turning() const { return FView->HasSpin() && FView->Spin()->Turn
 bool TfrmStage::ResumePending() const { return FView->HasSpin() && FView->Spin()->Turning.ResumePending(); }
 
 void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
-  if (FView->HasSpin()) Apply(SpinTurning().Input());
+  if (FView->HasSpin()) Follow(SpinTurning().Input());
   const std::optional<TCommand> command = FindCommand(key, shift, kStage);
   if (command && Run(*command)) key = 0;
 }
@@ -376,7 +380,7 @@ bool TfrmStage::Run(TCommand command) {
   }
   if (!FView->HasSpin()) return true;
   const std::optional<TSpinTurning::TChange> change = RunOnSpin(command, SpinTurning());
-  if (change) Apply(*change);
+  if (change) Follow(*change);
   return true;
 }
 
@@ -409,9 +413,9 @@ void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoi
   if (!FView->HasSpin()) return;
   TSpinTurning& turning = SpinTurning();
   if (shift & ssCtrl) {
-    Apply(turning.Input());
+    Follow(turning.Input());
     if (const int notches = turning.WheelNotches(wheelDelta); notches != 0) FView->StepZoom(notches, mousePos);
     return;
   }
-  Apply(turning.Wheel(wheelDelta, (shift & ssShift) != 0));
+  Follow(turning.Wheel(wheelDelta, (shift & ssShift) != 0));
 }

@@ -65,6 +65,13 @@ class TfrmStage : public TForm {
   void ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, std::function<void(int frame)> back);
 
   TStageView& View() { return *FView; }
+  // How the spin shown turns, told the time gone by first; only while the
+  // view has a spin. The window that handed the stage its spin turns it
+  // through this while the stage holds it, and hands each change to Follow,
+  // so that the stage, which ticks it, shows and ticks what that input did.
+  TSpinTurning& SpinTurning();
+  // What the spin's turning changed, shown, and its timer armed for the next tick.
+  void Follow(const TSpinTurning::TChange& change);
   // Turning by itself; and, stopped by input, to turn again (--resume).
   bool Turning() const;
   bool ResumePending() const;
@@ -118,10 +125,6 @@ class TfrmStage : public TForm {
   // Escape: cancels the export, or ends the preview, or goes back to the
   // window whose spin this is, or leaves full screen.
   void Escape();
-  // How the spin shown turns (told the time gone by first); only while HasSpin.
-  TSpinTurning& SpinTurning();
-  // What the spin's turning changed, shown, and its timer armed for the next tick.
-  void Apply(const TSpinTurning::TChange& change);
   // Something the overlay says changed: it shows for a while again.
   void ShowOverlay();
   // The overlay as the turning's readout says: the place, zoom and speed

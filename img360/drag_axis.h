@@ -5,9 +5,16 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 
 // Pixels of travel up or down per row, in either window.
 constexpr int kPixelsPerRow = 5;
+
+// What a drag over a spin's picture comes to: whole frames across, or whole
+// rows up (down negative). The picture works out how far; the window turns
+// the spin by it through the spin's turning, so that the drag turns by the
+// same rules as the keys.
+using TDragMoved = std::function<void(int frames, int rows)>;
 
 class TDragAxis {
  public:

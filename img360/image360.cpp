@@ -164,14 +164,22 @@ void TImage360::MouseMove(TShiftState shift, int x, int y) {
       // Truncating division: the remainder is dropped once the anchor moves.
       std::int64_t step = (std::int64_t(x) - FLastX) / kPixelsPerFrame;
       if (step != 0) FLastX = x;
-      Position().Turn(int(step % FSpin->Store->Count()));
-      ShowPosition();
+      const int frames = int(step % FSpin->Store->Count());
+      if (OnDragMoved) {
+        if (frames != 0) OnDragMoved(frames, 0);
+      } else {
+        Position().Turn(frames);
+        ShowPosition();
+      }
     } else if (axis == TDragAxis::UpDown) {
       // Upward: the row shot from higher, as the Up key.
       const std::int64_t rows = (FLastY - std::int64_t(y)) / kPixelsPerRow;
       if (rows != 0) {
         FLastY = y;
-        if (Position().MoveRow(int(rows))) ShowPosition();
+        if (OnDragMoved)
+          OnDragMoved(0, int(rows));
+        else if (Position().MoveRow(int(rows)))
+          ShowPosition();
       }
     }
   }

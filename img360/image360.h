@@ -93,6 +93,10 @@ class TImage360 : public TImage {
   TNotifyEvent OnBeforeShowImage;
   TNotifyEvent OnFirstImage;
   TNotifyEvent OnLastImage;
+  // A drag's frames or rows, for the window to turn the spin by through its
+  // turning (a spin the user opened); none: the viewer turns the position
+  // itself and shows it, as it always has for the bundled file.
+  TDragMoved OnDragMoved;
 
   // The timer's OnTimer: the next frame as the playing mode says, shown.
   void TimerTick(TObject* sender);

@@ -47,22 +47,19 @@ TSpinTurning::TChange TSpinTurning::StopForInput() {
   return change;
 }
 
-TSpinTurning::TChange TSpinTurning::Turn(int frames) {
+TSpinTurning::TChange TSpinTurning::TurnByHand(void (TSpinPosition::*turn)(int), int by) {
   if (Empty()) return {.Taken = false};
   TChange change = StopForInput();
   Input();
-  FPosition.Turn(frames);
+  (FPosition.*turn)(by);
   change.Frame = true;
   return change;
 }
 
+TSpinTurning::TChange TSpinTurning::Turn(int frames) { return TurnByHand(&TSpinPosition::Turn, frames); }
+
 TSpinTurning::TChange TSpinTurning::TurnQuarters(int quarters) {
-  if (Empty()) return {.Taken = false};
-  TChange change = StopForInput();
-  Input();
-  FPosition.TurnQuarters(quarters);
-  change.Frame = true;
-  return change;
+  return TurnByHand(&TSpinPosition::TurnQuarters, quarters);
 }
 
 TSpinTurning::TChange TSpinTurning::MoveRow(int rows) {
@@ -135,6 +132,14 @@ TSpinTurning::TChange TSpinTurning::Hold() {
   Input();
   if (ResumeMs() <= 0) return {};
   return StopForInput();
+}
+
+TSpinTurning::TChange TSpinTurning::Drag(int frames, int rows) {
+  if (Empty()) return {.Taken = false};
+  Input();
+  if (rows != 0) return {.Frame = FPosition.MoveRow(rows)};
+  FPosition.Turn(frames);
+  return {.Frame = frames != 0};
 }
 
 TSpinTurning::TChange TSpinTurning::Input() {

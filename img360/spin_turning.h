@@ -96,6 +96,9 @@ class TSpinTurning {
   // A press on the picture: turning by itself stops when it is to come back
   // (the user takes the spin for a while); without a wait it goes on.
   TChange Hold();
+  // A drag after that press: its whole frames across, or its whole rows up
+  // (down negative), by hand; turning by itself stays as the press left it.
+  TChange Drag(int frames, int rows);
   // Input that moves nothing of the spin: a wait under way starts again.
   TChange Input();
   // Something the readout says changed (a frame shown, a zoom): it stays
@@ -124,5 +127,7 @@ class TSpinTurning {
   bool Empty() const { return FPosition.Count() <= 0; }
   long long ResumeMs() const;
   TChange StopForInput();
+  // Turn and TurnQuarters: `turn` by `by` by hand.
+  TChange TurnByHand(void (TSpinPosition::*turn)(int), int by);
   TChange SpeedChanged(double seconds);
 };

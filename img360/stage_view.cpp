@@ -328,14 +328,19 @@ void TStageView::MouseMove(TShiftState shift, int x, int y) {
     FDragRise -= dy;
     const int rows = FDragRise / kPixelsPerRow;
     FDragRise -= rows * kPixelsPerRow;
-    if (rows != 0 && Position().MoveRow(rows)) ShowPosition();
+    if (rows != 0 && OnDragMoved) OnDragMoved(0, rows);
     return;
   }
   // One whole turn across the view's width, whatever the frame count.
   FDragTurn += double(dx) * Position().FramesPerRow() / Width();
   const int frames = int(FDragTurn);
   FDragTurn -= frames;
-  Turn(frames);
+  if (frames == 0 || !OnDragMoved) return;
+  // The way the frames go in the store, for the regions decoded ahead,
+  // however far the turn goes.
+  const int direction = (frames > 0) != Position().Reversed() ? 1 : -1;
+  OnDragMoved(frames, 0);
+  FTurnDirection = direction;
 }
 
 void TStageView::SetOverlay(std::string text) {

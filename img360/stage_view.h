@@ -69,14 +69,16 @@ class TStageView : public TControl {
   TColor Backdrop() const { return FBackdrop; }
   void SetBackdrop(TColor color) { FBackdrop = color; }
 
-  // Drags: a left drag pans while zoomed in; otherwise a drag turns one whole
-  // turn per width of the view, or, with several rows, one that goes up or
-  // down first moves a row per 5 pixels.
+  // Drags: a left drag pans while zoomed in; otherwise a drag comes to one
+  // whole turn per width of the view, or, with several rows, one that goes up
+  // or down first to a row per 5 pixels (OnDragMoved).
   // A new size keeps a fitted view fitted and a zoomed one on its place.
   void SetBounds(int left, int top, int width, int height) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // A button held down on the view since its press (a drag or a pan).
+  bool Dragging() const { return FDragging; }
   void Paint(QPainter& painter, const TRect& clip) override;
   bool CoversRect(const TRect&) const override { return true; }
 
@@ -94,6 +96,9 @@ class TStageView : public TControl {
 
   // Fired after the frame shown or the zoom changed (for the overlay).
   TNotifyEvent OnChange;
+  // A drag's frames or rows, for the window to turn the spin by (and then
+  // show its position).
+  TDragMoved OnDragMoved;
   // The region wanted now, for inspection; none while the frame as held is
   // sharp enough.
   const std::optional<TRegionKey>& WantedRegion() const { return FWanted; }

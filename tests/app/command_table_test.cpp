@@ -89,6 +89,22 @@ TEST(CommandTable, EveryKeyOfARowRunsItsCommandInEachOfItsWindowsAndTheHelpLists
   }
 }
 
+// The skinned window's + and - step the bundled file's own intervals; every
+// spin the stage shows turns a fifth faster or slower, and its help says so.
+TEST(CommandTable, EachWindowsHelpSaysWhatPlusAndMinusDoThere) {
+  const struct {
+    TContext Context;
+    const char* Line;
+  } cases[] = {{kOpenedSpin, "  +, -           automatic turning faster, slower (a fifth, for spins opened)\n"},
+               {kBundledFile, "  +, -           automatic turning faster, slower (a fifth, for spins opened)\n"},
+               {kStage, "  +, -           automatic turning faster, slower, by a fifth\n"}};
+  for (const auto& c : cases) {
+    const std::string lines = KeyHelpLines(c.Context);
+    EXPECT_NE(lines.find(c.Line), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("+, -"), lines.rfind("+, -")) << "one line of + and - in a window's help";
+  }
+}
+
 TEST(CommandTable, TheBundledFileKeepsTheKeysItAlwaysHad) {
   std::set<std::string> names;
   for (const TCommandRow& row : CommandRows())

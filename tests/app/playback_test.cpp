@@ -146,6 +146,86 @@ INSTANTIATE_TEST_SUITE_P(Resuming, StageFromTheSkinnedWindow,
                                            StageResumeCase{"asked", 0.05, true, 50}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Input the skinned window takes while the stage holds its spin (a second
+// monitor, a window manager that does not raise the stage): the stage, which
+// ticks the spin, shows it and turns on from it.
+struct LentInputCase {
+  const char* Name;
+  std::optional<TPlayMode> Play;
+  std::optional<double> Resume;
+  int Key;          // pressed on the skinned window; 0: the wheel turned a notch there
+  bool Turning;     // the stage turning by itself, after the input
+  int Frame;        // the stage's frame, after the input
+  bool TurnsAgain;  // the stage turning by itself a frame's interval later
+  int FrameLater;   // and its frame then
+};
+void PrintTo(const LentInputCase& c, std::ostream* os) { *os << c.Name; }
+
+class LentSpin : public Resume, public ::testing::WithParamInterface<LentInputCase> {};
+
+TEST_P(LentSpin, TheStageFollowsInputTakenByTheSkinnedWindow) {
+  const LentInputCase& c = GetParam();
+  Start({WriteRowFolders(FDir.Path()).string()}, false, Playing(c.Play, c.Resume));
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  const unsigned interval = frmMain->Turning().FrameInterval();
+  if (c.Key != 0)
+    PressKey(c.Key);
+  else
+    TurnWheel(120);
+  EXPECT_EQ(stage->Turning(), c.Turning);
+  EXPECT_EQ(stage->View().FrameIndex(), c.Frame);
+  FClock.Advance(interval);
+  EXPECT_EQ(stage->Turning(), c.TurnsAgain);
+  EXPECT_EQ(stage->View().FrameIndex(), c.FrameLater);
+  Dispatch([&] { stage->HandleKeyDown(vkEscape, 0); });
+  EXPECT_EQ(Image360->FrameIndex(), c.FrameLater) << "back where the stage left it";
+  EXPECT_EQ(Image360->Mode() == TViewMode::vmAuto, c.TurnsAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, LentSpin,
+    ::testing::Values(
+        LentInputCase{"space_starts", std::nullopt, std::nullopt, Qt::Key_Space, true, 0, true, 1},
+        LentInputCase{"space_stops", TPlayMode::Loop, std::nullopt, Qt::Key_Space, false, 0, false, 0},
+        LentInputCase{"right_waits_then_turns", TPlayMode::Loop, 0.05, Qt::Key_Right, false, 1, true, 1},
+        LentInputCase{"right_waits_the_stages_own", TPlayMode::Loop, std::nullopt, Qt::Key_Right, false, 1, false, 1},
+        LentInputCase{"wheel_turns", std::nullopt, std::nullopt, 0, false, 1, false, 1},
+        LentInputCase{"up_moves_a_row_turning_on", TPlayMode::Loop, std::nullopt, Qt::Key_Up, true, 4, true, 5}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The speed's readout, asked for in the skinned window, shows in the stage
+// and goes when its time is up there.
+TEST_F(Resume, TheStageSaysAndEndsTheSpeedTheSkinnedWindowChanged) {
+  Start({WriteRowFolders(FDir.Path()).string()}, false, Playing(TPlayMode::Loop));
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  PressKey(Qt::Key_Plus);
+  EXPECT_NE(stage->View().Overlay().find("one turn in 3.2 s"), std::string::npos) << stage->View().Overlay();
+  FClock.Advance(TSpinTurning::kReadoutMs);
+  EXPECT_EQ(stage->View().Overlay().find("one turn in"), std::string::npos)
+      << "the place stays while it turns: " << stage->View().Overlay();
+}
+
+// Held down on the stage's picture, the spin does not start turning under
+// the pointer when the wait ends; let go, it turns again after a wait.
+TEST_F(Resume, TheStageWaitsWhileThePictureIsHeld) {
+  Start({WriteRowFolders(FDir.Path()).string()}, false, Playing(TPlayMode::Loop, 0.05));
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  Dispatch([&] { stage->HandleMouseDown(TMouseButton::mbLeft, ssLeft, 100, 100); });
+  ASSERT_FALSE(stage->Turning());
+  FClock.Advance(1000);
+  EXPECT_FALSE(stage->Turning()) << "held all the while";
+  EXPECT_TRUE(stage->ResumePending());
+  Dispatch([&] { stage->HandleMouseUp(TMouseButton::mbLeft, 0, 100, 100); });
+  FClock.Advance(50);
+  EXPECT_TRUE(stage->Turning());
+}
+
 class StagePlayback : public AppTest {
  protected:
   void OpenStage(const TSpinOptions& spin) {

@@ -444,6 +444,26 @@ TEST_F(SpinPlace, TurningByItselfAndItsSpeedGoToTheStageAndComeBack) {
   EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto) << "turning in the stage, turning here";
 }
 
+// The skinned window stays mapped behind the stage: a drag there turns the
+// spin the stage holds, and the stage says where it went.
+TEST_F(SpinPlace, ADragInTheSkinnedWindowBehindTheStageShowsInTheStage) {
+  StartOnRows();
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  struct Step {
+    std::initializer_list<TPoint> Moves;
+    const char* Readout;
+  } const steps[] = {{{{300, 300}, {311, 300}}, "3/4  row 1/3"},
+                     {{{300, 300}, {301, 294}, {301, 289}}, "3/4  row 3/3"},
+                     {{{300, 300}, {299, 306}}, "3/4  row 2/3"}};
+  for (const Step& step : steps) {
+    Dispatch([&] { Drag(step.Moves); });
+    EXPECT_EQ(stage->View().Overlay().substr(0, std::string(step.Readout).size()), step.Readout)
+        << stage->View().Overlay();
+  }
+}
+
 TEST_F(SpinPlace, AStageDragUpOrDownMovesARowAndOneAcrossTurnsAWholeTurnPerWidth) {
   StartOnRows();
   PressKey(Qt::Key_F11);

@@ -53,6 +53,19 @@ class StageLoad : public AppTest {
     };
   }
   void WaitHeld() { FReached.get_future().wait(); }
+  // FStage opened on eight frames, showing the first while its load is held
+  // after it.
+  void OpenHeld() {
+    StartApplication();
+    Application->CreateForm(FStage);
+    TStageRequest request;
+    request.Paths = {WriteFrames(FDir.Path()).string()};
+    HoldAfterFirstFrame(*FStage);
+    Dispatch([&] { FStage->Open(request); });
+    EXPECT_TRUE(FStage->Loading()) << "the load goes on after Open returns";
+    WaitHeld();
+    ASSERT_TRUE(ProcessUntil([&] { return FStage->View().HasSpin(); }));
+  }
   void Release() {
     if (!FReleased) FReleased.emplace(), FLetGo.set_value();
   }
@@ -64,21 +77,13 @@ class StageLoad : public AppTest {
   std::promise<void> FReached, FLetGo;
   std::shared_future<void> FRelease = FLetGo.get_future().share();
   std::optional<bool> FReleased;
+  TempDir FDir;
+  TfrmStage* FStage = nullptr;
 };
 
 TEST_F(StageLoad, TakesInputFromTheEventLoopWhileLoadingShowingTheNearestFrameStored) {
-  StartApplication();
-  TfrmStage* stage = nullptr;
-  Application->CreateForm(stage);
-  TempDir dir;
-  TStageRequest request;
-  request.Paths = {WriteFrames(dir.Path()).string()};
-  HoldAfterFirstFrame(*stage);
-
-  Dispatch([&] { stage->Open(request); });
-  EXPECT_TRUE(stage->Loading()) << "the load goes on after Open returns";
-  WaitHeld();
-  ASSERT_TRUE(ProcessUntil([&] { return stage->View().HasSpin(); }));
+  ASSERT_NO_FATAL_FAILURE(OpenHeld());
+  TfrmStage* stage = FStage;
   const QImage frameZero = Middle(*stage);
   // Right, from frame 0 to frame 1, which is not stored yet: taken from the
   // event loop while the load waits between frames.
@@ -103,17 +108,8 @@ TEST_F(StageLoad, TakesInputFromTheEventLoopWhileLoadingShowingTheNearestFrameSt
 }
 
 TEST_F(StageLoad, ClosedWhileLoadingEndsTheLoadAndFreesItsFrames) {
-  StartApplication();
-  TfrmStage* stage = nullptr;
-  Application->CreateForm(stage);
-  TempDir dir;
-  TStageRequest request;
-  request.Paths = {WriteFrames(dir.Path()).string()};
-  HoldAfterFirstFrame(*stage);
-
-  Dispatch([&] { stage->Open(request); });
-  WaitHeld();
-  ASSERT_TRUE(ProcessUntil([&] { return stage->View().HasSpin(); }));
+  ASSERT_NO_FATAL_FAILURE(OpenHeld());
+  TfrmStage* stage = FStage;
   const std::weak_ptr<TOpenSpin> spin = stage->View().Spin();
   Dispatch([&] { stage->Close(); });
   Release();

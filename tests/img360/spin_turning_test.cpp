@@ -33,6 +33,8 @@ struct Op {
     Changed,
     Wheel,
     RowWheel,
+    DragAcross,
+    DragUp,
     Default
   } Kind;
   int N = 0;  // milliseconds, frames, rows, eighths of a degree
@@ -308,6 +310,38 @@ const TurningCase kCases[] = {
      true,
      false,
      1000u},
+    // A drag turns by hand, yet only its press (Hold) decides on turning by
+    // itself: without a wait it goes on under the drag.
+    {"ADragWithoutAWaitLetsItTurnOn",
+     4,
+     std::nullopt,
+     {},
+     TPlayMode::Loop,
+     {{Op::Start}, {Op::Hold}, {Op::DragAcross, 1}, {Op::DragAcross, -3}, {Op::Tick, 1000}},
+     {0, 0, 1, 2, 3},
+     true,
+     false,
+     1000u},
+    {"ADragAfterAPressThatWaitsPutsTheWaitOff",
+     4,
+     std::nullopt,
+     Resuming(1),
+     TPlayMode::Loop,
+     {{Op::Start}, {Op::Hold}, {Op::Tick, 999}, {Op::DragAcross, 1}, {Op::Tick, 999}},
+     {0, 0, 0, 1, 1},
+     false,
+     true,
+     1u},
+    {"AReversedDragTurnsTheOtherWayAndMovesRowsUpAndDown",
+     12,
+     kThreeRowsOfFour,
+     Reversed(),
+     TPlayMode::Loop,
+     {{Op::DragAcross, 1}, {Op::DragUp, 1}, {Op::DragUp, 5}, {Op::DragUp, -1}, {Op::DragAcross, 0}},
+     {3, 7, 11, 7, 7},
+     false,
+     false,
+     std::nullopt},
     {"AnEmptySpinNeitherTurnsNorWaits",
      0,
      std::nullopt,
@@ -378,6 +412,12 @@ TEST_P(SpinTurning, TurnsAsItsTicksAndCommandsSay) {
         break;
       case Op::RowWheel:
         turning.Wheel(op.N, true);
+        break;
+      case Op::DragAcross:
+        turning.Drag(op.N, 0);
+        break;
+      case Op::DragUp:
+        turning.Drag(0, op.N);
         break;
       case Op::Default:
         turning.SetResumeDefault(op.N / 1000.0);
