@@ -63,6 +63,7 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
   AskExport = [this](const TExportChoice& proposed, int rows) { return AskExportChoice(Widget(), proposed, rows); };
 
   OnKeyDown = [this](TObject* sender, TKey& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
+  OnClose = [this](TObject*) { GiveBack(); };
   OnMouseWheel = [this](TObject* sender, TShiftState shift, int delta, TPoint at, bool& handled) {
     FormMouseWheel(sender, shift, delta, at, handled);
   };
@@ -392,20 +393,25 @@ void TfrmStage::Escape() {
   } else if (FFix || FPreviewing) {
     EndPreview();
   } else if (FBack) {
-    // Back to the window whose spin this is, on the frame shown now, turning
-    // on there as here.
-    if (FView->HasSpin()) SpinTurning();  // the time gone by told, before the other window ticks it
-    FTicks->Stop();
-    const int frame = FView->FrameIndex();
-    SetFullScreen(false);
-    Hide();
-    FView->SetSpin(nullptr);
-    auto back = std::move(FBack);
-    FBack = nullptr;
-    back(frame);
+    GiveBack();
   } else if (FullScreen()) {
     SetFullScreen(false);
   }
+}
+
+void TfrmStage::GiveBack() {
+  if (!FBack) return;
+  // Back to the window whose spin this is, on the frame shown now, turning on
+  // there as here.
+  if (FView->HasSpin()) SpinTurning();  // the time gone by told, before the other window ticks it
+  FTicks->Stop();
+  const int frame = FView->FrameIndex();
+  SetFullScreen(false);
+  Hide();
+  FView->SetSpin(nullptr);
+  auto back = std::move(FBack);
+  FBack = nullptr;
+  back(frame);
 }
 
 void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled) {

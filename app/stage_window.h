@@ -125,6 +125,9 @@ class TfrmStage : public TForm {
   // Escape: cancels the export, or ends the preview, or goes back to the
   // window whose spin this is, or leaves full screen.
   void Escape();
+  // The spin another window lent (ShowSpin) handed back to it: by Escape, or
+  // when the stage is closed some other way (its close box, Alt+F4).
+  void GiveBack();
   // Something the overlay says changed: it shows for a while again.
   void ShowOverlay();
   // The overlay as the turning's readout says: the place, zoom and speed

@@ -123,6 +123,7 @@ void TForm::Show() {
 void TForm::Hide() { FWidget->hide(); }
 
 void TForm::Close() {
+  if (OnClose) OnClose(this);
   if (FModal) {
     SetModalResult(mrCancel);
   } else if (Application->MainForm() == this) {

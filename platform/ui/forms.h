@@ -115,6 +115,9 @@ class TForm : public TComponent {
   TNotifyEvent OnCreate;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDestroy;
+  // Close was called (by the user, the window system or the program), before
+  // the form hides, ends its modal showing or ends the application.
+  TNotifyEvent OnClose;
   TKeyEvent OnKeyDown;
   TMouseWheelEvent OnMouseWheel;
   TZoomGestureEvent OnZoomGesture;

@@ -195,6 +195,26 @@ INSTANTIATE_TEST_SUITE_P(
         LentInputCase{"up_moves_a_row_turning_on", TPlayMode::Loop, std::nullopt, Qt::Key_Up, true, 4, true, 5}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A stage closed otherwise than by Escape (its close box, Alt+F4, the
+// window system) hands the spin back as Escape does: the skinned window
+// shows and turns it again.
+TEST_F(Resume, TheStageClosedHandsTheSpinBackTurning) {
+  Start({WriteRowFolders(FDir.Path()).string()}, false, Playing(TPlayMode::Loop));
+  PressKey(Qt::Key_F11);
+  TfrmStage* stage = frmMain->Stage();
+  ASSERT_NE(stage, nullptr);
+  const unsigned interval = frmMain->Turning().FrameInterval();
+  FClock.Advance(interval);
+  const int shown = stage->View().FrameIndex();
+  Dispatch([&] { stage->Close(); });
+  EXPECT_FALSE(stage->Visible());
+  EXPECT_FALSE(stage->View().HasSpin());
+  EXPECT_EQ(Image360->FrameIndex(), shown) << "back where the stage left it";
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
+  FClock.Advance(interval);
+  EXPECT_EQ(Image360->FrameIndex(), shown + 1) << "turning on in the skinned window";
+}
+
 // The speed's readout, asked for in the skinned window, shows in the stage
 // and goes when its time is up there.
 TEST_F(Resume, TheStageSaysAndEndsTheSpeedTheSkinnedWindowChanged) {
