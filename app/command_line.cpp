@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
-#include "app/key_commands.h"
-#include "app/turn_speed.h"
+#include "app/command_table.h"
+#include "img360/spin_turning.h"
 #include "platform/core/option_parser.h"
 
 namespace {
@@ -19,6 +19,37 @@ std::optional<TPlayMode> PlayMode(const std::string& text) {
   if (text == "once") return TPlayMode::Once;
   if (text == "bounce") return TPlayMode::Bounce;
   return std::nullopt;
+}
+
+// Words into lines of at most 79 characters.
+std::string Wrapped(const std::string& text) {
+  std::string lines, line, word;
+  const auto put = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > 79) {
+      lines += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ')
+      put();
+    else
+      word += c;
+  }
+  put();
+  return lines + line + "\n";
+}
+
+// The bundled file's keys, as the help names them: "Left, Right, Home, ...".
+std::string BundledKeyNames() {
+  std::string names;
+  for (const TCommandRow& row : CommandRows())
+    if ((row.Contexts & kBundledFile) && !row.Keys.empty())
+      names += (names.empty() ? "" : ", ") + std::string(row.Names);
+  return names;
 }
 
 }  // namespace
@@ -46,13 +77,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
              })
       .Value("--speed", "seconds per turn, from 0.1 to 3600",
              [&](const std::string& value) {
-               line.Spin.SecondsPerTurn = NumberIn(value, kFewestSecondsPerTurn, kMostSecondsPerTurn);
+               line.Spin.SecondsPerTurn =
+                   NumberIn(value, TSpinTurning::kFewestSecondsPerTurn, TSpinTurning::kMostSecondsPerTurn);
                return line.Spin.SecondsPerTurn.has_value();
              })
       .Value("--play", "loop, once or bounce",
              [&](const std::string& value) { return (line.Spin.Play = PlayMode(value)).has_value(); })
       .Value("--resume", "seconds from 0 (never) to 3600", [&](const std::string& value) {
-        line.Spin.ResumeSeconds = NumberIn(value, 0, kMostSecondsPerTurn);
+        line.Spin.ResumeSeconds = NumberIn(value, 0, TSpinTurning::kMostSecondsPerTurn);
         return line.Spin.ResumeSeconds.has_value();
       });
   try {
@@ -105,16 +137,17 @@ std::string HelpText() {
          "  --help       show this help and exit\n"
          "  --version    show the version and exit\n"
          "\n"
-         "Keys:\n" +
-         KeyHelpLines() +
-         "Up, Down, End, PgUp, PgDn and R, and the options that say how a spin turns,\n"
-         "are for spins opened (PATH, drop or Ctrl+O), not the bundled panorama.360.\n"
-         "In the stage, Ctrl+E exports the spin shown (.mp4, .webm, .webp or .gif, by\n"
-         "the name's ending) while it turns on; Escape cancels the export.\n"
-         "Ctrl+Shift+E shows it corrected as k360 fix --centre --level would (its swing\n"
-         "taken out, its exposure evened) once every frame is analysed; C compares it\n"
-         "with the original, Ctrl+S writes it corrected as NAME-fixed.360 beside it,\n"
-         "and Ctrl+Shift+E or Escape ends the preview.\n"
+         "Keys, in the skinned window:\n" +
+         KeyHelpLines(kOpenedSpin) +
+         Wrapped("The bundled panorama.360 takes only " + BundledKeyNames() +
+                 "; the others, and the options that say how a spin turns, are for spins opened (PATH, drop or "
+                 "Ctrl+O).") +
+         "\n"
+         "Keys, in the stage:\n" +
+         KeyHelpLines(kStage) +
+         "An export runs while the stage turns on; the preview shows the spin as\n"
+         "k360 fix --centre --level would write it (its swing taken out, its exposure\n"
+         "evened) once every frame is analysed.\n"
          "\n"
          "Drop a .360 file, a folder or JPEG files on the window to open them.\n";
 }

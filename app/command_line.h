@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/spin_options.h"
+#include "img360/spin_turning.h"
 
 struct TCommandLine {
   enum class TAction { Run, Help, Version, Usage };

@@ -6,10 +6,10 @@
 
 #include "app/bundled_sample.h"
 #include "app/command_line.h"
-#include "app/heap_policy.h"
 #include "app/main_window.h"
 #include "app/stage_window.h"
 #include "app/translations.h"
+#include "platform/core/heap_policy.h"
 #include "platform/ui/application.h"
 #include "platform/ui/platform_choice.h"
 

@@ -4,9 +4,9 @@
 
 #include "app/app_assets.h"
 #include "app/bundled_sample.h"
+#include "app/command_table.h"
 #include "app/credits_window.h"
 #include "app/display_colour.h"
-#include "app/key_commands.h"
 #include "app/open_failure.h"
 #include "app/readout_line.h"
 #include "app/skin_layout.h"
@@ -14,13 +14,12 @@
 #include "app/stage_window.h"
 #include "app/translations.h"
 #include "app/turn_speed.h"
-#include "app/turning_resume.h"
+#include "app/turning_timer.h"
 #include "img360/fit_size.h"
 #include "img360/frame_source.h"
 #include "img360/image360.h"
 #include "img360/load_memory.h"
 #include "img360/open_spin.h"
-#include "img360/wheel_notches.h"
 #include "platform/core/canvas.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/exceptions.h"
@@ -40,7 +39,7 @@ TImage360* Image360 = nullptr;
 bool FirstActivation = false;
 std::int32_t ProgBarBase = 0;
 
-TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPerTurn) {
+TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   // The window as it is stored; FormCreate centres it.
   SetName("frmMain");
   SetCaption("Kelvaro 360\u00ba");
@@ -79,12 +78,8 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPe
   OnDropFiles = [this](TObject* sender, const std::vector<std::string>& files) { FormDropFiles(sender, files); };
   SetAcceptFiles(true);
 
-  FResume = std::make_unique<TTurningResume>([this] {
-    if (!Image360 || Image360->Mode() != vmManual) return;
-    if (Image360->Dragging())
-      FResume->Stopped();  // not while the user still holds the spin
-    else
-      btAuto->Click();
+  FTicks = std::make_unique<TTurningTimer>([this](unsigned elapsed) {
+    if (Image360) Apply(Turning().Tick(elapsed, Image360->Dragging()));
   });
 }
 
@@ -111,18 +106,14 @@ void TfrmMain::FormCreate(TObject*) {
   // once the press it ends has been handled.
   Image360->OnDblClick = [this](TObject*) {
     Application->Queue([this] {
-      if (!FLoading) KeyStage(vkF11);
+      if (!FLoading) ShowStage();
     });
   };
-  // Once: the last frame stays, turned by hand from there.
-  Image360->OnPlaybackEnd = [this](TObject*) { btManual->Click(); };
   // Only when asked to resume does a drag stop automatic turning (it takes
   // the drag), and each of its moves put the resuming off.
-  Image360->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
-    if (FResume->Seconds() > 0) StopTurningForInput();
-  };
+  Image360->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Apply(Turning().Hold()); };
   Image360->OnMouseMove = [this](TObject*, TShiftState, int, int) {
-    if (Image360->Dragging()) FResume->Input();
+    if (Image360->Dragging()) Apply(Turning().Input());
   };
   Image360->SetVisible(true);
   Image360->SetParent(this);
@@ -156,8 +147,6 @@ void TfrmMain::FormActivate(TObject*) {
   if (!FirstActivation) return;
   Repaint();
   if (FStartRequest.Fit) FFitted = *FStartRequest.Fit;
-  if (FStartRequest.Spin.SecondsPerTurn) FSecondsPerTurn = *FStartRequest.Spin.SecondsPerTurn;
-  FResume->SetSeconds(FStartRequest.Spin.ResumeSeconds.value_or(0));
   if (!FStartRequest.Paths.empty()) {
     OpenSpin(FStartRequest.Paths, FFitted);
     FirstActivation = false;
@@ -190,7 +179,7 @@ void TfrmMain::I360ImageLoaded(TObject*) { FStrip->Light(Image360->FrameIndex(),
 
 void TfrmMain::I360BeforeShowImage(TObject*) {
   CoolForm1->Picture().Bitmap().Canvas().Draw(Image360->Left(), Image360->Top(), Image360->Picture().Bitmap());
-  if (FReadout) FReadout->ShowPlace(Image360->Position());
+  ShowReadout();
 }
 
 void TfrmMain::btAboutClick(TObject*) {
@@ -204,10 +193,12 @@ void TfrmMain::btMinClick(TObject*) { Application->Minimize(); }
 void TfrmMain::btExitClick(TObject*) { frmMain->Close(); }
 
 void TfrmMain::btManualClick(TObject*) {
-  FResume->Cancel();
   btAuto->SetEnabled(true);
   btManual->SetEnabled(false);
   Image360->SetMode(TViewMode::vmManual);
+  // Stopped on purpose: nothing comes back. (Stopped by input, the turning
+  // is off already and keeps its wait.)
+  if (FSpinOpened && Turning().ByItself()) Apply(Turning().Stop());
 }
 
 void TfrmMain::btAutoClick(TObject*) {
@@ -215,6 +206,7 @@ void TfrmMain::btAutoClick(TObject*) {
   btManual->SetEnabled(true);
   Image360->SetMode(TViewMode::vmAuto);
   Image360->SetCursor(crNone);
+  if (FSpinOpened) Apply(Turning().Start());
 }
 
 void TfrmMain::FormDestroy(TObject*) {
@@ -270,14 +262,27 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
   const auto layout = partly.empty() ? source->Layout() : std::optional<TSpinLayout>();
   auto spin = std::make_shared<TOpenSpin>(std::move(store), std::move(source));
   spin->Paths = paths;
+  FTicks->Stop();
+  FLent = false;
+  const std::shared_ptr<TOpenSpin> before = Image360->Spin();
+  const bool openedBefore = FSpinOpened;
   Image360->SetSpin(std::move(spin));
   Image360->SetLayout(layout);
-  if (opened && FStartRequest.Spin.Reverse) Image360->Position().SetReversed(!Image360->Position().Reversed());
+  if (opened) {
+    // The speed and the wait as the spin opened before left them, or as asked.
+    TSpinOptions asked = FStartRequest.Spin;
+    if (openedBefore) {
+      Image360->Spin()->Turning.TakeSettingsOf(before->Turning);
+      asked.SecondsPerTurn.reset();
+      asked.ResumeSeconds.reset();
+    }
+    Image360->Spin()->Turning.Ask(asked);
+  }
+  Image360->SetOwnTimer(!opened);
   Image360->SetFitted(fitted);
   FFitted = fitted;
   FOpenPaths = paths;
   FSpinOpened = opened;
-  FWheel.Reset();
   SetCaption(SpinTitle(paths));
   // The skin afresh: nothing of an earlier spin's frames stays in it.
   LoadBitmapResource(CoolForm1->Picture().Bitmap(), assets::kMainSkin);
@@ -287,7 +292,6 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
     ShowLoadedSpin();  // the bundled file as ever, its timer as it was
     return;
   }
-  SetTurnSpeed();
   if (!FReadout) FReadout = new TReadoutLine(*this);
   ShowLoadedSpin();
   if (FStartRequest.Spin.Play) {
@@ -298,16 +302,33 @@ void TfrmMain::LoadSpin(const std::vector<std::string>& paths, bool fitted, bool
   if (!partly.empty()) ShowError(partly);
 }
 
-bool TfrmMain::ResumePending() const { return FResume->Pending(); }
+bool TfrmMain::ResumePending() const { return Image360->Spin()->Turning.ResumePending(); }
 
-void TfrmMain::StopTurningForInput() {
-  if (Image360->Mode() != vmAuto) return;
-  btManual->Click();
-  FResume->Stopped();
+TSpinTurning& TfrmMain::Turning() {
+  if (!FLent) FTicks->CatchUp();
+  Image360->Position();  // agreeing with the frame shown
+  return Image360->Spin()->Turning;
 }
 
-void TfrmMain::SetTurnSpeed() {
-  Image360->Timer().SetInterval(TurnInterval(FSecondsPerTurn, Image360->Position().FramesPerRow()));
+void TfrmMain::Apply(const TSpinTurning::TChange& change) {
+  if (change.Frame) Image360->ShowPosition();
+  if (change.Turning) ShowTurning();
+  if (change.Readout) ShowReadout();
+  if (!FLent) FTicks->Follow(Image360->Spin()->Turning);
+}
+
+void TfrmMain::ShowTurning() {
+  if (!FSpinOpened) return;
+  const bool byItself = Image360->Spin()->Turning.ByItself();
+  if (byItself != (Image360->Mode() == vmAuto)) (byItself ? btAuto : btManual)->Click();
+}
+
+void TfrmMain::ShowReadout() {
+  if (FReadout) FReadout->Show(Image360->Position(), Image360->Spin()->Turning);
+}
+
+void TfrmMain::StopOwnTimerForInput() {
+  if (Image360->OwnTimer() && Image360->Mode() == vmAuto) btManual->Click();
 }
 
 void TfrmMain::ToggleFit() {
@@ -357,71 +378,58 @@ void TfrmMain::PromptOpenFolder() {
 
 void TfrmMain::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
   if (FLoading) return;
-  FResume->Input();
-  const TKeysOf keys = FSpinOpened ? TKeysOf::OpenedSpin : TKeysOf::BundledFile;
-  if (const TKeyCommand* command = FindKeyCommand(key, shift, keys); command && (this->*command->Run)(key)) key = 0;
+  Apply(Turning().Input());
+  const std::optional<TCommand> command = FindCommand(key, shift, FSpinOpened ? kOpenedSpin : kBundledFile);
+  if (command && Run(*command)) key = 0;
 }
 
-bool TfrmMain::KeyTurn(TKey key) {
-  const TViewMode mode = Image360->Mode();
-  if (mode == vmIdle) return false;
-  StopTurningForInput();
-  Image360->Turn(key == vkRight ? 1 : -1);
-  return true;
-}
-
-bool TfrmMain::KeyRowStartOrEnd(TKey key) {
-  if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
-  if (key == vkEnd)
-    Image360->Position().ToRowEnd();
-  else
-    Image360->Position().ToRowStart();
-  Image360->ShowPosition();
-  return true;
-}
-
-bool TfrmMain::KeySwitchMode(TKey) {
-  if (btAuto->Enabled())
-    btAuto->Click();
-  else if (btManual->Enabled())
-    btManual->Click();
-  return true;
-}
-
-bool TfrmMain::KeyTurnSpeed(TKey key) {
-  if (FSpinOpened) {
-    FSecondsPerTurn = key == vkSubtract ? SlowerTurn(FSecondsPerTurn) : FasterTurn(FSecondsPerTurn);
-    SetTurnSpeed();
-    FReadout->ShowSpeed(FSecondsPerTurn);
-    return true;
+bool TfrmMain::Run(TCommand command) {
+  switch (command) {
+    case TCommand::SwitchTurning:
+      // As the buttons do: they turn an opened spin's turning on and off.
+      if (btAuto->Enabled())
+        btAuto->Click();
+      else if (btManual->Enabled())
+        btManual->Click();
+      return true;
+    case TCommand::Faster:
+    case TCommand::Slower:
+      if (FSpinOpened) break;
+      // The bundled file's timer, through its table of intervals.
+      Image360->Timer().SetInterval(command == TCommand::Slower ? SlowerTurnInterval(Image360->Timer().Interval())
+                                                                : FasterTurnInterval(Image360->Timer().Interval()));
+      return true;
+    case TCommand::ToggleFit:
+      ToggleFit();
+      return true;
+    case TCommand::Open:
+      PromptOpen();
+      return true;
+    case TCommand::OpenFolder:
+      PromptOpenFolder();
+      return true;
+    case TCommand::EndDrag:
+      Image360->EndDrag();
+      ReleaseCapture();
+      return true;
+    case TCommand::ShowStage:
+      return ShowStage();
+    default:
+      break;
   }
-  const unsigned interval = Image360->Timer().Interval();
-  Image360->Timer().SetInterval(key == vkSubtract ? SlowerTurnInterval(interval) : FasterTurnInterval(interval));
-  return true;
+  if (Image360->Mode() == vmIdle) return false;
+  const std::optional<TSpinTurning::TChange> change = RunOnSpin(command, Turning());
+  if (!change) return false;
+  if (TurnsByHand(command)) StopOwnTimerForInput();
+  Apply(*change);
+  return change->Taken;
 }
 
-bool TfrmMain::KeyToggleFit(TKey) {
-  ToggleFit();
-  return true;
-}
-
-bool TfrmMain::KeyOpen(TKey) {
-  PromptOpen();
-  return true;
-}
-
-bool TfrmMain::KeyOpenFolder(TKey) {
-  PromptOpenFolder();
-  return true;
-}
-
-bool TfrmMain::KeyStage(TKey) {
+bool TfrmMain::ShowStage() {
   if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
-  // A spin opened goes on turning in the stage as here, and back; the
-  // bundled file's stops, as it always has.
-  const TfrmStage::TTurning turning{FSpinOpened && Image360->Mode() == vmAuto, FSpinOpened ? FSecondsPerTurn : 0,
-                                    FSpinOpened ? FStartRequest.Spin.ResumeSeconds : std::nullopt};
-  if (Image360->Mode() == vmAuto) btManual->Click();
+  // A spin opened goes on turning in the stage as here, and back, by the one
+  // turning they share; the bundled file's stops, as it always has.
+  StopOwnTimerForInput();
   TOpenSpin& spin = *Image360->Spin();
   if (!spin.Source && !FOpenPaths.empty()) {
     // The bundled file: its frames read again only for sharp regions, and
@@ -434,64 +442,37 @@ bool TfrmMain::KeyStage(TKey) {
     }
   }
   if (!FStage) FStage = MakeForm<TfrmStage>(this);
-  FStage->ShowSpin(Image360->Spin(), Caption(), turning,
-                   [this, shown = std::weak_ptr<const TOpenSpin>(Image360->Spin())](int frame, bool stageTurning) {
-                     // Back on the frame the stage showed last; a spin opened
-                     // here meanwhile stays as it opened.
+  Turning();  // the time gone by told, before the stage ticks it
+  FTicks->Stop();
+  FLent = true;
+  FStage->ShowSpin(Image360->Spin(), Caption(),
+                   [this, shown = std::weak_ptr<const TOpenSpin>(Image360->Spin())](int frame) {
+                     // Back on the frame the stage showed last; a spin opened here meanwhile
+                     // stays as it opened.
                      const bool same = shown.lock() == Image360->Spin();
                      if (same) {
+                       FLent = false;
                        Image360->Store().SetCurrent(frame);
                        Image360->ShowCurrent();
                      }
                      Show();
-                     if (same && FSpinOpened && stageTurning) btAuto->Click();
+                     if (!same) return;
+                     TSpinTurning& turning = Turning();
+                     turning.SetResumeDefault(0);
+                     if (!FSpinOpened) turning.Stop();  // the bundled file turns by the viewer's timer here
+                     ShowTurning();
+                     Apply({});
                    });
-  return true;
-}
-
-bool TfrmMain::KeyRow(TKey key) {
-  if (Image360->Mode() == vmIdle || Image360->Position().Rows() <= 1) return false;
-  // Automatic turning goes on, in the new row.
-  // Up: the row shot from higher, as rows go upward from row 0.
-  if (Image360->Position().MoveRow(key == vkUp ? 1 : -1)) Image360->ShowPosition();
-  return true;
-}
-
-bool TfrmMain::KeyReverse(TKey) {
-  if (Image360->Mode() == vmIdle || Image360->FrameCount() == 0) return false;
-  Image360->Position().SetReversed(!Image360->Position().Reversed());
-  return true;
-}
-
-bool TfrmMain::KeyQuarterTurn(TKey key) {
-  const TViewMode mode = Image360->Mode();
-  if (mode == vmIdle || Image360->FrameCount() == 0) return false;
-  StopTurningForInput();
-  Image360->Position().TurnQuarters(key == vkNext ? 1 : -1);
-  Image360->ShowPosition();
-  return true;
-}
-
-bool TfrmMain::KeyEndDrag(TKey) {
-  Image360->EndDrag();
-  ReleaseCapture();
   return true;
 }
 
 void TfrmMain::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint, bool& handled) {
   if (FLoading || Image360->Mode() == vmIdle) return;
-  const int notches = FWheel.Add(wheelDelta);
   handled = true;
-  FResume->Input();
-  if (notches == 0) return;
-  if ((shift & ssShift) && Image360->Position().Rows() > 1) {
-    // Away from the user: the row shot from higher, as the Up key; turning
-    // goes on.
-    if (Image360->Position().MoveRow(notches)) Image360->ShowPosition();
-    return;
-  }
-  StopTurningForInput();
-  Image360->Turn(notches);
+  const bool rows = (shift & ssShift) && Image360->Position().Rows() > 1;
+  const TSpinTurning::TChange change = Turning().Wheel(wheelDelta, rows);
+  if (change.Frame && !rows) StopOwnTimerForInput();
+  Apply(change);
 }
 
 void TfrmMain::FormDropFiles(TObject*, const std::vector<std::string>& files) { OpenSpin(files, FFitted); }

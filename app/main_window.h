@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "app/progress_strip.h"
-#include "app/spin_options.h"
-#include "img360/wheel_notches.h"
+#include "img360/spin_turning.h"
 #include "platform/ui/forms.h"
 
 class TCoolForm;
@@ -22,8 +21,8 @@ class TImage360;
 class TfrmAbout;
 class TfrmStage;
 class TReadoutLine;
-class TTurningResume;
-struct TKeyCommand;
+class TTurningTimer;
+enum class TCommand;
 
 // What the command line asked for; the first activation opens it.
 struct TStartRequest {
@@ -86,6 +85,8 @@ class TfrmMain : public TForm {
   TReadoutLine* Readout() const { return FReadout; }
   // Automatic turning that input stopped is to come back (--resume).
   bool ResumePending() const;
+  // How the spin shown turns (told the time gone by first).
+  TSpinTurning& Turning();
 
   // The mode the next spin opened takes.
   bool Fitted() const { return FFitted; }
@@ -99,9 +100,6 @@ class TfrmMain : public TForm {
   void SetProgramFolder(std::filesystem::path folder) { FProgramFolder = std::move(folder); }
 
  private:
-  friend std::span<const TKeyCommand> KeyCommands();
-  friend std::span<const TKeyCommand> OpenedSpinKeyCommands();
-
   // OpenSpin, for a spin the user opened (`opened`), or for the bundled file
   // that F loads again, which keeps its keys and timer.
   void LoadSpin(const std::vector<std::string>& paths, bool fitted, bool opened);
@@ -111,39 +109,33 @@ class TfrmMain : public TForm {
   // something else.
   void ShowOpenHint();
 
-  // The actions of the key table (key_commands.h): false leaves the key unused.
-  bool KeyTurn(TKey key);
-  bool KeyRowStartOrEnd(TKey key);
-  bool KeySwitchMode(TKey key);
-  bool KeyTurnSpeed(TKey key);
-  bool KeyToggleFit(TKey key);
-  bool KeyOpen(TKey key);
-  bool KeyOpenFolder(TKey key);
-  bool KeyEndDrag(TKey key);
-  bool KeyStage(TKey key);
-  bool KeyRow(TKey key);
-  bool KeyReverse(TKey key);
-  bool KeyQuarterTurn(TKey key);
+  // Runs a command of the table (command_table.h): false leaves its key unused.
+  bool Run(TCommand command);
+  // F11: the stage full screen on the spin shown; false with none.
+  bool ShowStage();
 
-  // An opened spin's automatic turning at FSecondsPerTurn.
-  void SetTurnSpeed();
-  // A drag, key or wheel turns the spin by hand: automatic turning stops,
-  // to come back after --resume's seconds without any.
-  void StopTurningForInput();
+  // What the spin's turning changed, shown: the frame, the buttons, the
+  // readout; and its timer armed for the next tick.
+  void Apply(const TSpinTurning::TChange& change);
+  // The mode buttons and the viewer's mode as the turning says (a spin opened).
+  void ShowTurning();
+  void ShowReadout();
+  // The bundled file turns by the viewer's own timer: a turn by hand stops
+  // it, as an opened spin's turning stops itself.
+  void StopOwnTimerForInput();
 
   TStartRequest FStartRequest;
   std::filesystem::path FProgramFolder;  // empty: the program's own
   std::optional<TProgressStrip> FStrip;  // made with its cells in FormCreate
   bool FFitted = true;
   bool FLoading = false;
-  TWheelNotches FWheel;
   bool FSpinOpened = false;  // the spin shown is one the user opened, not the bundled file
-  double FSecondsPerTurn;    // automatic turning of a spin opened
+  bool FLent = false;        // the stage shows (and ticks) the spin shown here
   std::vector<std::string> FOpenPaths;
   std::vector<std::string> FTriedPaths;  // the last open, whether it succeeded or not
   TfrmStage* FStage = nullptr;           // made on the first F11, owned by the window
   TReadoutLine* FReadout = nullptr;      // made when a spin is first opened, owned by the window
-  std::unique_ptr<TTurningResume> FResume;
+  std::unique_ptr<TTurningTimer> FTicks;
 };
 
 // The single run-time objects of the main window.

@@ -40,6 +40,15 @@ using TSourceOpened = std::function<void(const std::shared_ptr<TFrameSource>& so
 std::shared_ptr<TFrameSource> OpenSpinInto(TBitmap360& store, const std::vector<std::string>& paths,
                                            const TSourceOpened& opened = {});
 
+// The same on any thread: what fails passes on as it is, to be worded on the
+// event thread, which installs the translation (RaiseSpinNotOpened).
+std::shared_ptr<TFrameSource> LoadSpinInto(TBitmap360& store, const std::vector<std::string>& paths,
+                                           const TSourceOpened& opened = {});
+// What OpenSpinInto raises for what LoadSpinInto raised into a store that
+// held `count` frames then, with the source opened (null when none was).
+[[noreturn]] void RaiseSpinNotOpened(std::exception_ptr failure, const std::vector<std::string>& paths, int count,
+                                     std::shared_ptr<TFrameSource> source);
+
 // `failure` raised by opening `paths` or by loading them into a store that
 // had sized its list to `count` frames (0 when the count was not read).
 std::string OpenFailureText(std::exception_ptr failure, const std::vector<std::string>& paths, int count);

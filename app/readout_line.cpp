@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "app/readout_text.h"
+#include "img360/spin_turning.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/timer.h"
 
 namespace {
 
@@ -17,37 +17,18 @@ const QColor kInk(228, 234, 241);
 TReadoutLine::TReadoutLine(TForm& form) : TControl(&form) {
   SetName("ReadoutLine");
   SetBounds(kBounds.Left, kBounds.Top, kBounds.Width(), kBounds.Height());
-  FSpeedTimer = std::make_unique<TTimer>(nullptr);
-  FSpeedTimer->SetEnabled(false);
-  FSpeedTimer->SetInterval(kSpeedMs);
-  FSpeedTimer->SetOnTimer([this](TObject*) {
-    FSpeedTimer->SetEnabled(false);
-    FSpeed.clear();
-    Invalidate();
-  });
   SetParent(&form);
 }
 
-TReadoutLine::~TReadoutLine() = default;
-
-const std::string& TReadoutLine::Text() const { return FSpeed.empty() ? FPlace : FSpeed; }
-
-void TReadoutLine::ShowPlace(const TSpinPosition& position) {
-  std::string place = PlaceReadout(position);
-  if (place == FPlace) return;
-  FPlace = std::move(place);
-  if (FSpeed.empty()) Invalidate();
-}
-
-void TReadoutLine::ShowSpeed(double secondsPerTurn) {
-  FSpeed = SpeedReadout(secondsPerTurn);
-  FSpeedTimer->SetEnabled(false);
-  FSpeedTimer->SetEnabled(true);
+void TReadoutLine::Show(const TSpinPosition& position, const TSpinTurning& turning) {
+  std::string text = turning.SpeedShown() ? SpeedReadout(turning.SecondsPerTurn()) : PlaceReadout(position);
+  if (text == FText) return;
+  FText = std::move(text);
   Invalidate();
 }
 
 void TReadoutLine::Paint(QPainter& painter, const TRect&) {
-  const std::string& text = Text();
+  const std::string& text = FText;
   if (text.empty()) return;
   painter.save();
   QFont font = painter.font();

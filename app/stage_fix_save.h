@@ -14,16 +14,22 @@
 
 class TStageFixSave {
  public:
-  // `ended` on the event thread, once: "Saved NAME-fixed.360", or "Save
-  // failed: " and the cause naming the file.
+  // `ended` on the event thread, once: "Saved NAME-fixed.360", "Save
+  // cancelled", or "Save failed: " and the cause naming the file.
+  // `onWritten`, when given, runs on the save's threads after each frame
+  // is in the file.
   TStageFixSave(std::vector<std::string> paths, std::shared_ptr<const std::vector<TRowFindings>> rows,
-                std::string target, std::function<void(const std::string&)> ended);
-  // Waits for the thread (a file half-written is never left); `ended` does
-  // not run after.
+                std::string target, std::function<void(const std::string&)> ended, TLookProgress onWritten = {});
+  // Cancels, and waits only for the frame being written to end; `ended`
+  // does not run after.
   ~TStageFixSave();
   TStageFixSave(const TStageFixSave&) = delete;
   TStageFixSave& operator=(const TStageFixSave&) = delete;
 
+  // Stops the save before its next frame: nothing of the file stays, and a
+  // file of that name is left as it was.
+  void Cancel();
+  // Until the thread has ended, its last word handed to the event thread.
   void Wait();
 
  private:

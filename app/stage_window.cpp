@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app_assets.h"
+#include "app/command_table.h"
 #include "app/display_colour.h"
 #include "app/open_failure.h"
 #include "app/readout_text.h"
@@ -12,28 +13,26 @@
 #include "app/stage_export.h"
 #include "app/stage_fix.h"
 #include "app/stage_fix_save.h"
+#include "app/stage_load.h"
 #include "app/translations.h"
-#include "app/turn_speed.h"
-#include "app/turning_resume.h"
+#include "app/turning_timer.h"
 #include "img360/bitmap360.h"
 #include "img360/fit_size.h"
 #include "img360/frame_source.h"
 #include "img360/open_spin.h"
 #include "img360/stage_view.h"
-#include "platform/core/scope_guard.h"
+#include "platform/core/dialogs.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/timer.h"
 
 namespace {
 
-constexpr unsigned kOverlayMs = 2000;  // how long the overlay stays after a change
 constexpr double kLargestShare = 0.8;  // of the screen, for a window sized to the frames
 constexpr double kResumeSeconds = 3;   // automatic turning back after input, unless asked otherwise
 
 }  // namespace
 
-TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSecondsPerTurn) {
+TfrmStage::TfrmStage(TComponent* owner) : TForm(owner) {
   SetName("frmStage");
   SetSizeable(true);
   SetColor(kViewerBackdrop);
@@ -48,28 +47,14 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
   FView->SetAlign(TAlign::alClient);
   FView->SetParent(this);
   FView->OnChange = [this](TObject*) { ShowOverlay(); };
-  FView->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { PauseForInput(); };
-  FView->OnMouseMove = [this](TObject*, TShiftState shift, int, int) {
-    if (shift & (ssLeft | ssRight | ssMiddle)) FResume->Input();
+  FView->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    if (FView->HasSpin()) Apply(SpinTurning().Hold());
   };
-
-  FTurnTimer = std::make_unique<TTimer>(nullptr);
-  FTurnTimer->SetEnabled(false);
-  FTurnTimer->SetOnTimer([this](TObject*) { TurnTick(); });
-  FResume = std::make_unique<TTurningResume>([this] {
-    if (FView->HasSpin() && !FTurnTimer->Enabled()) StartTurning();
-  });
-  FResume->SetSeconds(kResumeSeconds);
-  FOverlayTimer = std::make_unique<TTimer>(nullptr);
-  FOverlayTimer->SetEnabled(false);
-  FOverlayTimer->SetInterval(kOverlayMs);
-  FOverlayTimer->SetOnTimer([this](TObject*) {
-    FOverlayTimer->SetEnabled(false);
-    FSpeedShown = false;
-    // The export's progress stays while it runs; its last word goes.
-    if (!FExport) FExportText.clear();
-    if (!FSave) FSaveText.clear();
-    FView->SetOverlay(LastingText());
+  FView->OnMouseMove = [this](TObject*, TShiftState shift, int, int) {
+    if ((shift & (ssLeft | ssRight | ssMiddle)) && FView->HasSpin()) Apply(SpinTurning().Input());
+  };
+  FTicks = std::make_unique<TTurningTimer>([this](unsigned elapsed) {
+    if (FView->HasSpin()) Apply(SpinTurning().Tick(elapsed));
   });
   AskExport = [this](const TExportChoice& proposed, int rows) { return AskExportChoice(Widget(), proposed, rows); };
 
@@ -82,6 +67,7 @@ TfrmStage::TfrmStage(TComponent* owner) : TForm(owner), FSecondsPerTurn(kSeconds
 }
 
 TfrmStage::~TfrmStage() {
+  FLoad.reset();    // its thread ends before the window
   FExport.reset();  // stopped: nothing of it stays
   FFix.reset();
   FSave.reset();  // a file is written whole or not at all
@@ -92,6 +78,7 @@ TfrmStage::~TfrmStage() {
 
 void TfrmStage::Open(const TStageRequest& request) {
   EndPreview();
+  StopLoad();
   FName = SpinTitle(request.Paths);
   SetCaption(FName);
   // The frames held at the size the whole screen shows them, so that full
@@ -109,49 +96,66 @@ void TfrmStage::Open(const TStageRequest& request) {
   } else {
     Show();
   }
-  int stored = 0;
-  store.OnImageLoaded = [this, &spin, &stored, &request](TObject*) {
-    if (++stored == 1) {
-      ShowLoadingSpin(spin, request);
-    } else {
-      spin->Store->SetCurrent(spin->Position.Index());  // the frame the view shows, not the one just stored
-    }
-    FView->SetLoadProgress(stored, spin->Store->Count());
-    FView->Repaint();
-    // What the user does meanwhile is done between frames.
-    Application->ProcessMessages();
-    if (!Visible()) throw EAbort();  // closed while it loads
-  };
-  // What fails leaves the view without the store it would have shown.
-  auto forget = OnScopeFailure([this] { FView->SetSpin(nullptr); });
   FView->SetLoadProgress(0, 1);
-  {
-    auto progressEnds = OnScopeExit([this] { FView->SetLoadProgress(0, 0); });
-    spin->Source =
-        OpenSpinInto(store, request.Paths, [this, &spin, &request](const std::shared_ptr<TFrameSource>& source) {
-          spin->Source = source;
-          if (request.Spin.SecondsPerTurn) FSecondsPerTurn = *request.Spin.SecondsPerTurn;
-          if (request.Spin.ResumeSeconds) FResume->SetSeconds(*request.Spin.ResumeSeconds);
-        });
+  FStored = 0;
+  TStageLoad::TEvents events;
+  events.Opened = [spin](const std::shared_ptr<TFrameSource>& source) { spin->Source = source; };
+  events.Stored = [this, spin, request](int index, int count, std::shared_ptr<TMemoryStream> frame) {
+    LoadStored(spin, request, index, count, std::move(frame));
+  };
+  events.Warning = [](const std::string& text) { ShowWarning(text); };
+  events.Ended = [this](std::exception_ptr failure) { LoadEnded(failure); };
+  events.OnLoadThread = OnLoadStored;
+  FLoad = std::make_unique<TStageLoad>(
+      request.Paths, TStageLoad::TSettings{{store.FitWidth(), store.FitHeight()}, store.ColourTarget()},
+      std::move(events));
+}
+
+void TfrmStage::LoadStored(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int index, int count,
+                           std::shared_ptr<TMemoryStream> frame) {
+  if (!Visible()) {
+    StopLoad();  // closed while it loads
+    FView->SetSpin(nullptr);
+    return;
   }
-  store.OnImageLoaded = nullptr;
+  spin->Store->PutFrame(index, count, std::move(frame));
+  if (++FStored == 1) ShowLoadingSpin(spin, request, index);
+  FView->SetLoadProgress(FStored, count);
+}
+
+void TfrmStage::LoadEnded(std::exception_ptr failure) {
+  FLoad.reset();
+  FView->SetLoadProgress(0, 0);
+  if (failure) {
+    // What fails leaves the view without the store it would have shown.
+    FView->SetSpin(nullptr);
+    std::rethrow_exception(failure);  // said in the error box
+  }
   FView->Invalidate();
 }
 
-void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request) {
+void TfrmStage::StopLoad() {
+  if (!FLoad) return;
+  FLoad.reset();
+  FView->SetLoadProgress(0, 0);
+}
+
+void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int first) {
   TBitmap360& store = *spin->Store;
   // A container's rows, start row and direction are read after its last
   // record, which the load has found by the time a frame is stored.
   spin->Position = TSpinPosition(store.Count(), spin->Source->Layout());
-  if (request.Spin.Reverse) spin->Position.SetReversed(!spin->Position.Reversed());
+  spin->Turning.SetResumeDefault(kResumeSeconds);
+  spin->Turning.Ask(request.Spin);
   const TSpinPosition& position = spin->Position;
   store.SetCurrent(position.StartIndex());
+  FTicks->Stop();
   FView->SetSpin(spin);
   if (!request.FullScreen) {
     // Sized to the frames, at most 80 % of the screen, centred.
-    TPicture first;
-    store.CopyCurrentTo(first);
-    const TFrameSize size = FittedSize(first.Width(), first.Height(), int(Screen->Width() * kLargestShare),
+    TPicture stored;
+    store.CopyFrameTo(first, stored);
+    const TFrameSize size = FittedSize(stored.Width(), stored.Height(), int(Screen->Width() * kLargestShare),
                                        int(Screen->Height() * kLargestShare));
     SetBounds(Screen->Left() + (Screen->Width() - size.Width) / 2, Screen->Top() + (Screen->Height() - size.Height) / 2,
               std::max(size.Width, 200), std::max(size.Height, 150));
@@ -159,26 +163,36 @@ void TfrmStage::ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TS
   // Frame N of the row the spin opens on.
   if (position.FramesPerRow() > 0) FView->ShowFrame(position.StartIndex() + request.Frame % position.FramesPerRow());
   if (request.Zoom) FView->ZoomAbout(*request.Zoom, {FView->Width() / 2, FView->Height() / 2});
-  SetTurnSpeedForSpin();
   if (request.Spin.Play) {
     spin->Position.SetPlayMode(*request.Spin.Play);
-    StartTurning();
+    Apply(SpinTurning().Start());
   }
 }
 
-void TfrmStage::ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, TTurning turning,
-                         std::function<void(int frame, bool turning)> back) {
+void TfrmStage::ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption,
+                         std::function<void(int frame)> back) {
   EndPreview();
+  StopLoad();
   FBack = std::move(back);
   SetCaption(caption);
   SetFullScreen(true);
+  FTicks->Stop();
+  spin->Turning.SetResumeDefault(kResumeSeconds);
   FView->SetSpin(std::move(spin));  // on the frame the other window shows
-  FTurnTimer->SetEnabled(false);
-  FResume->Cancel();
-  FResume->SetSeconds(turning.ResumeSeconds.value_or(kResumeSeconds));
-  if (turning.SecondsPerTurn > 0) FSecondsPerTurn = turning.SecondsPerTurn;
-  SetTurnSpeedForSpin();
-  if (turning.ByItself) StartTurning();
+  // Turning on as it did there, ticked from here.
+  if (FView->HasSpin()) Apply({});
+}
+
+TSpinTurning& TfrmStage::SpinTurning() {
+  FTicks->CatchUp();
+  FView->Position();  // agreeing with the frame shown
+  return FView->Spin()->Turning;
+}
+
+void TfrmStage::Apply(const TSpinTurning::TChange& change) {
+  if (change.Frame) FView->ShowPosition();
+  if (change.Readout) PutOverlay();
+  if (FView->HasSpin()) FTicks->Follow(FView->Spin()->Turning);
 }
 
 TPoint TfrmStage::Pointer() const {
@@ -187,14 +201,22 @@ TPoint TfrmStage::Pointer() const {
 }
 
 void TfrmStage::ShowOverlay() {
-  if (!FView->HasSpin()) return;
-  std::string text =
-      PlaceReadout(FView->Position()) + "   " + std::to_string(int(std::lround(FView->Zoom() * 100))) + " %";
-  if (FSpeedShown) text += "   " + SpeedReadout(FSecondsPerTurn);
-  if (const std::string lasting = LastingText(); !lasting.empty()) text += "   " + lasting;
+  if (FView->HasSpin()) Apply(SpinTurning().Changed());
+}
+
+void TfrmStage::PutOverlay() {
+  const TSpinTurning& turning = FView->Spin()->Turning;
+  std::string text;
+  if (turning.ReadoutShown()) {
+    text = PlaceReadout(FView->Position()) + "   " + std::to_string(int(std::lround(FView->Zoom() * 100))) + " %";
+    if (turning.SpeedShown()) text += "   " + SpeedReadout(turning.SecondsPerTurn());
+  } else {
+    // The export's progress stays while it runs; its last word goes.
+    if (!FExport) FExportText.clear();
+    if (!FSave) FSaveText.clear();
+  }
+  if (const std::string lasting = LastingText(); !lasting.empty()) text += (text.empty() ? "" : "   ") + lasting;
   FView->SetOverlay(std::move(text));
-  FOverlayTimer->SetEnabled(false);
-  FOverlayTimer->SetEnabled(true);
 }
 
 void TfrmStage::StartExport() {
@@ -206,7 +228,7 @@ void TfrmStage::StartExport() {
   TExportSettings settings;
   settings.Box = choice->Box;
   settings.Row = choice->Row;
-  settings.SecondsPerTurn = FSecondsPerTurn;
+  settings.SecondsPerTurn = FView->Spin()->Turning.SecondsPerTurn();
   FExport = std::make_unique<TStageExport>(
       FView->Spin()->Paths, choice->File, settings,
       [this](const std::string& text) {
@@ -286,11 +308,14 @@ void TfrmStage::SaveFixed() {
   const std::string target = FixedSpinPath(FView->Spin()->Paths.front());
   FSaveText = Tr("Saving %1", std::filesystem::path(target).filename().string());
   ShowOverlay();
-  FSave = std::make_unique<TStageFixSave>(FView->Spin()->Paths, FFixRows, target, [this](const std::string& text) {
-    FSave.reset();
-    FSaveText = text;
-    ShowOverlay();
-  });
+  FSave = std::make_unique<TStageFixSave>(
+      FView->Spin()->Paths, FFixRows, target,
+      [this](const std::string& text) {
+        FSave.reset();
+        FSaveText = text;
+        ShowOverlay();
+      },
+      OnFrameSaved);
 }
 
 void TfrmStage::WaitForSave() {
@@ -301,162 +326,92 @@ void TfrmStage::WaitForAnalysis() {
   if (FFix) FFix->Wait();
 }
 
-void TfrmStage::SetTurnSpeedForSpin() {
-  // One turn in FSecondsPerTurn, whatever the frame count.
-  const int frames = FView->HasSpin() ? FView->Position().FramesPerRow() : 0;
-  FTurnTimer->SetInterval(TurnInterval(FSecondsPerTurn, frames));
-}
+bool TfrmStage::Turning() const { return FView->HasSpin() && FView->Spin()->Turning.ByItself(); }
 
-void TfrmStage::ToggleAuto() {
-  FResume->Cancel();
-  if (FTurnTimer->Enabled())
-    FTurnTimer->SetEnabled(false);
-  else
-    StartTurning();
-}
-
-bool TfrmStage::Turning() const { return FTurnTimer->Enabled(); }
-
-bool TfrmStage::ResumePending() const { return FResume->Pending(); }
-
-void TfrmStage::StartTurning() {
-  if (!FView->HasSpin()) return;
-  FView->Position().StartPlayback();
-  FTurnTimer->SetEnabled(true);
-}
-
-void TfrmStage::TurnTick() {
-  if (FView->Step()) return;
-  FTurnTimer->SetEnabled(false);
-  FResume->Cancel();
-}
-
-void TfrmStage::PauseForInput() {
-  if (FTurnTimer->Enabled()) {
-    FTurnTimer->SetEnabled(false);
-    FResume->Stopped();
-  }
-  FResume->Input();
-}
+bool TfrmStage::ResumePending() const { return FView->HasSpin() && FView->Spin()->Turning.ResumePending(); }
 
 void TfrmStage::FormKeyDown(TObject*, TKey& key, TShiftState shift) {
-  const bool ctrl = (shift & ssCtrl) != 0;
-  FResume->Input();
-  switch (key) {
-    case vkLeft:
-    case vkRight:
-      PauseForInput();
-      FView->Turn(key == vkRight ? 1 : -1);
-      break;
-    case vkHome:
-    case vkEnd:
-      if (!FView->HasSpin()) break;
-      if (key == vkHome)
-        FView->Position().ToRowStart();
-      else
-        FView->Position().ToRowEnd();
-      FView->ShowPosition();
-      break;
-    case vkPrior:
-    case vkNext:
-      if (!FView->HasSpin()) break;
-      PauseForInput();
-      FView->Position().TurnQuarters(key == vkNext ? 1 : -1);
-      FView->ShowPosition();
-      break;
-    case vkUp:
-    case vkDown:
-      // Up: the row shot from higher, as rows go upward from row 0.
-      if (FView->HasSpin() && FView->Position().MoveRow(key == vkUp ? 1 : -1)) FView->ShowPosition();
-      break;
-    case 'R':
-      if (FView->HasSpin()) FView->Position().SetReversed(!FView->Position().Reversed());
-      break;
-    case vkSpace:
-      ToggleAuto();
-      break;
-    case vkAdd:
-    case vkOemPlus:
-    case vkSubtract: {
-      const bool up = key != vkSubtract;
-      if (ctrl) {
-        FView->StepZoom(up ? 1 : -1, Pointer());
-      } else {
-        FSecondsPerTurn = up ? FasterTurn(FSecondsPerTurn) : SlowerTurn(FSecondsPerTurn);
-        SetTurnSpeedForSpin();
-        FSpeedShown = true;
-        ShowOverlay();
-      }
-      break;
-    }
-    case '1':
-      FView->ZoomAbout(1, Pointer());
-      break;
-    case '0':
-      FView->Fit();
-      break;
-    case vkF11:
+  if (FView->HasSpin()) Apply(SpinTurning().Input());
+  const std::optional<TCommand> command = FindCommand(key, shift, kStage);
+  if (command && Run(*command)) key = 0;
+}
+
+bool TfrmStage::Run(TCommand command) {
+  switch (command) {
+    case TCommand::FullScreen:
       SetFullScreen(!FullScreen());
-      break;
-    case 'E':
-      if (!ctrl) return;
-      if (!(shift & ssShift))
-        StartExport();
-      else if (FFix || FPreviewing)
+      return true;
+    case TCommand::ZoomIn:
+    case TCommand::ZoomOut:
+      FView->StepZoom(command == TCommand::ZoomIn ? 1 : -1, Pointer());
+      return true;
+    case TCommand::Zoom100:
+      FView->ZoomAbout(1, Pointer());
+      return true;
+    case TCommand::ZoomFit:
+      FView->Fit();
+      return true;
+    case TCommand::Export:
+      StartExport();
+      return true;
+    case TCommand::Preview:
+      if (FFix || FPreviewing)
         EndPreview();
       else
         StartPreview();
-      break;
-    case 'S':
-      if (!ctrl || !FPreviewing) return;
-      SaveFixed();
-      break;
-    case 'C':
-      if (ctrl || !FPreviewing) return;
+      return true;
+    case TCommand::Compare:
+      if (!FPreviewing) return false;
       ShowCorrected(!FView->Corrected());
-      break;
-    case vkEscape:
-      if (FExport) {
-        FExport->Cancel();  // what stays on screen is left as it is
-      } else if (FFix || FPreviewing) {
-        EndPreview();
-      } else if (FBack) {
-        // Back to the window whose spin this is, on the frame shown now,
-        // turning by itself if it was here.
-        const bool turning = FTurnTimer->Enabled();
-        FTurnTimer->SetEnabled(false);
-        FResume->Cancel();
-        const int frame = FView->FrameIndex();
-        SetFullScreen(false);
-        Hide();
-        FView->SetSpin(nullptr);
-        auto back = std::move(FBack);
-        FBack = nullptr;
-        back(frame, turning);
-      } else if (FullScreen()) {
-        SetFullScreen(false);
-      }
-      break;
+      return true;
+    case TCommand::SaveFixed:
+      if (!FPreviewing) return false;
+      SaveFixed();
+      return true;
+    case TCommand::Back:
+      Escape();
+      return true;
     default:
-      return;
+      break;
   }
-  key = 0;
+  if (!FView->HasSpin()) return true;
+  const std::optional<TSpinTurning::TChange> change = RunOnSpin(command, SpinTurning());
+  if (change) Apply(*change);
+  return true;
+}
+
+void TfrmStage::Escape() {
+  if (FSave) {
+    FSave->Cancel();  // its word comes when it has stopped
+  } else if (FExport) {
+    FExport->Cancel();  // what stays on screen is left as it is
+  } else if (FFix || FPreviewing) {
+    EndPreview();
+  } else if (FBack) {
+    // Back to the window whose spin this is, on the frame shown now, turning
+    // on there as here.
+    if (FView->HasSpin()) SpinTurning();  // the time gone by told, before the other window ticks it
+    FTicks->Stop();
+    const int frame = FView->FrameIndex();
+    SetFullScreen(false);
+    Hide();
+    FView->SetSpin(nullptr);
+    auto back = std::move(FBack);
+    FBack = nullptr;
+    back(frame);
+  } else if (FullScreen()) {
+    SetFullScreen(false);
+  }
 }
 
 void TfrmStage::FormMouseWheel(TObject*, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled) {
   handled = true;
-  FResume->Input();
-  const int notches = FWheel.Add(wheelDelta);
-  if (notches == 0) return;
+  if (!FView->HasSpin()) return;
+  TSpinTurning& turning = SpinTurning();
   if (shift & ssCtrl) {
-    FView->StepZoom(notches, mousePos);
+    Apply(turning.Input());
+    if (const int notches = turning.WheelNotches(wheelDelta); notches != 0) FView->StepZoom(notches, mousePos);
     return;
   }
-  if ((shift & ssShift) && FView->HasSpin() && FView->Position().Rows() > 1) {
-    // Away from the user: the row shot from higher, as the Up key.
-    if (FView->Position().MoveRow(notches)) FView->ShowPosition();
-    return;
-  }
-  PauseForInput();
-  FView->Turn(notches);
+  Apply(turning.Wheel(wheelDelta, (shift & ssShift) != 0));
 }

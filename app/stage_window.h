@@ -4,6 +4,7 @@
 // skinned window; a drag turns one whole turn across the window.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,21 +12,22 @@
 #include <vector>
 
 #include "app/export_dialog.h"
-#include "app/spin_options.h"
+#include "img360/spin_turning.h"
 #include "img360/stage_view.h"
-#include "img360/wheel_notches.h"
 #include "platform/ui/forms.h"
 #include "publish/export_spin.h"
 #include "retouch/spin_findings.h"
 
+enum class TCommand;
+class TMemoryStream;
 class TStageExport;
+class TStageLoad;
 class TStageFix;
 class TStageFixSave;
 struct TStageFixFound;
 class TStageView;
 struct TOpenSpin;
-class TTimer;
-class TTurningResume;
+class TTurningTimer;
 
 // How the stage opens.
 struct TStageRequest {
@@ -46,24 +48,21 @@ class TfrmStage : public TForm {
   // the rest load meanwhile in spread order with a thin progress line, the
   // spin turning as asked between frames (the nearest frame stored showing
   // for one not yet). A failure says why in the error box and leaves the
-  // stage empty; closing it stops the load.
+  // stage empty; closing it, or opening another spin, stops the load. The
+  // load runs on a thread of its own and says each frame stored through
+  // queued events: this returns at once, and input, painting and turning
+  // run from the ordinary event loop meanwhile.
   void Open(const TStageRequest& request);
-  // How another window turns the spin it hands over: by itself or not, how
-  // fast, and after how long without input turning stopped by it comes back
-  // (none: the stage's own wait).
-  struct TTurning {
-    bool ByItself = false;
-    double SecondsPerTurn = 0;
-    std::optional<double> ResumeSeconds;
-  };
+  bool Loading() const { return FLoad != nullptr; }
+  // Runs on the load's thread after each frame stored: `stored` of `count`.
+  std::function<void(int stored, int count)> OnLoadStored;
   // Full screen on the spin another window shows, from its current frame:
-  // the same store, nothing copied, turning as that window did. Escape hides
-  // the stage and calls back with the frame then shown and whether it was
-  // turning by itself. Where the spin stands (row, direction, playing mode)
-  // is the other window's too: what the stage changes, that window shows on
-  // coming back.
-  void ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, TTurning turning,
-                std::function<void(int frame, bool turning)> back);
+  // the same store, nothing copied, turning as that window did (the spin's
+  // turning is the same one; its wait the stage's own unless one was asked
+  // for). Escape hides the stage and calls back with the frame then shown.
+  // Where the spin stands and how it turns is the other window's too: what
+  // the stage changes, that window shows on coming back.
+  void ShowSpin(std::shared_ptr<TOpenSpin> spin, const std::string& caption, std::function<void(int frame)> back);
 
   TStageView& View() { return *FView; }
   // Turning by itself; and, stopped by input, to turn again (--resume).
@@ -95,23 +94,39 @@ class TfrmStage : public TForm {
   void WaitForAnalysis();
   bool Saving() const { return FSave != nullptr; }
   // Until the save's thread has ended; its word shows once the events queued
-  // meanwhile have run.
+  // meanwhile have run. Escape cancels the save (nothing of it stays), and
+  // so does closing the stage.
   void WaitForSave();
+  // Runs on the save's threads after each frame written.
+  TLookProgress OnFrameSaved;
   void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
 
  private:
   // The spin on its first frame stored, while the rest loads: sized, on the
   // frame and zoom asked for, turning when asked to.
-  void ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request);
-  void ToggleAuto();
-  void StartTurning();
-  // One frame of automatic turning; turning ends where Once ends.
-  void TurnTick();
-  // A drag, key or wheel that turns by hand stops automatic turning, to come
-  // back after FResume's seconds without any.
-  void PauseForInput();
-  void SetTurnSpeedForSpin();
+  void ShowLoadingSpin(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int first);
+  // The load's frame `index` of `count`, stored, put into the spin loading.
+  void LoadStored(const std::shared_ptr<TOpenSpin>& spin, const TStageRequest& request, int index, int count,
+                  std::shared_ptr<TMemoryStream> frame);
+  // The load's end: `failure` null when every frame is stored.
+  void LoadEnded(std::exception_ptr failure);
+  // Stops the load under way, if any: its thread ends, and what it stored
+  // goes with it unless the view shows it.
+  void StopLoad();
+  // Runs a command of the table (command_table.h): false leaves its key unused.
+  bool Run(TCommand command);
+  // Escape: cancels the export, or ends the preview, or goes back to the
+  // window whose spin this is, or leaves full screen.
+  void Escape();
+  // How the spin shown turns (told the time gone by first); only while HasSpin.
+  TSpinTurning& SpinTurning();
+  // What the spin's turning changed, shown, and its timer armed for the next tick.
+  void Apply(const TSpinTurning::TChange& change);
+  // Something the overlay says changed: it shows for a while again.
   void ShowOverlay();
+  // The overlay as the turning's readout says: the place, zoom and speed
+  // while shown, and what lasts.
+  void PutOverlay();
   void StartExport();
   void ExportEnded(const std::string& text);
   void StartPreview();
@@ -126,9 +141,9 @@ class TfrmStage : public TForm {
   TPoint Pointer() const;
 
   TStageView* FView = nullptr;  // holds the spin shown
-  std::unique_ptr<TTimer> FTurnTimer;
-  std::unique_ptr<TTimer> FOverlayTimer;
-  std::unique_ptr<TTurningResume> FResume;
+  std::unique_ptr<TTurningTimer> FTicks;
+  std::unique_ptr<TStageLoad> FLoad;                          // while a spin loads
+  int FStored = 0;                                            // frames FLoad has stored
   std::unique_ptr<TStageExport> FExport;                      // while one runs
   std::string FExportText;                                    // what the export says, in the overlay
   std::unique_ptr<TStageFix> FFix;                            // while the look runs
@@ -140,9 +155,6 @@ class TfrmStage : public TForm {
   std::string FFixProblem;  // what the corrections could not do
   std::string FSaveText;    // what the save says, in the overlay
   std::string FName;
-  std::function<void(int frame, bool turning)> FBack;  // set while showing another window's spin
-  TWheelNotches FWheel;
-  double FSecondsPerTurn;
-  bool FSpeedShown = false;  // the overlay says the speed too, until it goes
+  std::function<void(int frame)> FBack;  // set while showing another window's spin
   TPoint FPointer{-1, -1};
 };

@@ -1,6 +1,6 @@
-// The speeds of automatic turning. The bundled file's + and - step through a
+// The speeds of the bundled file's automatic turning: + and - step through a
 // table of timer intervals in milliseconds, the first, the fastest, the
-// viewer's own.
+// viewer's own. (Spins the user opens turn by the clock: spin_turning.h.)
 #pragma once
 
 #include <array>
@@ -11,16 +11,3 @@ inline constexpr std::array<unsigned, 7> kTurnIntervals = {1, 10, 20, 40, 80, 16
 // lies; the ends stay.
 unsigned SlowerTurnInterval(unsigned interval);
 unsigned FasterTurnInterval(unsigned interval);
-
-// Spins the user opens, and the stage, turn by the clock instead: one turn in
-// so many seconds whatever the frame count, + and - a fifth faster or slower.
-inline constexpr double kSecondsPerTurn = 4;
-inline constexpr double kFewestSecondsPerTurn = 0.1;
-inline constexpr double kMostSecondsPerTurn = 3600;
-
-// The timer interval that turns `framesPerRow` frames in `secondsPerTurn`
-// (at least 1 ms).
-unsigned TurnInterval(double secondsPerTurn, int framesPerRow);
-// A fifth faster (4/5 of the time) or slower (5/4), within the limits above.
-double FasterTurn(double secondsPerTurn);
-double SlowerTurn(double secondsPerTurn);

@@ -133,6 +133,18 @@ int TBitmap360::NearestHeld(int index) const {
   return -1;
 }
 
+std::shared_ptr<TMemoryStream> TBitmap360::SharedFrame(int index) const {
+  if (index < 0 || index >= Count()) throw EListError();
+  return FFrames[std::size_t(index)];
+}
+
+void TBitmap360::PutFrame(int index, int count, std::shared_ptr<TMemoryStream> frame) {
+  if (index < 0 || index >= count) throw ERangeError();
+  if (Count() != count) FFrames.resize(std::size_t(count));
+  if (FIndex >= count) FIndex = 0;
+  FFrames[std::size_t(index)] = std::move(frame);
+}
+
 std::vector<int> SpreadOrder(int count) {
   std::vector<int> order;
   if (count <= 0) return order;
@@ -196,7 +208,11 @@ void TBitmap360::AddFrame(TStream& source, bool decode) {
 
 void TBitmap360::CopyCurrentTo(TPicture& picture) {
   if (Count() == 0) return;
-  const int index = Current();
+  CopyFrameTo(Current(), picture);
+}
+
+void TBitmap360::CopyFrameTo(int index, TPicture& picture) {
+  if (index < 0 || index >= Count()) throw EListError();
   const std::shared_ptr<TMemoryStream>& frame = FFrames[std::size_t(index)];
   if (!frame) {
     TMemoryStream nothing;

@@ -52,6 +52,9 @@ class TBitmap360 : public TStream360 {
   // copy (the headers read once per stored frame), until it is written to;
   // a frame in a layout that cannot be read in place is copied.
   void CopyCurrentTo(TPicture& picture) override;
+  // The same for frame `index`, which stays as it is: the current frame does
+  // not move. EListError outside 0 .. Count - 1.
+  void CopyFrameTo(int index, TPicture& picture);
   // Rescales every frame (halftone), firing OnImageResized after each; the
   // last frame is left current. A frame whose stream is empty (a 0 x 0
   // picture) becomes a black one of the new size; an entry a failed load
@@ -120,6 +123,16 @@ class TBitmap360 : public TStream360 {
   // round the turn (the one before it on a tie), or -1 when none is.
   bool Holds(int index) const;
   int NearestHeld(int index) const;
+
+  // A frame another store loaded (on a thread of its own), shared without a
+  // copy: that store stored it and never writes or reads it again, so that
+  // this one may read it on its own thread while the load stores the next.
+  // Null for an entry without a frame; EListError outside 0 .. Count - 1.
+  std::shared_ptr<TMemoryStream> SharedFrame(int index) const;
+  // Puts such a frame at `index` of a spin of `count` frames: the list sized
+  // to `count` first (the frames not put yet absent, as in a spread load),
+  // the current frame kept. ERangeError unless 0 <= index < count.
+  void PutFrame(int index, int count, std::shared_ptr<TMemoryStream> frame);
 
  private:
   TLoadOrder FLoadOrder = TLoadOrder::FileOrder;

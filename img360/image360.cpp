@@ -77,7 +77,7 @@ void TImage360::SetMode(TViewMode mode) {
   switch (mode) {
     case vmAuto:
       Position().StartPlayback();
-      FTimer->SetEnabled(true);  // may raise; the mode stays and the cursor is left alone
+      FTimer->SetEnabled(FOwnTimer);  // may raise; the mode stays and the cursor is left alone
       SetCursor(crDefault);
       break;
     case vmManual:
@@ -129,11 +129,12 @@ void TImage360::TimerTick(TObject*) {
   // One row of frames in a loop: the store's Next.
   const bool playing = Position().Step();
   ShowPosition();
-  if (playing || FMode != vmAuto) return;
-  if (OnPlaybackEnd)
-    OnPlaybackEnd(this);
-  else
-    FTimer->SetEnabled(false);
+  if (!playing && FMode == vmAuto) FTimer->SetEnabled(false);
+}
+
+void TImage360::SetOwnTimer(bool value) {
+  FOwnTimer = value;
+  FTimer->SetEnabled(FOwnTimer && FMode == vmAuto);
 }
 
 void TImage360::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

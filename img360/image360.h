@@ -95,10 +95,12 @@ class TImage360 : public TImage {
   TNotifyEvent OnLastImage;
 
   // The timer's OnTimer: the next frame as the playing mode says, shown.
-  // When Once has shown its last frame, OnPlaybackEnd (unassigned: the timer
-  // stops).
   void TimerTick(TObject* sender);
-  TNotifyEvent OnPlaybackEnd;
+  // Off: the spin shown turns by itself through its own turning, ticked by
+  // the window (a spin the user opened), and vmAuto leaves the viewer's timer
+  // off. On (as constructed): the timer turns it, as the bundled file always has.
+  void SetOwnTimer(bool value);
+  bool OwnTimer() const { return FOwnTimer; }
 
   // For inspection.
   TBitmap360& Store() { return *FSpin->Store; }
@@ -120,6 +122,7 @@ class TImage360 : public TImage {
   int FLastY = 0;
   TDragAxis FDragAxis;  // with several rows: across turns, up and down changes rows
   bool FFitted = false;
+  bool FOwnTimer = true;
   TColor FBackdrop = 0;
   std::string FEmptyText;
   std::unique_ptr<TPicture> FFrame;  // the frame before it is drawn into the picture

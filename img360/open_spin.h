@@ -1,4 +1,5 @@
-// One open spin: its frames, what they were read from, and where it stands.
+// One open spin: its frames, what they were read from, where it stands and
+// how it turns.
 // Every window that shows it holds it by shared ownership, so a window that
 // opens another spin lets go of this one without freeing it under a window
 // that still shows it.
@@ -11,6 +12,7 @@
 
 #include "img360/bitmap360.h"
 #include "img360/spin_position.h"
+#include "img360/spin_turning.h"
 
 class TFrameSource;
 
@@ -22,6 +24,8 @@ struct TOpenSpin {
   // The frames read again for sharp regions; none where they cannot be.
   std::shared_ptr<TFrameSource> Source;
   TSpinPosition Position;
+  // Turned by whichever window shows the spin, ticked by that window's timer.
+  TSpinTurning Turning{Position};
   // What the user opened, for what reads the spin again (an export).
   std::vector<std::string> Paths;
 };

@@ -8,14 +8,11 @@
 #include "img360/frame_plan.h"
 #include "img360/frame_source.h"
 #include "img360/region_decoder.h"
+#include "img360/region_grid.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bitmap.h"
 
 namespace {
-
-// Regions are asked for on this grid of scaled pixels, so that small pans
-// find what was decoded before.
-constexpr int kRegionGrid = 64;
 
 QColor ColorOf(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
@@ -70,9 +67,9 @@ void TStageView::SetSpin(std::shared_ptr<TOpenSpin> spin) {
     std::weak_ptr<bool> alive = FAlive;
     FLoader = std::make_unique<TRegionLoader>(
         source, FNatural, TRegionCache::kDefaultBudget,
-        [this, alive](const TRegionKey&, bool) {
-          Application->Queue([this, alive] {
-            if (auto live = alive.lock(); live && *live) Invalidate();
+        [this, alive](const TRegionKey& key, bool) {
+          Application->Queue([this, alive, key] {
+            if (auto live = alive.lock(); live && *live) RegionReady(key);
           });
         },
         FSpin->Store ? FSpin->Store->ColourTarget() : nullptr);
@@ -115,7 +112,13 @@ void TStageView::ShowFrame(int index) {
 
 void TStageView::ShowPosition() {
   if (!HasSpin()) return;
-  FSpin->Store->SetCurrent(FSpin->Position.Index());
+  // The way the frames go in the store, for the regions decoded ahead: the
+  // shorter way round the row from the frame shown before.
+  const int before = FSpin->Store->Current(), after = FSpin->Position.Index();
+  const int frames = FSpin->Position.FramesPerRow();
+  if (frames > 1 && before != after && before / frames == after / frames)
+    FTurnDirection = ((after - before) % frames + frames) % frames <= frames / 2 ? 1 : -1;
+  FSpin->Store->SetCurrent(after);
   FrameSizeChanged();
   Changed();
 }
@@ -123,17 +126,10 @@ void TStageView::ShowPosition() {
 void TStageView::Turn(int frames) {
   if (!HasSpin() || frames == 0) return;
   // The way the frames go in the store, for the regions decoded ahead.
-  FTurnDirection = (frames > 0) != Position().Reversed() ? 1 : -1;
+  const int direction = (frames > 0) != Position().Reversed() ? 1 : -1;
   Position().Turn(frames);
   ShowPosition();
-}
-
-bool TStageView::Step() {
-  if (!HasSpin()) return false;
-  FTurnDirection = Position().Reversed() ? -1 : 1;
-  const bool playing = FSpin->Position.Step();
-  ShowPosition();
-  return playing;
+  FTurnDirection = direction;  // however far the turn went
 }
 
 void TStageView::ZoomAbout(double zoom, TPoint at) {
@@ -159,6 +155,8 @@ void TStageView::SetBounds(int left, int top, int width, int height) {
 
 void TStageView::SetLoadProgress(int loaded, int count) {
   FProgress = count > 0 && loaded < count ? double(loaded) / count : -1;
+  // A frame stored meanwhile may be nearer the one wanted.
+  if (FSpin) Settle();
   Invalidate();
 }
 
@@ -176,28 +174,49 @@ void TStageView::FrameSizeChanged() {
 }
 
 void TStageView::Changed() {
+  Settle();
   Invalidate();
   if (OnChange) OnChange(this);
 }
 
-const TBitmap* TStageView::HeldFrame() {
+void TStageView::Settle() {
   const int wanted = FrameIndex();
   const int index = wanted >= 0 && !FSpin->Store->Holds(wanted) ? FSpin->Store->NearestHeld(wanted) : wanted;
   if (index != FHeldIndex) {
-    FSpin->Store->SetCurrent(index);
-    FSpin->Store->CopyCurrentTo(FHeldPicture);
-    FSpin->Store->SetCurrent(wanted);
+    if (index >= 0) {
+      FSpin->Store->CopyFrameTo(index, FHeldPicture);
+    } else {
+      TMemoryStream nothing;
+      FHeldPicture.Bitmap().LoadFromStream(nothing);
+    }
     FHeldIndex = index;
     FHeldWidth = FHeldPicture.Bitmap().Empty() ? 0 : FHeldPicture.Width();
   }
-  return FHeldWidth > 0 ? &FHeldPicture.Bitmap() : nullptr;
+  FWanted.reset();
+  if (FLoader && wanted >= 0 && std::size_t(wanted) < FNatural.size())
+    if (const std::optional<TScaledRegion> region = RegionInView(FZoom, FNatural[std::size_t(wanted)], FHeldWidth))
+      FWanted = TRegionKey{wanted, region->Eighths, region->Region};
+  FRegion = FWanted ? FLoader->Find(*FWanted) : nullptr;
+  if (!FWanted || FRegion) return;
+  // Ahead round the row shown: turning stays in it.
+  const TSpinPosition& place = FSpin->Position;
+  if (place.Count() == FrameCount())
+    FLoader->Request(*FWanted, FTurnDirection, place.FramesPerRow(), place.Row() * place.FramesPerRow());
+  else
+    FLoader->Request(*FWanted, FTurnDirection, FrameCount());
+}
+
+void TStageView::RegionReady(const TRegionKey& key) {
+  if (!FWanted || !(key == *FWanted) || !FLoader) return;
+  FRegion = FLoader->Find(key);
+  if (FRegion) Invalidate();
 }
 
 const QImage& TStageView::HeldImage() {
-  const TBitmap* held = HeldFrame();
   if (FHeldImageIndex != FHeldIndex) {
-    if (held) {
-      BitmapToQImage(*held, TRect{0, 0, held->Width(), held->Height()}, FHeld);
+    if (FHeldWidth > 0) {
+      const TBitmap& held = FHeldPicture.Bitmap();
+      BitmapToQImage(held, TRect{0, 0, held.Width(), held.Height()}, FHeld);
       if (const TFrameCorrection* correction = CorrectionOf(FHeldIndex)) ApplyGains(FHeld, correction->Gain);
     } else {
       FHeld = QImage();
@@ -207,50 +226,21 @@ const QImage& TStageView::HeldImage() {
   return FHeld;
 }
 
-std::optional<TRegionKey> TStageView::WantedRegion() const {
-  const int index = FrameIndex();
-  if (index < 0 || !FLoader || std::size_t(index) >= FNatural.size()) return std::nullopt;
-  const TFrameSize natural = FNatural[std::size_t(index)];
-  if (natural.Width == 0 || FHeldWidth == 0) return std::nullopt;
-  // Sharp enough as held: the held frame has a pixel for each screen pixel,
-  // or as many as any decode would give.
-  if (FZoom.Zoom() * natural.Width <= FHeldWidth * 1.001) return std::nullopt;
-  const int eighths = RegionScaleEighths(FZoom.Zoom());
-  if ((std::int64_t(natural.Width) * eighths + 7) / 8 <= FHeldWidth) return std::nullopt;
-  const double scale = eighths / 8.0;
-  const TFrameRect visible = FZoom.Visible();
-  const int left = int(std::floor(visible.Left * scale / kRegionGrid)) * kRegionGrid;
-  const int top = int(std::floor(visible.Top * scale / kRegionGrid)) * kRegionGrid;
-  const int right = int(std::ceil((visible.Left + visible.Width) * scale / kRegionGrid)) * kRegionGrid;
-  const int bottom = int(std::ceil((visible.Top + visible.Height) * scale / kRegionGrid)) * kRegionGrid;
-  const int scaledWidth = (natural.Width * eighths + 7) / 8, scaledHeight = (natural.Height * eighths + 7) / 8;
-  TRegionKey key{
-      index, eighths, {left, top, std::min(right, scaledWidth) - left, std::min(bottom, scaledHeight) - top}};
-  if (key.Region.Width <= 0 || key.Region.Height <= 0) return std::nullopt;
-  return key;
-}
-
-bool TStageView::ShowsSharp() {
-  const std::optional<TRegionKey> key = WantedRegion();
-  return !key || FLoader->Find(*key) != nullptr;
-}
-
 void TStageView::Paint(QPainter& painter, const TRect& clip) {
   const QRect clipped(clip.Left, clip.Top, clip.Width(), clip.Height());
-  if (!HasSpin() || !HeldFrame()) {
+  if (!HasSpin() || FHeldWidth == 0) {
     painter.fillRect(clipped, ColorOf(FBackdrop));
     return;
   }
   painter.setRenderHint(QPainter::SmoothPixmapTransform, !FZoom.SquarePixels());
   // The sharp region wanted, when it is decoded, and where it goes.
-  const std::optional<TRegionKey> key = WantedRegion();
-  std::shared_ptr<const TBitmap> region = key ? FLoader->Find(*key) : nullptr;
+  const std::optional<TRegionKey>& key = FWanted;
+  const std::shared_ptr<const TBitmap>& region = FRegion;
   QRectF regionAt;
   if (region) {
-    const double scale = key->Eighths / 8.0;
-    const TViewPoint at = FZoom.ToView({key->Region.Left / scale, key->Region.Top / scale});
-    const TViewPoint to =
-        FZoom.ToView({(key->Region.Left + key->Region.Width) / scale, (key->Region.Top + key->Region.Height) / scale});
+    const TFrameRect place = FrameRectOf({key->Eighths, key->Region});
+    const TViewPoint at = FZoom.ToView({place.Left, place.Top});
+    const TViewPoint to = FZoom.ToView({place.Left + place.Width, place.Top + place.Height});
     regionAt = QRectF(at.X, at.Y, to.X - at.X, to.Y - at.Y);
     regionAt.translate(ShiftInView(key->Frame), 0);
   }
@@ -289,13 +279,6 @@ void TStageView::Paint(QPainter& painter, const TRect& clip) {
       }
       painter.drawImage(regionAt, FRegionImage);
     }
-  } else if (key) {
-    // Ahead round the row shown: turning stays in it.
-    const TSpinPosition& place = FSpin->Position;
-    if (place.Count() == FrameCount())
-      FLoader->Request(*key, FTurnDirection, place.FramesPerRow(), place.Row() * place.FramesPerRow());
-    else
-      FLoader->Request(*key, FTurnDirection, FrameCount());
   }
   if (!FOverlay.empty()) {
     QFont font = painter.font();

@@ -56,9 +56,6 @@ class TStageView : public TControl {
   void ShowPosition();
   // By `frames` within the row; reversed, the other way.
   void Turn(int frames);
-  // One frame of automatic turning, as the position's playing mode says;
-  // false when Once has come to its end.
-  bool Step();
 
   // Zoom, in screen pixels per pixel of the frame's natural size.
   double Zoom() const { return FZoom.Zoom(); }
@@ -99,18 +96,23 @@ class TStageView : public TControl {
   TNotifyEvent OnChange;
   // The region wanted now, for inspection; none while the frame as held is
   // sharp enough.
-  std::optional<TRegionKey> WantedRegion() const;
+  const std::optional<TRegionKey>& WantedRegion() const { return FWanted; }
   // Whether what is shown is as sharp as it will be: no region is wanted, or
   // the one wanted is decoded.
-  bool ShowsSharp();
+  bool ShowsSharp() const { return !FWanted || FRegion; }
 
  private:
+  // After the frame, the zoom, the size or a stored frame changed: decides
+  // what Paint draws (Settle) and repaints.
   void Changed();
   void FrameSizeChanged();
-  // The held frame shown: the frame wanted, or while a load has not stored it
-  // yet the nearest one stored; null when there is none. It shares the
-  // store's pixels, so taking it on every turn copies nothing.
-  const TBitmap* HeldFrame();
+  // Decides what Paint draws: the held frame shown (the frame wanted, or
+  // while a load has not stored it yet the nearest one stored; it shares the
+  // store's pixels, so taking it on every turn copies nothing), and the sharp
+  // region wanted, asked of the loader when it is not decoded yet.
+  void Settle();
+  // The loader's word about a region, on the event thread.
+  void RegionReady(const TRegionKey& key);
   // The held frame as an image, converted once per frame shown, and only when
   // it is painted: a sharp region that covers the view needs none.
   const QImage& HeldImage();
@@ -128,11 +130,13 @@ class TStageView : public TControl {
   TZoomView FZoom{{0, 0}, {0, 0}};
   TColor FBackdrop = 0;
   int FTurnDirection = 1;
-  TPicture FHeldPicture;  // the frame HeldFrame gives, in place
+  TPicture FHeldPicture;  // the held frame shown, in place
   int FHeldIndex = -1;    // of FHeldPicture
   int FHeldWidth = 0;     // of FHeldPicture; 0 when none is held
   QImage FHeld;           // FHeldPicture converted, for FHeldImageIndex
   int FHeldImageIndex = -1;
+  std::optional<TRegionKey> FWanted;            // the sharp region the view needs
+  std::shared_ptr<const TBitmap> FRegion;       // FWanted's, once decoded
   std::shared_ptr<const TBitmap> FRegionShown;  // the sharp region drawn last, as FRegionImage
   QImage FRegionImage;
   TPicture FPicture;

@@ -1,35 +1,47 @@
 #include "publish/export_paths.h"
 
-#include <optional>
-
-#include "img360/frame_source.h"
+#include "publish/encoder_module.h"
 #include "publish/web_names.h"
 #include "publish/web_page.h"
 
 TExportResult ExportPaths(const std::vector<std::string>& paths, const std::string& target,
                           const TExportSettings& settings, const TExportPathsProgress& progress, std::stop_token stop) {
-  const TExportKind kind = ExportKindOf(target);
-  // Made first: a folder that cannot take the output is said before the load.
-  std::optional<TReplacingFile> file;
-  std::optional<TReplacingFolder> folder;
-  if (kind == TExportKind::WebPage)
-    folder.emplace(target, kWebPageFile);
-  else
-    file.emplace(target);
-  TBitmap360 store(nullptr);
-  const TFrameSize box = settings.Box.Width > 0 ? settings.Box : DefaultExportBox(kind);
-  store.SetFitBox(box.Width, box.Height);
-  store.OnWarning = [](const std::string&) {};
+  TExportOutput output(target);
+  TSpinToExport spin(paths, output.Box(settings), progress.Loaded, stop);
+  return output.Write(spin, settings, progress.Encoded, stop);
+}
+
+TSpinToExport::TSpinToExport(const std::vector<std::string>& paths, TFrameSize box, const TExportProgress& loaded,
+                             std::stop_token stop)
+    : FName(paths.empty() ? std::string() : WebSpinName(paths.front())) {
+  FStore.SetFitBox(box.Width, box.Height);
+  FStore.OnWarning = [](const std::string&) {};
   CheckPathsOpen(paths);
-  const std::unique_ptr<TFrameSource> source = OpenFrameSource(paths);
-  store.OnImageLoaded = [&](TObject*) {
+  FSource = OpenFrameSource(paths);
+  FStore.OnImageLoaded = [&](TObject*) {
     if (stop.stop_requested()) throw EAbort();
-    if (progress.Loaded) progress.Loaded(store.Current() + 1, store.Count());
+    if (loaded) loaded(FStore.Current() + 1, FStore.Count());
   };
-  store.LoadFrom(*source);
-  store.OnImageLoaded = nullptr;
-  const TSpinPosition spin(store.Count(), source->Layout());
-  if (folder)
-    return ExportWebPage(store, spin, *source, settings, *folder, WebSpinName(paths.front()), progress.Encoded);
-  return ExportSpin(store, spin, kind, settings, *file, target, progress.Encoded, stop);
+  FStore.LoadFrom(*FSource);
+  FStore.OnImageLoaded = nullptr;
+}
+
+TExportOutput::TExportOutput(std::string target) : FTarget(std::move(target)), FKind(ExportKindOf(FTarget)) {
+  if (FKind == TExportKind::WebPage) {
+    FFolder.emplace(FTarget, kWebPageFile);
+  } else {
+    EncodersFor(FKind);
+    FFile.emplace(FTarget);
+  }
+}
+
+TFrameSize TExportOutput::Box(const TExportSettings& settings) const {
+  return settings.Box.Width > 0 ? settings.Box : DefaultExportBox(FKind);
+}
+
+TExportResult TExportOutput::Write(TSpinToExport& spin, const TExportSettings& settings, const TExportProgress& encoded,
+                                   std::stop_token stop) {
+  const TSpinPosition position(spin.FStore.Count(), spin.FSource->Layout());
+  if (FFolder) return ExportWebPage(spin.FStore, position, *spin.FSource, settings, *FFolder, spin.FName, encoded);
+  return ExportSpin(spin.FStore, position, FKind, settings, *FFile, FTarget, encoded, stop);
 }

@@ -38,5 +38,6 @@ class TFrameEncoder {
 };
 
 // The encoder of the kind, writing into the file (by its temporary's name or
-// its stream, as the library writes).
+// its stream, as the library writes), made by the encoder module
+// (encoder_module.h); EExportWrite when the module cannot be loaded.
 std::unique_ptr<TFrameEncoder> MakeFrameEncoder(TExportKind kind, const TEncoderSetup& setup, TReplacingFile& file);

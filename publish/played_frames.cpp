@@ -1,6 +1,5 @@
 #include "publish/played_frames.h"
 
-#include <cmath>
 #include <string>
 
 std::vector<int> PlayedRows(const TSpinPosition& spin, const TExportSettings& settings) {
@@ -46,8 +45,4 @@ std::vector<TPlayedFrame> PlayedFrames(const TSpinPosition& spin, const TExportS
     }
   }
   return played;
-}
-
-long long FrameStart(int place, double secondsPerTurn, int framesPerRow, int unit) {
-  return std::llround(double(place) * secondsPerTurn * unit / double(framesPerRow > 0 ? framesPerRow : 1));
 }

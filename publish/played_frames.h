@@ -4,6 +4,7 @@
 // (bounce; reversed, from the row's last frame).
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "img360/spin_position.h"
@@ -29,4 +30,7 @@ std::vector<TPlayedFrame> PlayedFrames(const TSpinPosition& spin, const TExportS
 // When the frame at `place` in a played sequence starts, in units of `unit`
 // per second (100 for GIF's centiseconds, 1000 for milliseconds): rounded
 // from the exact time, so that the durations add up to the turn's.
-long long FrameStart(int place, double secondsPerTurn, int framesPerRow, int unit);
+// Inline: the encoder module takes it without the rest of this layer.
+inline long long FrameStart(int place, double secondsPerTurn, int framesPerRow, int unit) {
+  return std::llround(double(place) * secondsPerTurn * unit / double(framesPerRow > 0 ? framesPerRow : 1));
+}

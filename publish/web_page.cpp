@@ -1,8 +1,12 @@
 #include "publish/web_page.h"
 
+#include <mutex>
+
 #include "img360/frame_decoder.h"
 #include "jpeg/exif_orientation.h"
 #include "jpeg/jpeg_compressor.h"
+#include "platform/core/spread_over_threads.h"
+#include "platform/core/usable_cpus.h"
 #include "publish/frame_encoder.h"
 #include "publish/played_frames.h"
 #include "publish/web_names.h"
@@ -14,14 +18,11 @@ std::span<const std::uint8_t> Bytes(TMemoryStream& stream) { return {stream.Memo
 
 // The frame's datastream as the camera wrote it, unless it is stored turned:
 // then decoded upright at its full size and encoded again, so that every
-// browser shows it as the fitted frame stands.
-void WriteFullSize(const TFrameSource& source, int index, int quality, TFrameDecoder& decoder,
-                   std::vector<std::uint8_t>& buffer, TReplacingFolder& folder, const std::string& file) {
+// browser shows it as the fitted frame stands. Held in `buffer`.
+std::span<const std::uint8_t> FullSize(const TFrameSource& source, int index, int quality, TFrameDecoder& decoder,
+                                       std::vector<std::uint8_t>& buffer) {
   const std::span<const std::uint8_t> datastream = source.Read(std::size_t(index), buffer);
-  if (ExifOrientation(datastream) == TOrientation::Upright) {
-    folder.Write(file, datastream);
-    return;
-  }
+  if (ExifOrientation(datastream) == TOrientation::Upright) return datastream;
   TMemoryStream image;
   decoder.DecodeFrame(datastream, image);
   image.SetPosition(0);
@@ -29,7 +30,8 @@ void WriteFullSize(const TFrameSource& source, int index, int quality, TFrameDec
   bitmap.LoadFromStream(image);
   TMemoryStream encoded;
   EncodeJPEG(bitmap, quality, encoded);
-  folder.Write(file, Bytes(encoded));
+  buffer.assign(encoded.Memory(), encoded.Memory() + encoded.Size());
+  return buffer;
 }
 
 }  // namespace
@@ -47,27 +49,43 @@ TExportResult ExportWebPage(TBitmap360& store, const TSpinPosition& spin, const 
   page.SecondsPerTurn = settings.SecondsPerTurn;
   page.Zoom = settings.Zoom;
 
-  TPicture picture;
-  TMemoryStream encoded;
-  TFrameDecoder decoder(nullptr);
-  std::vector<std::uint8_t> buffer;
+  // Each thread encodes the frame it takes up whole and writes it at once,
+  // so that it holds one frame at a time; the store and the folder are
+  // reached under the lock, the progress told in frames written.
+  struct TThreadState {
+    TFrameDecoder Decoder{nullptr};
+    std::vector<std::uint8_t> Buffer;
+  };
   const int total = spin.Count();
-  for (int index = 0; index < total; ++index) {
+  const int threads = SpreadThreads(std::size_t(total), UsableCPUs());
+  std::vector<TThreadState> states(static_cast<std::size_t>(threads));
+  std::mutex lock;
+  int written = 0;
+  SpreadOverThreads(std::size_t(total), threads, [&](std::size_t at, int thread) {
+    const int index = int(at);
     const int row = index / page.FramesPerRow, frame = index % page.FramesPerRow;
     const std::string file = WebFrameFile(name, row, frame, page.Rows, page.FramesPerRow);
-    store.SetCurrent(index);
-    store.CopyCurrentTo(picture);
+    TPicture picture;
+    {
+      const std::lock_guard held(lock);
+      store.SetCurrent(index);
+      store.CopyCurrentTo(picture);
+    }
+    TMemoryStream encoded;
+    EncodeJPEG(picture.Bitmap(), settings.Quality, encoded);
+    TThreadState& state = states[std::size_t(thread)];
+    const std::span<const std::uint8_t> full =
+        settings.Zoom ? FullSize(source, index, settings.Quality, state.Decoder, state.Buffer)
+                      : std::span<const std::uint8_t>();
+    const std::lock_guard held(lock);
     if (index == page.StartRow * page.FramesPerRow) {
       page.Width = picture.Width();
       page.Height = picture.Height();
     }
-    encoded.Clear();
-    EncodeJPEG(picture.Bitmap(), settings.Quality, encoded);
     folder.Write(std::string(kWebFramesFolder) + "/" + file, Bytes(encoded));
-    if (settings.Zoom)
-      WriteFullSize(source, index, settings.Quality, decoder, buffer, folder, std::string(kWebZoomFolder) + "/" + file);
-    if (progress) progress(index + 1, total);
-  }
+    if (settings.Zoom) folder.Write(std::string(kWebZoomFolder) + "/" + file, full);
+    if (progress) progress(++written, total);
+  });
   folder.Write(kWebPlayerFile, std::string_view(WebPlayerScript()));
   folder.Write(kWebPageFile, WebPageHtml(page));
   folder.Write(kWebEmbedFile, WebEmbedHtml(page));

@@ -1,7 +1,8 @@
 // Writes a loaded spin as an offline web page: a folder holding index.html,
 // the snippet for other pages (embed.html), the player script, every frame
 // as the store holds it fitted for the web, encoded by the project's JPEG
-// encoder, and on request the full-size frames for zooming. Nothing in it is
+// encoder on every CPU the process may use (one frame held per thread), and
+// on request the full-size frames for zooming. Nothing in it is
 // fetched but plain images, so that it works opened from the file system.
 #pragma once
 

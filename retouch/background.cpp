@@ -1,7 +1,8 @@
 #include "retouch/background.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <cstddef>
 
 namespace {
 
@@ -17,16 +18,32 @@ constexpr double kBorderShare = 0.6;
 constexpr double kMostNoise = 8;
 // Below this brightness the object's dark parts cannot be told from it.
 constexpr double kDarkest = 40;
+// A background is near white when its darkest channel is at least this, and
+// its channels lie this close together.
+constexpr double kLeastWhite = 160;
+constexpr double kMostTint = 40;
 
-double Median(std::vector<double>& values) {
-  auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
+// Counts of the values 0 to 255 one channel or distance takes.
+using THistogram = std::array<std::size_t, 256>;
+
+// The value at `rank` (0 the smallest) of those counted, as a sort would put it.
+int Ranked(const THistogram& counts, std::size_t rank) {
+  std::size_t below = 0;
+  for (int value = 0; value < 255; ++value) {
+    below += counts[std::size_t(value)];
+    if (below > rank) return value;
+  }
+  return 255;
 }
 
 }  // namespace
 
 double TBackground::ObjectDistance() const { return std::max(16.0, 4 * Noise + 6); }
+
+bool TBackground::NearWhite() const {
+  const auto [least, most] = std::minmax({Colour[0], Colour[1], Colour[2]});
+  return least >= kLeastWhite && most - least <= kMostTint;
+}
 
 TBackgroundReading ReadBackground(TBGRRows& rows) {
   const int width = rows.Width(), height = rows.Height();
@@ -36,34 +53,32 @@ TBackgroundReading ReadBackground(TBGRRows& rows) {
     reading.Problem = "the frame is too small to tell a background from";
     return reading;
   }
-  std::vector<std::uint8_t> border;
-  auto take = [&](const std::uint8_t* row, int from, int to) {
-    border.insert(border.end(), row + 3 * from, row + 3 * to);
-  };
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = rows.Row(y);
-    if (y < band || y >= height - band) {
-      take(row, 0, width);
-    } else {
-      take(row, 0, band);
-      take(row, width - band, width);
+  // The border read twice, counted, not copied: a camera's frame has a
+  // border of megabytes on every thread that looks.
+  auto eachOfTheBorder = [&](auto&& take) {
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row = rows.Row(y);
+      const bool whole = y < band || y >= height - band;
+      for (int x = 0; x < width; x = (whole || x != band - 1) ? x + 1 : width - band) take(row + 3 * x);
     }
-  }
-  const std::size_t count = border.size() / 3;
+  };
+  std::array<THistogram, 3> channels{};
+  std::size_t count = 0;
+  eachOfTheBorder([&](const std::uint8_t* pixel) {
+    for (std::size_t c = 0; c < 3; ++c) ++channels[c][pixel[c]];
+    ++count;
+  });
   TBackground background;
-  std::vector<double> values(count);
-  for (int c = 0; c < 3; ++c) {
-    for (std::size_t i = 0; i < count; ++i) values[i] = border[3 * i + std::size_t(c)];
-    background.Colour[std::size_t(c)] = Median(values);
-  }
-  for (std::size_t i = 0; i < count; ++i) values[i] = ColourDistance(&border[3 * i], background.Colour);
+  for (std::size_t c = 0; c < 3; ++c) background.Colour[c] = Ranked(channels[c], count / 2);
+  THistogram distances{};
+  eachOfTheBorder(
+      [&](const std::uint8_t* pixel) { ++distances[std::size_t(ColourDistance(pixel, background.Colour))]; });
   // The distance most of the border stays within: about one standard
   // deviation of its noise where it is background.
-  std::vector<double> distances = values;
-  std::nth_element(distances.begin(), distances.begin() + std::ptrdiff_t(count * 68 / 100), distances.end());
-  background.Noise = distances[count * 68 / 100];
+  background.Noise = Ranked(distances, count * 68 / 100);
   const double near = std::max(kNearBorder, kNearInNoise * background.Noise);
-  const auto within = std::count_if(values.begin(), values.end(), [&](double d) { return d <= near; });
+  std::size_t within = 0;
+  for (int d = 0; d <= std::min(255, int(near)); ++d) within += distances[std::size_t(d)];
   if (double(within) < kBorderShare * double(count) || background.Noise > kMostNoise) {
     reading.Problem = "no background: the frame's border is not of one colour";
     return reading;

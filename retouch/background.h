@@ -17,6 +17,9 @@ struct TBackground {
   // The colour distance from the background beyond which a pixel is the
   // object's; half of it and below, the background's.
   double ObjectDistance() const;
+  // Light and of little tint: a white or grey sheet behind the object, which
+  // making white does not recolour.
+  bool NearWhite() const;
 };
 
 // A background found, or why none is: the border is not of one colour (a

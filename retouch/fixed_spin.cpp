@@ -10,6 +10,7 @@
 #include "platform/core/streams.h"
 #include "retouch/bgr_rows.h"
 #include "retouch/shifted_frame.h"
+#include "retouch/white_mask.h"
 
 std::vector<TFrameFix> FrameFixes(const std::vector<TRowFindings>& rows, const TFixRequest& request,
                                   std::size_t count) {
@@ -24,9 +25,7 @@ std::vector<TFrameFix> FrameFixes(const std::vector<TRowFindings>& rows, const T
       if (centre) fix.Shift = row.Wobble->Shifts[i];
       if (request.Crop && row.Crop) fix.Cut = *row.Crop;
       if (request.Level && !row.Gains.empty()) fix.Gain = row.Gains[i];
-      // Levelled first to the median frame, whose background is then made neutral.
-      if (request.White && row.White)
-        for (std::size_t c = 0; c < 3; ++c) fix.Gain[c] *= (*row.White)[c];
+      if (request.White && row.White) fix.White = look.Background;
     }
   }
   return fixes;
@@ -39,13 +38,13 @@ std::vector<std::string> Refusals(const std::vector<TRowFindings>& rows, const T
     if (request.Centre && !row.Wobble) lines.push_back(name + "not centred: " + row.WobbleProblem);
     if (request.Crop && !row.Crop) lines.push_back(name + "not cropped: " + row.CropProblem);
     if (request.Level && row.Gains.empty()) lines.push_back(name + "not levelled: " + row.LevelProblem);
-    if (request.White && !row.White) lines.push_back(name + "not made white: " + row.LevelProblem);
+    if (request.White && !row.White) lines.push_back(name + "not made white: " + row.WhiteProblem);
   }
   return lines;
 }
 
 void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& rows, const TFixRequest& request,
-                    const std::string& target) {
+                    const std::string& target, const TLookProgress& written) {
   const std::vector<TFrameFix> fixes = FrameFixes(rows, request, frames.Count());
   TReplacingFile output(target);
   WriteFrameCount(output.Stream(), std::int32_t(frames.Count()));
@@ -53,13 +52,15 @@ void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& 
   // are, so only the ones finished early wait, encoded.
   std::mutex lock;
   std::map<std::size_t, std::vector<std::uint8_t>> waiting;
-  std::size_t written = 0;
+  std::size_t done = 0;
   std::vector<std::size_t> all(frames.Count());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
   frames.ForEachFrame(all, [&](std::size_t frame, const TBitmap& pixels) {
     const TFrameFix& fix = fixes[frame];
     TBGRRows rowsOf(pixels);
-    TShiftedRows fixed(rowsOf, fix.Shift, fix.Cut, fix.Fill, fix.Gain);
+    // Read before any row is made: the mask is the frame's as it was shot.
+    const std::vector<std::uint8_t> white = fix.White ? WhiteMask(rowsOf, *fix.White) : std::vector<std::uint8_t>{};
+    TShiftedRows fixed(rowsOf, fix.Shift, fix.Cut, fix.Fill, fix.Gain, white);
     TMemoryStream datastream;
     TJPEGStreamCompressor compressor(nullptr);
     compressor.SetQuality(request.Quality);
@@ -68,10 +69,11 @@ void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& 
         fixed.Width(), fixed.Height(), [&fixed](int y) { return fixed.Row(y); }, datastream);
     std::lock_guard hold(lock);
     waiting.emplace(frame, std::vector<std::uint8_t>(datastream.Memory(), datastream.Memory() + datastream.Size()));
-    for (auto next = waiting.find(written); next != waiting.end(); next = waiting.find(written)) {
+    for (auto next = waiting.find(done); next != waiting.end(); next = waiting.find(done)) {
       WriteFrameRecord(output.Stream(), next->second.data(), std::int64_t(next->second.size()));
       waiting.erase(next);
-      ++written;
+      ++done;
+      if (written) written(done, all.size());
     }
   });
   const TSpinLayout& layout = frames.Layout();

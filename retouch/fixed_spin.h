@@ -4,6 +4,7 @@
 // target only when whole.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,13 @@ struct TFixRequest {
 
 // How one frame is corrected: moved `Shift` pixels to the right, cut to
 // `Cut`, each channel multiplied by its gain; `Fill` is the colour moved in.
+// With `White`, the background it is on is made pure white.
 struct TFrameFix {
   double Shift = 0;
   TPixelBox Cut;
   TChannels Fill{};
   TChannels Gain{1, 1, 1};
+  std::optional<TBackground> White;
 };
 
 // Each of the spin's `count` frames' correction, as the findings of its row
@@ -37,6 +40,8 @@ std::vector<TFrameFix> FrameFixes(const std::vector<TRowFindings>& rows, const T
 std::vector<std::string> Refusals(const std::vector<TRowFindings>& rows, const TFixRequest& request);
 
 // Failures of reading, decoding and writing pass on; the target is then left
-// as it was.
+// as it was. `written`, when given, is called from the threads that write
+// after each frame is in the file, in order; what it throws stops the write
+// (nothing of it stays) and passes on.
 void WriteFixedSpin(const TSpinFrames& frames, const std::vector<TRowFindings>& rows, const TFixRequest& request,
-                    const std::string& target);
+                    const std::string& target, const TLookProgress& written = {});

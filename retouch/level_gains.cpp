@@ -36,11 +36,19 @@ std::vector<TChannels> LevelGains(const std::vector<TSilhouette>& frames) {
   return gains;
 }
 
-TChannels NeutralGains(const std::vector<TSilhouette>& frames) {
-  const TChannels& background = MedianFrame(frames).BackgroundLevel;
-  const double brightest = std::max({background[0], background[1], background[2]});
-  TChannels gains{1, 1, 1};
-  for (std::size_t c = 0; c < 3; ++c)
-    if (background[c] > 0) gains[c] = brightest / background[c];
-  return gains;
+TLevelSpread LevelSpread(const std::vector<TChannels>& gains) {
+  std::vector<double> exposures, reds, blues;
+  for (const TChannels& gain : gains) {
+    if (gain[0] <= 0 || gain[1] <= 0 || gain[2] <= 0) continue;
+    const TChannels level{1 / gain[0], 1 / gain[1], 1 / gain[2]};
+    exposures.push_back(Luma(level));
+    blues.push_back(level[0] / level[1]);
+    reds.push_back(level[2] / level[1]);
+  }
+  auto range = [](const std::vector<double>& values) {
+    if (values.empty()) return 0.0;
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    return 100 * (*most - *least);
+  };
+  return {range(exposures), std::max(range(reds), range(blues))};
 }

@@ -13,7 +13,17 @@
 // of the frame whose background is of the median brightness.
 std::vector<TChannels> LevelGains(const std::vector<TSilhouette>& frames);
 
-// The gains (blue, green, red) that make the background of that median frame
-// neutral: each channel brought to its brightest, so that a background shot
-// white under a tinted light is white again.
-TChannels NeutralGains(const std::vector<TSilhouette>& frames);
+// How far a row's frames stray from its median frame, in per cent of that
+// frame's levels, as the range over the turn (largest less smallest):
+// `Exposure` of each frame's brightness (its levels' luma against the median
+// frame's), `Colour` of its balance (red against green and blue against
+// green, the larger of the two ranges). A light that dims by 6 % over the
+// turn spreads the exposure by 6 % and the colour by none.
+struct TLevelSpread {
+  double Exposure = 0;
+  double Colour = 0;
+};
+
+// The spread of frames that the gains LevelGains found take to the median
+// frame: each frame's levels against that frame's are their inverse.
+TLevelSpread LevelSpread(const std::vector<TChannels>& gains);

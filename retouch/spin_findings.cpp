@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "retouch/bgr_rows.h"
-#include "retouch/level_gains.h"
 #include "retouch/row_crop.h"
 
 namespace {
@@ -45,7 +44,7 @@ std::string RowProblem(const TRowFindings& row) {
 
 void Conclude(TRowFindings& row, bool centred, double marginPercent) {
   if (std::string problem = RowProblem(row); !problem.empty()) {
-    row.WobbleProblem = row.CropProblem = row.LevelProblem = problem;
+    row.WobbleProblem = row.CropProblem = row.LevelProblem = row.WhiteProblem = problem;
     return;
   }
   std::vector<double> places;
@@ -57,7 +56,17 @@ void Conclude(TRowFindings& row, bool centred, double marginPercent) {
     silhouettes.push_back(look.Silhouette);
   }
   row.Gains = LevelGains(silhouettes);
-  row.White = NeutralGains(silhouettes);
+  row.Spread = LevelSpread(row.Gains);
+  row.White = true;
+  for (std::size_t i = 0; i < row.Looks.size() && row.White; ++i) {
+    const TChannels& colour = row.Looks[i].Background->Colour;
+    if (row.Looks[i].Background->NearWhite()) continue;
+    char text[120];
+    std::snprintf(text, sizeof text, ": the background is not near white (blue, green, red %.0f, %.0f, %.0f)",
+                  colour[0], colour[1], colour[2]);
+    row.White = false;
+    row.WhiteProblem = FrameName(row.Frames[i]) + text;
+  }
   if (places.size() < 3)
     row.WobbleProblem = "a row of " + std::to_string(places.size()) + " frame" + (places.size() == 1 ? "" : "s") +
                         " has no turn to follow";
@@ -109,6 +118,14 @@ std::string ReportLine(const TRowFindings& row) {
     line += text;
   } else {
     line += "no wobble found: " + row.WobbleProblem;
+  }
+  line += "; ";
+  if (row.Spread) {
+    std::snprintf(text, sizeof text, "exposure spread %.1f %%, colour spread %.1f %%", row.Spread->Exposure,
+                  row.Spread->Colour);
+    line += text;
+  } else {
+    line += "no exposure spread found: " + row.LevelProblem;
   }
   line += "; ";
   if (row.Crop) {

@@ -10,6 +10,7 @@
 
 #include "retouch/background.h"
 #include "retouch/first_harmonic.h"
+#include "retouch/level_gains.h"
 #include "retouch/silhouette.h"
 #include "retouch/spin_frames.h"
 
@@ -29,10 +30,12 @@ struct TRowFindings {
   std::string WobbleProblem;
   std::optional<TPixelBox> Crop;  // none: CropProblem says why
   std::string CropProblem;
-  std::vector<TChannels> Gains;    // per frame; empty: LevelProblem says why
-  std::string LevelProblem;        // and of White
-  std::optional<TChannels> White;  // the row's gains that make its background neutral
-  int Width = 0;                   // of frame 0 of the row
+  std::vector<TChannels> Gains;        // per frame; empty: LevelProblem says why
+  std::optional<TLevelSpread> Spread;  // of the frames as they are; none with no gains
+  std::string LevelProblem;
+  bool White = false;  // every frame's background near white; else WhiteProblem says why
+  std::string WhiteProblem;
+  int Width = 0;  // of frame 0 of the row
   int Height = 0;
 };
 
@@ -49,5 +52,6 @@ std::vector<TRowFindings> FindInSpin(const TSpinFrames& frames, bool centred, do
 // it is rather than blur its edges by part of a pixel.
 constexpr double kLeastWobble = 0.5;
 
-// "row 0: wobble 3.2 px, phase 40 deg (frame 4 of 34 furthest right); crop 412x300 at 34,12"
+// "row 0: wobble 3.2 px, phase 40 deg (frame 4 furthest right); exposure spread 6.1 %, colour
+// spread 0.4 %; crop 412x300 at 34,12 of 480x327"
 std::string ReportLine(const TRowFindings& row);

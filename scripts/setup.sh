@@ -13,7 +13,7 @@ packages=(
   libpng-dev zlib1g-dev libimage-exiftool-perl
   liblcms2-dev liblcms2-utils
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
-  libwebp-dev webp libgif-dev libimagequant-dev chromium
+  libwebp-dev webp libgif-dev libimagequant-dev chromium firefox-esr python3-websocket
   dpkg-dev file desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   lintian appstream
 )

@@ -20,8 +20,8 @@
     </message>
     <message>
         <location filename="../translations.cpp"/>
-        <source>Ctrl+O to open a spin, Ctrl+Shift+O a folder, or drop one here</source>
-        <translation>Ctrl+O para abrir una vuelta, Ctrl+Shift+O una carpeta, o suéltela aquí</translation>
+        <source>%1 to open a spin, %2 a folder, or drop one here</source>
+        <translation>%1 para abrir una vuelta, %2 una carpeta, o suéltela aquí</translation>
     </message>
     <message>
         <location filename="../translations.cpp"/>
@@ -117,6 +117,11 @@
         <location filename="../translations.cpp"/>
         <source>Save failed: %1</source>
         <translation>Falló el guardado: %1</translation>
+    </message>
+    <message>
+        <location filename="../translations.cpp"/>
+        <source>Save cancelled</source>
+        <translation>Guardado cancelado</translation>
     </message>
     <message>
         <location filename="../translations.cpp"/>

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "app/heap_policy.h"
+#include "platform/core/heap_policy.h"
 #include "platform/ui/application.h"
 
 QtStarted::QtStarted() {

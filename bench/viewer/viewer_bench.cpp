@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/heap_policy.h"
 #include "bench/support/ratio.h"
 #include "bench/viewer/on_screen.h"
 #include "img360/image360.h"
 #include "platform/core/bitmap.h"
+#include "platform/core/heap_policy.h"
 #include "platform/core/streams.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"

@@ -4,6 +4,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/application.h"
@@ -40,6 +41,11 @@ class TLoopClock : public TTimerClock {
  public:
   std::unique_ptr<TTimerArming> Arm(TTimer& timer, unsigned milliseconds) override {
     return TLoopArming::Start(timer, milliseconds);
+  }
+  unsigned long long Now() const override {
+    return (unsigned long long)std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
   }
 };
 

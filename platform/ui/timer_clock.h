@@ -19,6 +19,9 @@ class TTimerClock {
   // Ticks the timer (TTimer::Tick) every `milliseconds` from now on, while
   // the arming lives; none when no timer can be armed here.
   virtual std::unique_ptr<TTimerArming> Arm(TTimer& timer, unsigned milliseconds) = 0;
+  // Milliseconds on this clock, from some start of its own: what a timer's
+  // user measures the time gone by between ticks with.
+  virtual unsigned long long Now() const = 0;
 };
 
 // The clock timers are armed on: the message loop's until another is set.

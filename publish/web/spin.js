@@ -2,9 +2,10 @@
 // the page's first element with a data-spin attribute as the desktop stage
 // turns them: a drag across the whole width turns one turn, Left and Right a
 // frame, Up the row shot from higher and Down the lower, the wheel a frame a
-// notch, touch as a drag; the spin turns by itself until the first input. It
-// needs nothing else and fetches nothing but plain images, so that the page
-// works opened from the disk, with no server.
+// notch, touch as a drag, two fingers spreading or closing as a zoom; the
+// spin turns by itself until the first input. It needs nothing else and
+// fetches nothing but plain images, so that the page works opened from the
+// disk, with no server.
 //
 // The element says where the spin stands in data-frame (from 0, within the
 // row) and data-row (from 0, the lowest), fires "spinchange" when either
@@ -138,9 +139,9 @@
         picture.src = file;
       }
     }
-    if (zoom) {
-      var full = frameFile(zoomFolder, row, frame);
-      if (zoom.image.getAttribute("src") !== full) zoom.image.src = full;
+    if (full) {
+      var fullFile = frameFile(zoomFolder, row, frame);
+      if (full.getAttribute("src") !== fullFile) full.src = fullFile;
     }
     spin.setAttribute("data-frame", String(frame));
     spin.setAttribute("data-row", String(row));
@@ -192,45 +193,70 @@
     playing = false;
   }
 
-  // Zoom: the frame's full-size image at its own pixels over the spin,
-  // the point double-clicked kept where it is; a drag pans it.
-  var zoom = null;
-  function zoomAt(x, y) {
-    var width = spin.clientWidth;
-    var height = spin.clientHeight;
-    var image = document.createElement("img");
-    image.alt = "";
-    image.draggable = false;
-    image.style.cssText = "position:absolute;left:0;top:0;max-width:none;pointer-events:none";
-    zoom = { image: image, x: 0, y: 0, width: 0, height: 0 };
-    // Placed once the full-size image's size is known; the fitted frame shows until then.
-    image.onload = function () {
-      if (!zoom || zoom.image !== image || zoom.width > 0) return;
-      zoom.width = image.naturalWidth;
-      zoom.height = image.naturalHeight;
-      var scale = zoom.width / width;
-      if (scale <= 1) {
-        unzoom();
-        return;
-      }
-      zoom.x = x - x * scale;
-      zoom.y = y - y * (zoom.height / height);
-      placeZoom();
-    };
-    image.style.visibility = "hidden";
-    spin.appendChild(image);
-    image.src = frameFile(zoomFolder, row, frame);
+  // Zoom: the frame drawn `scale` times the spin's size, its top-left corner
+  // at x, y within the spin and no edge of it inside; the fitted frame is
+  // scaled at once, and the full-size one, where the page has them, laid
+  // over it the same way once it has loaded. A double-click zooms to the
+  // full-size frame's own pixels, two fingers spreading about their middle.
+  var MOST_ZOOM = 2; // times the spin's width, where the frames held have fewer pixels
+  var zoom = null; // { scale, x, y }
+  var full = null; // the full-size frame's image over the spin
+  function mostZoom() {
+    var pixels = Math.max(picture.naturalWidth, full ? full.naturalWidth : 0);
+    return Math.max(MOST_ZOOM, pixels / spin.clientWidth);
+  }
+  function fullImage() {
+    if (!full) {
+      full = document.createElement("img");
+      full.alt = "";
+      full.draggable = false;
+      full.style.cssText =
+        "position:absolute;left:0;top:0;max-width:none;pointer-events:none;transform-origin:0 0;visibility:hidden";
+      full.onload = placeZoom;
+      spin.appendChild(full);
+      full.src = frameFile(zoomFolder, row, frame);
+    }
+    return full;
+  }
+  // The image `pixels` wide drawn as the zoom says.
+  function placed(pixels) {
+    var scale = (zoom.scale * spin.clientWidth) / pixels;
+    return "translate(" + zoom.x + "px," + zoom.y + "px) scale(" + scale + ")";
   }
   function placeZoom() {
-    zoom.x = clamp(zoom.x, Math.min(0, spin.clientWidth - zoom.width), 0);
-    zoom.y = clamp(zoom.y, Math.min(0, spin.clientHeight - zoom.height), 0);
-    zoom.image.style.transform = "translate(" + zoom.x + "px," + zoom.y + "px)";
-    zoom.image.style.visibility = "visible";
+    if (!zoom) return;
+    picture.style.transform = placed(spin.clientWidth);
+    // At its own size, scaled from there, so that at its own pixels it is drawn as decoded.
+    if (full && full.naturalWidth > 0) {
+      full.style.transform = placed(full.naturalWidth);
+      full.style.visibility = "visible";
+    }
+  }
+  // From the zoom `before` (null: none) to `scale` (kept within 1 and the
+  // most), the frame's point that was at fromX, fromY drawn at toX, toY.
+  function zoomTo(before, scale, fromX, fromY, toX, toY) {
+    before = before || { scale: 1, x: 0, y: 0 };
+    scale = clamp(scale, 1, mostZoom());
+    if (scale <= 1) {
+      unzoom();
+      return;
+    }
+    var width = spin.clientWidth;
+    var height = spin.clientHeight;
+    var grown = scale / before.scale;
+    zoom = {
+      scale: scale,
+      x: clamp(toX - (fromX - before.x) * grown, width - width * scale, 0),
+      y: clamp(toY - (fromY - before.y) * grown, height - height * scale, 0),
+    };
+    if (zoomFolder) fullImage();
+    placeZoom();
   }
   function unzoom() {
-    if (!zoom) return;
-    spin.removeChild(zoom.image);
     zoom = null;
+    picture.style.transform = "";
+    if (full) spin.removeChild(full);
+    full = null;
   }
 
   // Drag and touch, through pointer events: mouse, pen and finger alike.
@@ -239,12 +265,13 @@
     if (event.pointerType === "mouse" && event.button !== 0) return;
     stopPlaying();
     if (!spin.hasAttribute("data-page-keys")) spin.focus({ preventScroll: true });
+    if (spin.setPointerCapture) spin.setPointerCapture(event.pointerId);
+    event.preventDefault();
+    if (pinch) return;
     drag = { id: event.pointerId, x: event.clientX, y: event.clientY, startX: event.clientX, startY: event.clientY };
     drag.axis = rows > 1 && !zoom ? "" : "across";
     drag.frames = 0; // turned by this drag
     drag.rows = 0; // moved up by it
-    if (spin.setPointerCapture) spin.setPointerCapture(event.pointerId);
-    event.preventDefault();
   });
   spin.addEventListener("pointermove", function (event) {
     if (!drag || event.pointerId !== drag.id) return;
@@ -252,10 +279,8 @@
     var dy = event.clientY - drag.y;
     drag.x = event.clientX;
     drag.y = event.clientY;
-    if (zoom && zoom.width > 0) {
-      zoom.x += dx;
-      zoom.y += dy;
-      placeZoom();
+    if (zoom) {
+      zoomTo(zoom, zoom.scale, 0, 0, dx, dy);
       return;
     }
     if (drag.axis === "") {
@@ -285,6 +310,50 @@
   }
   spin.addEventListener("pointerup", endDrag);
   spin.addEventListener("pointercancel", endDrag);
+
+  // Two fingers: a pinch, through touch events, which every browser gives
+  // for each finger; it ends any drag, and the finger left of it neither
+  // turns nor pans until it too is lifted.
+  var pinch = null;
+  function spread(touches) {
+    var a = touches[0];
+    var b = touches[1];
+    var box = spin.getBoundingClientRect();
+    return {
+      distance: Math.max(1, Math.hypot(a.clientX - b.clientX, a.clientY - b.clientY)),
+      x: (a.clientX + b.clientX) / 2 - box.left,
+      y: (a.clientY + b.clientY) / 2 - box.top,
+    };
+  }
+  spin.addEventListener(
+    "touchstart",
+    function (event) {
+      if (event.touches.length !== 2) return;
+      stopPlaying();
+      drag = null;
+      pinch = spread(event.touches);
+      pinch.zoom = zoom;
+      pinch.scale = zoom ? zoom.scale : 1;
+      event.preventDefault();
+    },
+    { passive: false }
+  );
+  spin.addEventListener(
+    "touchmove",
+    function (event) {
+      if (!pinch || event.touches.length < 2) return;
+      event.preventDefault();
+      // From the pinch's start, so that the frame's point between the fingers stays between them.
+      var now = spread(event.touches);
+      zoomTo(pinch.zoom, (pinch.scale * now.distance) / pinch.distance, pinch.x, pinch.y, now.x, now.y);
+    },
+    { passive: false }
+  );
+  function endTouch(event) {
+    if (event.touches.length === 0) pinch = null;
+  }
+  spin.addEventListener("touchend", endTouch);
+  spin.addEventListener("touchcancel", endTouch);
 
   var wheelTravel = 0;
   spin.addEventListener(
@@ -360,7 +429,16 @@
       return;
     }
     var box = spin.getBoundingClientRect();
-    zoomAt(event.clientX - box.left, event.clientY - box.top);
+    var x = event.clientX - box.left;
+    var y = event.clientY - box.top;
+    // At the full-size frame's own pixels, known once it has loaded.
+    var image = fullImage();
+    var place = function () {
+      if (full === image && !zoom) zoomTo(null, image.naturalWidth / spin.clientWidth, x, y, x, y);
+      if (!zoom) unzoom();
+    };
+    if (image.complete && image.naturalWidth > 0) place();
+    else image.addEventListener("load", place);
   });
 
   // The spin's own look: the frames fill its width (never more than their
@@ -378,6 +456,7 @@
   picture.style.width = "100%";
   picture.style.height = "auto";
   picture.style.pointerEvents = "none";
+  picture.style.transformOrigin = "0 0";
 
   shownFile = picture.getAttribute("src") || "";
   show();

@@ -9,11 +9,13 @@
 
 #include "app/credits_window.h"
 #include "app/main_window.h"
+#include "app/stage_window.h"
 #include "platform/skin/cool_button.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "tests/support/jpeg_maker.h"
 #include "tests/support/test_files.h"
+#include "tests/support/ui_support.h"
 
 void AppTest::StartApplication(const std::string& platform) {
   ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
@@ -42,6 +44,11 @@ void AppTest::RemoveDataFile() const {
 }
 
 void AppTest::Dispatch(const std::function<void()>& handler) { Application->Dispatch(handler); }
+
+void AppTest::OpenLoaded(TfrmStage& stage, const TStageRequest& request) {
+  Dispatch([&] { stage.Open(request); });
+  EXPECT_TRUE(ProcessUntil([&] { return !stage.Loading(); }, 20000)) << "the load ends";
+}
 
 void AppTest::ShowCredits(const std::function<void()>& whileOpen, TControl* closer) {
   QTimer::singleShot(0, [whileOpen, closer] {
@@ -93,3 +100,5 @@ std::filesystem::path AppTest::WriteRowFolders(const std::filesystem::path& dir)
   }
   return rows;
 }
+
+void AppTest::TurnOneFrame() { FClock.Advance(frmMain->Turning().FrameInterval()); }

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/spin_options.h"
+#include "img360/spin_turning.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/test_files.h"
 
 class TControl;
+class TfrmStage;
+struct TStageRequest;
 
 // The rows of AppTest::WriteRowFolders.
 inline constexpr int kFixtureRows = 3, kFixtureFramesPerRow = 4;
@@ -53,6 +55,12 @@ class AppTest : public ::testing::Test {
   // the turning asked for (the tests before fitting became the default give
   // --natural).
   void Start(std::vector<std::string> paths, std::optional<bool> fit = false, TSpinOptions spin = {});
+  // One frame of an opened spin's turning by itself: the clock moved on by
+  // its interval.
+  void TurnOneFrame();
+  // The stage opened on the request as the message loop opens it, and its
+  // queued events handled until its load has ended.
+  static void OpenLoaded(TfrmStage& stage, const TStageRequest& request);
   // A key pressed, and the wheel turned (in eighths of a degree), on the main window.
   static void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   static void TurnWheel(int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

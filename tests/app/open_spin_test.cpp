@@ -354,14 +354,14 @@ TEST_F(OpenSpin, KeysTurnSwitchModesChangeTheSpeedEndADragAndRefit) {
   EXPECT_TRUE(frmMain->btManual->Enabled());
   // An opened spin turns once in 4 s (34 frames: 118 ms each), and + and -
   // make that a fifth faster or slower.
-  EXPECT_EQ(Image360->Timer().Interval(), 118u);
+  EXPECT_EQ(frmMain->Turning().FrameInterval(), 118u);
   PressKey(Qt::Key_Minus);
   PressKey(Qt::Key_Minus);
-  EXPECT_EQ(Image360->Timer().Interval(), 184u) << "6.25 s a turn";
+  EXPECT_EQ(frmMain->Turning().FrameInterval(), 184u) << "6.25 s a turn";
   PressKey(Qt::Key_Plus);
   PressKey(Qt::Key_Equal);
   PressKey(Qt::Key_Plus);
-  EXPECT_EQ(Image360->Timer().Interval(), 94u) << "3.2 s a turn";
+  EXPECT_EQ(frmMain->Turning().FrameInterval(), 94u) << "3.2 s a turn";
   PressKey(Qt::Key_Space);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
 

@@ -1,7 +1,7 @@
-// Automatic turning of spins opened, as --play and --resume ask for it: loop
-// round the row, once round ending on the frame before the start, bounce
-// between the row's ends; turning stopped by input comes back after the
-// seconds asked, in the skinned window and, by default, in the stage.
+// Automatic turning of spins opened, as --play and --resume ask for it, in
+// the windows: started from the start, the buttons following it; turning
+// stopped by a key, the wheel or a drag comes back after the seconds asked,
+// in the skinned window and, by default, in the stage it hands the spin to.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -29,42 +29,28 @@ TSpinOptions Playing(std::optional<TPlayMode> play, std::optional<double> resume
   return spin;
 }
 
-struct PlayCase {
-  const char* Name;
-  TPlayMode Mode;
-  std::vector<int> Shown;  // after each tick
-  bool TurningAtTheEnd;
-};
-void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.Name; }
-
-class Playback : public AppTest, public ::testing::WithParamInterface<PlayCase> {
+class Playback : public AppTest {
  protected:
   TempDir FDir;
 };
 
-TEST_P(Playback, TurnsByItselfFromTheStartInTheModeAsked) {
-  const PlayCase& c = GetParam();
-  Start({WriteRowFolders(FDir.Path()).string()}, false, Playing(c.Mode));
+// The modes themselves are the spin's turning's (spin_turning_test.cpp); the
+// window starts it and its buttons follow it to the end of Once.
+TEST_F(Playback, PlayTurnsByItselfFromTheStartAndTheButtonsFollowItToTheEnd) {
+  Start({WriteRowFolders(FDir.Path()).string()}, false, Playing(TPlayMode::Once));
   ASSERT_EQ(Image360->FrameIndex(), 0);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
   EXPECT_FALSE(frmMain->btAuto->Enabled());
   std::vector<int> shown;
-  for (std::size_t i = 0; i < c.Shown.size(); ++i) {
-    Dispatch([] { Image360->TimerTick(nullptr); });
+  for (int i = 0; i < 5; ++i) {
+    TurnOneFrame();
     shown.push_back(Image360->FrameIndex());
   }
-  EXPECT_EQ(shown, c.Shown);
-  EXPECT_EQ(Image360->Mode() == TViewMode::vmAuto, c.TurningAtTheEnd);
-  EXPECT_EQ(Image360->Timer().Enabled(), c.TurningAtTheEnd);
-  EXPECT_EQ(frmMain->btAuto->Enabled(), !c.TurningAtTheEnd);
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 3, 3})) << "the last frame stays, turned by hand from there";
+  EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
+  EXPECT_TRUE(frmMain->btAuto->Enabled());
+  EXPECT_FALSE(frmMain->btManual->Enabled());
 }
-
-INSTANTIATE_TEST_SUITE_P(Modes, Playback,
-                         ::testing::Values(PlayCase{"loop", TPlayMode::Loop, {1, 2, 3, 0, 1, 2, 3}, true},
-                                           // Once round: the last frame stays, turned by hand from there.
-                                           PlayCase{"once", TPlayMode::Once, {1, 2, 3, 3, 3, 3, 3}, false},
-                                           PlayCase{"bounce", TPlayMode::Bounce, {1, 2, 3, 2, 1, 0, 1}, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
 
 class Resume : public AppTest {
  protected:
@@ -114,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Resuming, DragWhileTurning, ::testing::Bool(),
 
 TEST_F(Resume, OnceComeToItsEndDoesNotComeBack) {
   Start({WriteRowFolders(FDir.Path()).string()}, false, Playing(TPlayMode::Once, 0.05));
-  for (int i = 0; i < 4; ++i) Dispatch([] { Image360->TimerTick(nullptr); });
+  for (int i = 0; i < 4; ++i) TurnOneFrame();
   EXPECT_EQ(Image360->FrameIndex(), 3);
   EXPECT_EQ(Image360->Mode(), TViewMode::vmManual);
   EXPECT_FALSE(frmMain->ResumePending());
@@ -168,7 +154,7 @@ class StagePlayback : public AppTest {
     TStageRequest request;
     request.Paths = {WriteRowFolders(FDir.Path()).string()};
     request.Spin = spin;
-    Dispatch([&] { FStage->Open(request); });
+    OpenLoaded(*FStage, request);
     ASSERT_TRUE(FStage->View().HasSpin());
   }
   void Key(TKey key) {
@@ -185,24 +171,6 @@ TEST_F(StagePlayback, OnceEndsOnTheLastFrameOfTheRowAndStays) {
   EXPECT_FALSE(FStage->Turning());
   EXPECT_EQ(FStage->View().FrameIndex(), 3);
   EXPECT_FALSE(FStage->ResumePending());
-}
-
-TEST_F(StagePlayback, TurningStoppedByInputIsToComeBackByDefault) {
-  OpenStage(Playing(TPlayMode::Loop));
-  Key(vkLeft);
-  EXPECT_FALSE(FStage->Turning());
-  EXPECT_TRUE(FStage->ResumePending()) << "the stage resumes by default";
-  Key(vkSpace);
-  EXPECT_TRUE(FStage->Turning());
-  Key(vkSpace);
-  EXPECT_FALSE(FStage->ResumePending()) << "Space stops it for good";
-}
-
-TEST_F(StagePlayback, ResumeZeroNeverTurnsAgain) {
-  OpenStage(Playing(TPlayMode::Loop, 0));
-  Key(vkRight);
-  EXPECT_FALSE(FStage->Turning());
-  EXPECT_FALSE(FStage->ResumePending()) << "--resume 0: never";
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(SpinPlace, AutomaticTurningStaysInItsRow) {
   ASSERT_EQ(Image360->Mode(), TViewMode::vmAuto);
   std::vector<int> shown;
   for (int i = 0; i < 6; ++i) {
-    Dispatch([] { Image360->TimerTick(nullptr); });
+    TurnOneFrame();
     shown.push_back(Index());
   }
   EXPECT_EQ(shown, (std::vector<int>{5, 6, 7, 4, 5, 6}));
@@ -163,9 +163,9 @@ TEST_F(SpinPlace, RTurnsEveryWayOfTurningTheOtherWay) {
        1},
       {"rows are not turned round", [] { PressKey(Qt::Key_Up); }, 5},
       {"automatic turning goes back",
-       [] {
+       [this] {
          PressKey(Qt::Key_Space);
-         Dispatch([] { Image360->TimerTick(nullptr); });
+         TurnOneFrame();
          PressKey(Qt::Key_Space);
        },
        4},
@@ -236,7 +236,7 @@ TEST_P(StageTrailer, TheStageOpensAContainerOnItsStartRowTurningAsTheSkinnedWind
   TStageRequest request;
   request.Paths = {file.string()};
   request.Spin = spin;
-  Dispatch([&] { stage->Open(request); });
+  OpenLoaded(*stage, request);
   ASSERT_TRUE(stage->View().HasSpin());
   EXPECT_EQ(stage->View().FrameIndex(), 30);
   Dispatch([&] { stage->HandleKeyDown(vkRight, 0); });
@@ -353,7 +353,7 @@ TEST_F(SpinPlace, FLoadsAgainOnTheSameFrameRowDirectionAndMode) {
   EXPECT_TRUE(Image360->Position().Reversed());
   EXPECT_EQ(Image360->Mode(), TViewMode::vmAuto);
   EXPECT_FALSE(frmMain->btAuto->Enabled());
-  Dispatch([] { Image360->TimerTick(nullptr); });
+  TurnOneFrame();
   EXPECT_EQ(Index(), 4) << "turning on, the other way, in its row";
   EXPECT_TRUE(Shown().empty());
 }
@@ -362,16 +362,16 @@ TEST_F(SpinPlace, AnOpenedSpinTurnsOnceInTheSecondsAskedForAndPlusAndMinusStepAF
   TSpinOptions spin;
   spin.SecondsPerTurn = 2;
   Start({WriteRowFolders(FDir.Path()).string()}, false, spin);
-  EXPECT_EQ(Image360->Timer().Interval(), 500u) << "four frames a row in 2 s";
+  EXPECT_EQ(frmMain->Turning().FrameInterval(), 500u) << "four frames a row in 2 s";
   PressKey(Qt::Key_Plus);
-  EXPECT_EQ(Image360->Timer().Interval(), 400u);
+  EXPECT_EQ(frmMain->Turning().FrameInterval(), 400u);
   PressKey(Qt::Key_Minus);
   PressKey(Qt::Key_Minus);
-  EXPECT_EQ(Image360->Timer().Interval(), 625u);
+  EXPECT_EQ(frmMain->Turning().FrameInterval(), 625u);
   PressKey(Qt::Key_Up);
-  EXPECT_EQ(Image360->Timer().Interval(), 625u) << "the same in every row";
+  EXPECT_EQ(frmMain->Turning().FrameInterval(), 625u) << "the same in every row";
   PressKey(Qt::Key_F);
-  EXPECT_EQ(Image360->Timer().Interval(), 625u) << "and after loading again";
+  EXPECT_EQ(frmMain->Turning().FrameInterval(), 625u) << "and after loading again";
 }
 
 TEST_F(SpinPlace, TheSkinSaysTheFrameAndRowCountedFromOneAndForAWhileTheSpeed) {
@@ -394,7 +394,7 @@ TEST_F(SpinPlace, TheSkinSaysTheFrameAndRowCountedFromOneAndForAWhileTheSpeed) {
   EXPECT_EQ(readout->Text(), "one turn in 3.2 s");
   PressKey(Qt::Key_Right);
   EXPECT_EQ(readout->Text(), "one turn in 3.2 s") << "the speed stays a while";
-  FClock.Advance(TReadoutLine::kSpeedMs - 1);
+  FClock.Advance(TSpinTurning::kReadoutMs - 1);
   EXPECT_EQ(readout->Text(), "one turn in 3.2 s");
   FClock.Advance(1);
   EXPECT_EQ(readout->Text(), "1/4  row 2/3") << "then the place, where the key left it";

@@ -50,7 +50,7 @@ class StageExport : public AppTest {
     Application->CreateForm(FStage);
     TStageRequest request;
     request.Paths = {WriteFrames(FDir.Path()).string()};
-    Dispatch([&] { FStage->Open(request); });
+    OpenLoaded(*FStage, request);
     FStage->AskExport = [this, file](const TExportChoice& proposed, int rows) {
       FProposed = proposed;
       FRows = rows;

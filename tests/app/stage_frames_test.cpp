@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ class StageFrames : public AppTest {
     TStageRequest request;
     request.Paths = {folder.string()};
     request.FullScreen = fullScreen;
-    Dispatch([&] { FStage->Open(request); });
+    OpenLoaded(*FStage, request);
   }
   TStageView& View() { return FStage->View(); }
   TPoint Middle() { return {View().Width() / 2, View().Height() / 2}; }
@@ -190,6 +191,31 @@ TEST_F(StageFrames, FramesStoredTurnedShowUprightFittedAndAt100Percent) {
     ASSERT_TRUE(WaitSharp());
     EXPECT_LT(DifferenceAtMiddle(frame), 1.0);
   }
+}
+
+// What Paint draws is decided when the view changes: the sharp region is
+// asked for by the zoom itself, and painting reads, so that painting again
+// moves neither the store's current frame nor the region wanted.
+TEST_F(StageFrames, TheRegionIsAskedForByTheZoomAndPaintingChangesNothing) {
+  Open(WriteFrames({{1600, 1200}, {1600, 1200}}));
+  ASSERT_EQ(View().FrameCount(), 2);
+  Dispatch([&] { FStage->Hide(); });  // nothing paints from here on
+  Dispatch([&] {
+    View().ShowFrame(1);
+    View().ZoomAbout(1.0, Middle());
+  });
+  ASSERT_TRUE(View().WantedRegion().has_value());
+  ASSERT_TRUE(ProcessUntil([&] { return View().ShowsSharp(); }, 20000)) << "decoded without a paint";
+
+  Dispatch([&] { FStage->Show(); });
+  const std::optional<TRegionKey> wanted = View().WantedRegion();
+  const QImage first = Grab();
+  const QImage second = Grab();
+  EXPECT_EQ(View().Spin()->Store->Current(), 1);
+  EXPECT_EQ(View().WantedRegion(), wanted);
+  EXPECT_TRUE(View().ShowsSharp());
+  EXPECT_EQ(first, second);
+  EXPECT_LT(DifferenceAtMiddle(1), 1.0);
 }
 
 struct FileFault {

@@ -72,7 +72,7 @@ class StagePreview : public AppTest {
     Application->CreateForm(FStage);
     TStageRequest request;
     request.Paths = {spin.string()};
-    Dispatch([&] { FStage->Open(request); });
+    OpenLoaded(*FStage, request);
     FStage->View().SetBackdrop(RGBColor(255, 255, 255));
     return *FStage;
   }
@@ -183,7 +183,7 @@ TEST_F(StagePreview, CtrlSWritesTheSpinAsPreviewed) {
 
   TStageRequest request;
   request.Paths = {fixed.string()};
-  Dispatch([&] { stage.Open(request); });
+  OpenLoaded(stage, request);
   stage.View().SetBackdrop(RGBColor(255, 255, 255));
   EXPECT_FALSE(stage.Previewing());
   ASSERT_EQ(stage.View().FrameCount(), kFrames);
@@ -201,6 +201,38 @@ TEST_F(StagePreview, ASaveThatCannotBeWrittenSaysWhyAndLeavesWhatWasThere) {
   EXPECT_NE(overlay.find("Save failed: "), std::string::npos) << overlay;
   EXPECT_NE(overlay.find(taken.string()), std::string::npos) << overlay;
   EXPECT_TRUE(fs::is_directory(taken));
+  EXPECT_EQ(FolderNames(FDir.Path()), (std::vector<std::string>{"swing", "swing-fixed.360"}));
+}
+
+// Escape during a save stops it before its next frame: the file of that name
+// is left as it was, nothing of the save stays beside it, and the overlay
+// says so.
+TEST_F(StagePreview, EscapeCancelsASaveAndLeavesNothingOfIt) {
+  TfrmStage& stage = OpenStage(WriteSwingingSpin(FDir.Path()));
+  const fs::path earlier = FDir / "swing-fixed.360";
+  WriteFileBytes(earlier, {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+  Press('E', ssCtrl | ssShift);
+  Finish();
+  ASSERT_TRUE(stage.Previewing());
+  // The save held after its second frame until Escape has been pressed.
+  std::promise<void> reached, released;
+  std::shared_future<void> release = released.get_future().share();
+  stage.OnFrameSaved = [&reached, release](std::size_t written, std::size_t) {
+    if (written != 2) return;
+    reached.set_value();
+    release.wait();
+  };
+  Press('S', ssCtrl);
+  reached.get_future().wait();
+  EXPECT_TRUE(stage.Saving());
+  Press(vkEscape);
+  released.set_value();
+  FStage->WaitForSave();
+  Application->ProcessMessages();
+  EXPECT_FALSE(stage.Saving());
+  EXPECT_TRUE(stage.Previewing()) << "the first Escape stops only the save";
+  EXPECT_NE(stage.View().Overlay().find("Save cancelled"), std::string::npos) << stage.View().Overlay();
+  EXPECT_EQ(ReadFileBytes(earlier), (std::vector<std::uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
   EXPECT_EQ(FolderNames(FDir.Path()), (std::vector<std::string>{"swing", "swing-fixed.360"}));
 }
 

@@ -1,8 +1,6 @@
 // The CPUs a worker pool is sized to: the calling thread's affinity, and the
 // cgroup quotas read from a folder laid out as /sys/fs/cgroup is.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 
 #include <fstream>
 #include <optional>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/usable_cpus.h"
+#include "tests/support/affinity_scope.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -76,33 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                       QuotaCase{"GarbledLines", "nonsense\n\n0:\n", {{"cpu.max", "100000 100000\n"}}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The thread's own mask put back whatever the test does.
-class AffinityScope {
- public:
-  AffinityScope() { FSaved = pthread_getaffinity_np(pthread_self(), sizeof FMask, &FMask) == 0; }
-  ~AffinityScope() {
-    if (FSaved) pthread_setaffinity_np(pthread_self(), sizeof FMask, &FMask);
-  }
-  AffinityScope(const AffinityScope&) = delete;
-  AffinityScope& operator=(const AffinityScope&) = delete;
-  const cpu_set_t& Mask() const { return FMask; }
-
- private:
-  cpu_set_t FMask{};
-  bool FSaved = false;
-};
-
 TEST(UsableCPUs, FollowTheThreadsAffinity) {
-  AffinityScope saved;
+  TAffinityScope saved;
   ASSERT_GE(UsableCPUs(), 1);
-  int first = -1;
-  for (int cpu = 0; cpu < CPU_SETSIZE && first < 0; ++cpu)
-    if (CPU_ISSET(cpu, &saved.Mask())) first = cpu;
-  ASSERT_GE(first, 0);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(first, &one);
-  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+  ASSERT_TRUE(saved.KeepToOneCPU());
   EXPECT_EQ(UsableCPUs(), 1);
 }
 

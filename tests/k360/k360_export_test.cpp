@@ -170,4 +170,51 @@ TEST_P(K360ExportSignal, EndedWhileEncodingLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, K360ExportSignal, testing::Values("TERM", "INT"));
 
+// The program without its encoder module, or with a broken one beside it:
+// an export that needs the encoders says which module and why in one line,
+// before it loads the spin, and writes nothing; a web page needs none.
+struct ModuleCase {
+  const char* name;
+  std::vector<std::uint8_t> module;  // empty: no module at all
+  const char* cause;
+};
+
+class K360ExportWithoutEncoders : public testing::TestWithParam<ModuleCase> {};
+
+TEST_P(K360ExportWithoutEncoders, SaysSoInOneLineAndWritesNothing) {
+  const ModuleCase& c = GetParam();
+  TempDir dir;
+  fs::create_directories(dir / "bin");
+  fs::copy_file(fs::path(KELVARO_BIN_DIR) / "k360", dir / "bin/k360");
+  const fs::path module = dir / "lib/kelvaro360/modules/libk360-encoders.so";
+  if (!c.module.empty()) {
+    fs::create_directories(module.parent_path());
+    WriteFileBytes(module, c.module);
+  }
+  fs::create_directory(dir / "out");
+  const std::string k360 = Q(dir / "bin/k360");
+  for (const char* ending : {"mp4", "gif"}) {
+    SCOPED_TRACE(ending);
+    const fs::path output = dir / "out" / (std::string("spin.") + ending);
+    std::string out;
+    EXPECT_EQ(RunCommand(k360 + " export -o " + Q(output) + " " + Q(kBike) + " 2>&1", &out), 1);
+    const std::string encoders = std::string(ending) == "mp4" ? "video" : "image";
+    EXPECT_EQ(out.substr(0, out.find(module.string() + ": ")), "k360: cannot export ." + std::string(ending) +
+                                                                   ": the " + encoders + " encoders (" +
+                                                                   module.string() + ") could not be loaded: ");
+    EXPECT_NE(out.find(c.cause), std::string::npos) << out;
+    EXPECT_EQ(Lines(out), 1) << out;
+    EXPECT_TRUE(fs::is_empty(dir / "out")) << FolderNames(dir / "out").front();
+  }
+  std::string out;
+  EXPECT_EQ(RunCommand(k360 + " export -o " + Q(dir / "out/page") + " --size 120x82 " + Q(kBike), &out), 0) << out;
+  EXPECT_TRUE(fs::exists(dir / "out/page/index.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, K360ExportWithoutEncoders,
+                         testing::Values(ModuleCase{"Missing", {}, "No such file or directory"},
+                                         ModuleCase{
+                                             "NoLibrary", {'n', 'o', 't', ' ', 'E', 'L', 'F'}, "file too short"}),
+                         [](const testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -4,7 +4,10 @@
 // background to tell the object from is refused in one line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <numbers>
@@ -18,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBikeFrames = 34;
+
+using TChannels = std::array<double, 3>;  // blue, green, red
 
 std::string Magick(const std::string& arguments) {
   std::string out;
@@ -67,6 +72,7 @@ std::vector<TRowReport> RowReportsOf(const std::string& paths) {
   EXPECT_EQ(run.Status, 0) << run.Err;
   std::vector<TRowReport> rows;
   const std::regex line(R"(row (\d+): wobble ([0-9.]+) px, phase ([0-9]+) deg \(frame \d+ furthest right\); )"
+                        R"(exposure spread [0-9.]+ %, colour spread [0-9.]+ %; )"
                         R"(crop (\d+)x(\d+) at (\d+),(\d+) of \d+x\d+\n)");
   std::string rest = run.Out;
   for (std::smatch found; std::regex_search(rest, found, line, std::regex_constants::match_continuous);
@@ -187,41 +193,182 @@ TEST(K360Fix, LeavesASpinThatNeedsNothingWithinALevelOfItself) {
   }
 }
 
-struct ExposureCase {
-  const char* name;
-  std::function<std::string(int)> operations;  // what ImageMagick does to frame i of the bike
-  const char* options;
+// ImageMagick's mean levels (blue, green, red) of a picture, or of the
+// part of it `crop` takes ("40x40+0+0").
+TChannels MeanLevels(const fs::path& picture, const std::string& crop = "") {
+  const std::string levels = Magick(Q(picture) + (crop.empty() ? "" : " -crop " + crop) +
+                                    " -format '%[fx:mean.b*255] %[fx:mean.g*255] %[fx:mean.r*255]' info:");
+  TChannels mean{};
+  EXPECT_EQ(std::sscanf(levels.c_str(), "%lf %lf %lf", &mean[0], &mean[1], &mean[2]), 3) << levels;
+  return mean;
+}
+
+double Luma(const TChannels& c) { return 0.114 * c[0] + 0.587 * c[1] + 0.299 * c[2]; }
+
+// The spread of frames' levels over the turn, each against the frame of the
+// median brightness, in per cent: of their brightness, and of their colour
+// balance (the larger range of red and of blue against green).
+struct TSpread {
+  double Exposure = 0;
+  double Colour = 0;
 };
 
-void PrintTo(const ExposureCase& c, std::ostream* os) { *os << c.name; }
+TSpread SpreadOf(std::vector<TChannels> levels) {
+  std::vector<TChannels> sorted = levels;
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return Luma(a) < Luma(b); });
+  const TChannels median = sorted[sorted.size() / 2];
+  std::vector<double> exposures, reds, blues;
+  for (const TChannels& l : levels) {
+    const TChannels ratio{l[0] / median[0], l[1] / median[1], l[2] / median[2]};
+    exposures.push_back(Luma(ratio));
+    reds.push_back(ratio[2] / ratio[1]);
+    blues.push_back(ratio[0] / ratio[1]);
+  }
+  auto range = [](const std::vector<double>& v) {
+    return 100 * (*std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end()));
+  };
+  return {range(exposures), std::max(range(reds), range(blues))};
+}
 
-class Exposure : public testing::TestWithParam<ExposureCase> {};
+// The bike's white ground, away from the object in every frame.
+const std::string kGroundPatch = "40x40+0+0";
 
-// Frames shot under changing or tinted light come back to the bike's own
-// levels: the ones it was photographed with, its background white.
-TEST_P(Exposure, IsBroughtBackToTheFramesAsShot) {
+// What --report says of a row's exposure and colour spread.
+TSpread ReportedSpread(const std::string& paths) {
+  TRun run = K360("fix --report " + paths);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  TSpread spread;
+  const std::size_t at = run.Out.find("exposure spread ");
+  EXPECT_NE(at, std::string::npos) << run.Out;
+  if (at == std::string::npos) return spread;
+  EXPECT_EQ(std::sscanf(run.Out.c_str() + at, "exposure spread %lf %%, colour spread %lf %%", &spread.Exposure,
+                        &spread.Colour),
+            2)
+      << run.Out;
+  return spread;
+}
+
+struct UnevenCase {
+  const char* name;
+  std::function<std::string(int)> operations;  // what ImageMagick does to frame i of the bike
+};
+
+void PrintTo(const UnevenCase& c, std::ostream* os) { *os << c.name; }
+
+// Multiplied by ImageMagick, each by a factor that swings once over the turn
+// between `least` and 1.
+std::string Swinging(const std::string& channel, double least, int frame, double phase) {
+  const double angle = 2 * std::numbers::pi * frame / kBikeFrames + phase;
+  const double factor = least + (1 - least) * (1 + std::cos(angle)) / 2;
+  return "-channel " + channel + " -evaluate multiply " + std::to_string(factor) + " +channel ";
+}
+
+class Uneven : public testing::TestWithParam<UnevenCase> {};
+
+// The spread --report gives is the one ImageMagick measures of the ground
+// in the frames as made.
+TEST_P(Uneven, SpreadIsReportedAsMade) {
   TempDir dir;
   const fs::path spin = MadeSpin(dir, "uneven", kBikeFrames, GetParam().operations);
-  ASSERT_GT(MeanError(spin / BikeFrameFile(3).filename(), BikeFrameFile(3)), 5.0);
-  TRun run = K360(std::string("fix ") + GetParam().options + " -o " + Q(dir / "even.360") + " " + Q(spin));
+  std::vector<TChannels> made;
+  for (int i = 0; i < kBikeFrames; ++i)
+    made.push_back(MeanLevels(spin / BikeFrameFile(i + 1).filename(), kGroundPatch));
+  const TSpread applied = SpreadOf(made), reported = ReportedSpread(Q(spin));
+  EXPECT_NEAR(reported.Exposure, applied.Exposure, 0.5);
+  EXPECT_NEAR(reported.Colour, applied.Colour, 0.5);
+  EXPECT_FALSE(fs::exists(dir / "uneven.360"));
+}
+
+// Once levelled, each frame stands to the bike's own frame as shot by the
+// same factors, to a per cent over the turn; its ground's brightness to a
+// level and a half (a flat colour's channels stray by a level or two of
+// their own in a JPEG).
+TEST_P(Uneven, IsEvenedByLevelling) {
+  TempDir dir;
+  const fs::path spin = MadeSpin(dir, "uneven", kBikeFrames, GetParam().operations);
+  TRun run = K360("fix --level -o " + Q(dir / "even.360") + " " + Q(spin));
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
   const std::vector<fs::path> frames = Unpacked(dir, dir / "even.360");
   ASSERT_EQ(frames.size(), std::size_t(kBikeFrames));
-  for (int i = 0; i < kBikeFrames; ++i) EXPECT_LE(MeanError(frames[std::size_t(i)], BikeFrameFile(i + 1)), 1.5) << i;
+  std::vector<TChannels> against, before, after;  // after: the ground
+  for (int i = 0; i < kBikeFrames; ++i) {
+    const TChannels shot = MeanLevels(BikeFrameFile(i + 1)), made = MeanLevels(spin / BikeFrameFile(i + 1).filename());
+    const TChannels levelled = MeanLevels(frames[std::size_t(i)]);
+    auto ratio = [&](const TChannels& l) { return TChannels{l[0] / shot[0], l[1] / shot[1], l[2] / shot[2]}; };
+    before.push_back(ratio(made));
+    against.push_back(ratio(levelled));
+    after.push_back(MeanLevels(frames[std::size_t(i)], kGroundPatch));
+  }
+  ASSERT_GT(SpreadOf(before).Exposure + SpreadOf(before).Colour, 5.0);
+  const TSpread spread = SpreadOf(against);
+  EXPECT_LE(spread.Exposure, 1.0);
+  EXPECT_LE(spread.Colour, 1.0);
+  const auto [darkest, lightest] =
+      std::minmax_element(after.begin(), after.end(), [](const auto& a, const auto& b) { return Luma(a) < Luma(b); });
+  EXPECT_LE(Luma(*lightest) - Luma(*darkest), 1.5);
 }
 
-const std::string kDarkerAndBluer = "-channel R -evaluate multiply 0.9 -channel B -evaluate multiply 0.95 +channel";
-const std::string kYellower = "-channel B -evaluate multiply 0.9 +channel";
-
 INSTANTIATE_TEST_SUITE_P(
-    Bike, Exposure,
-    testing::Values(ExposureCase{"EveryThirdFrameDarker", [](int i) { return i % 3 == 2 ? kDarkerAndBluer : ""; },
-                                 "--level"},
-                    ExposureCase{"ShotUnderAYellowLight", [](int) { return kYellower; }, "--white"},
-                    ExposureCase{"Both", [](int i) { return (i % 3 == 2 ? kDarkerAndBluer + " " : "") + kYellower; },
-                                 "--level --white"}),
+    Bike, Uneven,
+    testing::Values(UnevenCase{"DimmingBy6PerCent", [](int i) { return Swinging("RGB", 0.94, i, 0); }},
+                    UnevenCase{"Reddening", [](int i) { return Swinging("GB", 0.96, i, 1); }},
+                    UnevenCase{"DimmingAndBluing",
+                               [](int i) { return Swinging("RGB", 0.94, i, 0) + Swinging("RG", 0.97, i, 2); }},
+                    UnevenCase{"EveryThirdFrameDarker",
+                               [](int i) {
+                                 return i % 3 == 2 ? "-channel R -evaluate multiply 0.94 -channel GB -evaluate "
+                                                     "multiply 0.96 +channel"
+                                                   : "";
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The mean over the pixels ImageMagick's `mask` (white where counted) holds
+// of how far `a` lies from `b`, in levels.
+double MaskedError(const fs::path& a, const std::string& b, const fs::path& mask) {
+  const std::string sum = Magick(Q(a) + " " + b + " -compose difference -composite -colorspace gray " + Q(mask) +
+                                 " -compose multiply -composite -format '%[fx:mean*255]' info:");
+  return std::stod(sum) / std::stod(Magick(Q(mask) + " -format '%[fx:mean]' info:"));
+}
+
+struct WhiteCase {
+  const char* name;
+  const char* ground;  // what ImageMagick does to the bike, ground and all
+};
+
+void PrintTo(const WhiteCase& c, std::ostream* os) { *os << c.name; }
+
+class White : public testing::TestWithParam<WhiteCase> {};
+
+// The ground made white: at 255 within two levels everywhere away from the
+// object; the object, its white tubes too, within three of itself.
+TEST_P(White, MakesTheGroundWhiteAndLeavesTheObject) {
+  TempDir dir;
+  const fs::path spin = MadeSpin(dir, "grey", kBikeFrames, [](int) { return GetParam().ground; });
+  TRun run = K360("fix --white -o " + Q(dir / "white.360") + " " + Q(spin));
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const std::vector<fs::path> frames = Unpacked(dir, dir / "white.360");
+  ASSERT_EQ(frames.size(), std::size_t(kBikeFrames));
+  for (int i = 0; i < kBikeFrames; i += 5) {
+    const fs::path shot = BikeFrameFile(i + 1), made = spin / shot.filename();
+    // From the bike as shot on white: its object, all that is not white,
+    // and its ground, a few pixels away from the object.
+    const fs::path object = dir / "object.png", ground = dir / "ground.png";
+    Magick(Q(shot) + " -colorspace gray -threshold 96% -negate -morphology Erode Disk:2 " + Q(object));
+    Magick(Q(shot) + " -colorspace gray -threshold 99% -morphology Erode Disk:4 " + Q(ground));
+    EXPECT_LE(MaskedError(frames[std::size_t(i)], "-size 480x327 xc:white", ground), 2.0) << i;
+    EXPECT_LE(MaskedError(frames[std::size_t(i)], Q(made), object), 3.0) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bike, White,
+                         testing::Values(WhiteCase{"OnGrey", "-evaluate multiply 0.88"},
+                                         WhiteCase{"OnAWarmGrey",
+                                                   "-evaluate multiply 0.9 -channel B -evaluate multiply 0.92 "
+                                                   "+channel"},
+                                         WhiteCase{"OnWhiteAlready", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The bike on a wider white ground, so that a crop has room to cut.
 std::string OnWiderGround() { return "-bordercolor white -border 60x40"; }
@@ -284,7 +431,7 @@ struct RefusalCase {
   int frames;
   std::function<std::string(int)> operations;
   const char* refusals;  // what fix --centre --crop --level --white says on standard error
-  const char* report;    // the --report line
+  const char* report;    // the --report line; not read when null
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -300,24 +447,35 @@ TEST_P(Refused, InOneLineACorrectionThatCannotBeMadeAndWritesTheRest) {
   EXPECT_EQ(Unpacked(dir, dir / "out.360").size(), std::size_t(GetParam().frames));
   TRun report = K360("fix --report -o " + Q(dir / "report.360") + " " + Q(spin));
   EXPECT_EQ(report.Status, 0) << report.Err;
-  EXPECT_EQ(report.Out, GetParam().report);
+  if (GetParam().report) {
+    EXPECT_EQ(report.Out, GetParam().report);
+  }
   EXPECT_FALSE(fs::exists(dir / "report.360"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Spins, Refused,
     testing::Values(
-        RefusalCase{
-            "SingleFrame", 1, [](int) { return OnWiderGround(); },
-            "k360: row 0: not centred: a row of 1 frame has no turn to follow\n",
-            // ImageMagick's box of the bike, 434x270+97+61, and 5 % of it on each side.
-            "row 0: no wobble found: a row of 1 frame has no turn to follow; crop 478x298 at 75,47 of 600x407\n"},
+        RefusalCase{"SingleFrame", 1, [](int) { return OnWiderGround(); },
+                    "k360: row 0: not centred: a row of 1 frame has no turn to follow\n",
+                    // ImageMagick's box of the bike, 434x270+97+61, and 5 % of it on each side.
+                    "row 0: no wobble found: a row of 1 frame has no turn to follow; exposure spread 0.0 %, colour "
+                    "spread 0.0 %; "
+                    "crop 478x298 at 75,47 of 600x407\n"},
+        // Another correction asked still writes the frame: the others are each refused on their own.
+        RefusalCase{"SingleFrameOnBlue", 1,
+                    [](int) { return OnWiderGround() + " -fuzz 3% -fill 'rgb(200,90,40)' -opaque white"; },
+                    "k360: row 0: not centred: a row of 1 frame has no turn to follow\n"
+                    "k360: row 0: not made white: frame 0: the background is not near white (blue, green, red 39, "
+                    "90, 200)\n",
+                    nullptr},
         RefusalCase{"FramesOfDifferentSizes", 4, [](int i) { return i == 2 ? std::string("-resize 400x") : ""; },
                     "k360: row 0: not centred: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"
                     "k360: row 0: not cropped: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"
                     "k360: row 0: not levelled: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"
                     "k360: row 0: not made white: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n",
                     "row 0: no wobble found: frames of different sizes (frame 2 is 400x273, frame 0 480x327); "
+                    "no exposure spread found: frames of different sizes (frame 2 is 400x273, frame 0 480x327); "
                     "no crop found: frames of different sizes (frame 2 is 400x273, frame 0 480x327)\n"},
         RefusalCase{"DarkBackground", 4, [](int) { return "-negate"; },
                     "k360: row 0: not centred: frame 0: the background is too dark to tell the object from\n"
@@ -325,6 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "k360: row 0: not levelled: frame 0: the background is too dark to tell the object from\n"
                     "k360: row 0: not made white: frame 0: the background is too dark to tell the object from\n",
                     "row 0: no wobble found: frame 0: the background is too dark to tell the object from; "
+                    "no exposure spread found: frame 0: the background is too dark to tell the object from; "
                     "no crop found: frame 0: the background is too dark to tell the object from\n"},
         RefusalCase{"NoisyBackground", 4, [](int) { return "-attenuate 2 +noise Gaussian"; },
                     "k360: row 0: not centred: frame 0: no background: the frame's border is not of one colour\n"
@@ -332,6 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "k360: row 0: not levelled: frame 0: no background: the frame's border is not of one colour\n"
                     "k360: row 0: not made white: frame 0: no background: the frame's border is not of one colour\n",
                     "row 0: no wobble found: frame 0: no background: the frame's border is not of one colour; "
+                    "no exposure spread found: frame 0: no background: the frame's border is not of one colour; "
                     "no crop found: frame 0: no background: the frame's border is not of one colour\n"},
         RefusalCase{"ObjectFillingTheFrame", 4, [](int) { return "-crop 200x150+140+90 +repage"; },
                     "k360: row 0: not centred: frame 0: no background: the frame's border is not of one colour\n"
@@ -339,6 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "k360: row 0: not levelled: frame 0: no background: the frame's border is not of one colour\n"
                     "k360: row 0: not made white: frame 0: no background: the frame's border is not of one colour\n",
                     "row 0: no wobble found: frame 0: no background: the frame's border is not of one colour; "
+                    "no exposure spread found: frame 0: no background: the frame's border is not of one colour; "
                     "no crop found: frame 0: no background: the frame's border is not of one colour\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

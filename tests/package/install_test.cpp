@@ -23,6 +23,7 @@ std::vector<std::string> ExpectedFiles() {
   std::vector<std::string> files = {
       "bin/k360",
       "bin/kelvaro360",
+      "lib/kelvaro360/modules/libk360-encoders.so",
       "share/applications/" + std::string(kAppId) + ".desktop",
       "share/doc/kelvaro360/changelog.gz",
       "share/doc/kelvaro360/copyright",
@@ -185,12 +186,49 @@ TEST(Install, TheBuildMakesTheMetainfoScreenshotOfTheWindowShowingTheSample) {
 // Installed programs are stripped, as a package holds them.
 TEST(Install, TheProgramsAreStripped) {
   TInstalledTree tree;
-  for (const char* program : {"bin/k360", "bin/kelvaro360"}) {
+  for (const char* program : {"bin/k360", "bin/kelvaro360", "lib/kelvaro360/modules/libk360-encoders.so"}) {
     const TCommandResult sections = RunWithOutput("objdump -h " + ShellQuote((tree / program).string()));
     ASSERT_EQ(sections.Status, 0) << sections.Output;
     EXPECT_EQ(sections.Output.find(".debug_info"), std::string::npos) << program;
     EXPECT_EQ(sections.Output.find(".symtab"), std::string::npos) << program;
   }
+}
+
+// What readelf says a file needs, one library a line.
+std::string NeededLibraries(const fs::path& file) {
+  return RunWithOutput("readelf -d " + ShellQuote(file.string()) + " | sed -n 's/.*(NEEDED).*\\[\\(.*\\)\\]/\\1/p'")
+      .Output;
+}
+
+// The programs start without the encoders of videos and animated images (a
+// thumbnail per file pays every library mapped); an installed k360 finds
+// their module where installing put it and exports a video FFmpeg reads.
+TEST(Install, TheProgramsLinkNoEncoderAndLoadTheModuleToExport) {
+  TInstalledTree tree;
+  const char* encoderLibraries[] = {"libavcodec", "libavformat", "libavutil",     "libswscale",
+                                    "libwebp",    "libgif",      "libimagequant", "libgomp"};
+  for (const char* program : {"bin/k360", "bin/kelvaro360"}) {
+    const std::string needed = NeededLibraries(tree / program);
+    EXPECT_NE(needed.find("libc.so"), std::string::npos) << program << " needs\n" << needed;
+    for (const char* library : encoderLibraries)
+      EXPECT_EQ(needed.find(library), std::string::npos) << program << " needs\n" << needed;
+  }
+  const std::string moduleNeeds = NeededLibraries(tree / "lib/kelvaro360/modules/libk360-encoders.so");
+  for (const char* library : encoderLibraries)
+    EXPECT_NE(moduleNeeds.find(library), std::string::npos) << library << " in\n" << moduleNeeds;
+
+  if (!HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  TempDir out;
+  const fs::path video = out / "spin.mp4";
+  const TCommandResult run =
+      RunWithOutput(ShellQuote((tree / "bin/k360").string()) + " export -o " + ShellQuote(video.string()) +
+                    " --size 160x120 " + ShellQuote((tree / "share/kelvaro360/panorama.360").string()));
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  const TCommandResult probe = RunWithOutput(
+      "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,nb_read_frames"
+      " -of csv=p=0 " +
+      ShellQuote(video.string()));
+  EXPECT_EQ(probe.Output, "h264,160,120,36\n");
 }
 
 TEST(Install, TheManualPagesRenderWithoutWarnings) {

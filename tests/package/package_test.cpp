@@ -40,8 +40,10 @@ TEST(DebianPackage, HoldsTheInstalledTreeUnderUsrWithComputedDependencies) {
   EXPECT_NE(info.Output.find(" Section: graphics\n"), std::string::npos) << info.Output;
   const TCommandResult depends = RunWithOutput("dpkg-deb -f " + ShellQuote(debs[0].string()) + " Depends");
   // What the programs link against, each with the version dpkg-shlibdeps found.
-  for (const char* library : {"libc6 (>=", "libjpeg62-turbo (>=", "libpng16-16 (>=", "libqt6widgets6 (>=",
-                              "libqt6gui6 (>=", "libstdc++6 (>="}) {
+  // The encoder module's libraries too, though the programs load it only to export.
+  for (const char* library :
+       {"libc6 (>=", "libjpeg62-turbo (>=", "libpng16-16 (>=", "libqt6widgets6 (>=", "libqt6gui6 (>=", "libstdc++6 (>=",
+        "libavcodec59 (>=", "libwebpmux3 (>=", "libgif7 (>=", "libimagequant0 (>="}) {
     EXPECT_NE(depends.Output.find(library), std::string::npos) << library << " in " << depends.Output;
   }
 
@@ -59,6 +61,8 @@ TEST(DebianPackage, HoldsTheInstalledTreeUnderUsrWithComputedDependencies) {
   const TCommandResult contents = RunWithOutput("dpkg-deb -c " + ShellQuote(debs[0].string()));
   EXPECT_NE(contents.Output.find("-rwxr-xr-x root/root"), std::string::npos) << contents.Output;
   EXPECT_NE(contents.Output.find("./usr/bin/kelvaro360\n"), std::string::npos) << contents.Output;
+  EXPECT_NE(contents.Output.find("./usr/lib/kelvaro360/modules/libk360-encoders.so\n"), std::string::npos)
+      << contents.Output;
   EXPECT_NE(contents.Output.find("./usr/share/applications/org.kelvaro.Kelvaro360.desktop\n"), std::string::npos);
 
   // Stripped: no debugging sections in the packaged programs.

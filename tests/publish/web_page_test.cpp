@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 
+#include "platform/core/usable_cpus.h"
 #include "tests/publish/exports.h"
+#include "tests/support/affinity_scope.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +115,47 @@ TEST(WebPage, AFrameStoredTurnedIsWrittenUprightBothFittedAndAtFullSize) {
   EXPECT_EQ(Output("exiftool -s3 -Orientation " + ShellQuote((page / "zoom" / "turned_01_01.jpg").string())), "")
       << "no tag left to turn it again";
   EXPECT_EQ(ReadFileBytes(page / "zoom" / "turned_01_02.jpg"), ReadFileBytes(BikeFrameFile(2)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WebPage, EveryCoreWritesTheSameBytesAsOne) {
+  TempDir dir;
+  // Two rows, zoomed, one frame stored turned: every kind of frame a thread writes.
+  const fs::path spin = BikeInRows(dir.Path(), 2, 17);
+  Output("exiftool -q -overwrite_original -Orientation#=6 " +
+         ShellQuote((spin / "row2" / BikeFrameFile(5).filename()).string()));
+  TExportSettings settings;
+  settings.Box = kBikeHalf;
+  settings.Zoom = true;
+  const auto exported = [&](const fs::path& page) {
+    std::vector<int> told;
+    TExportPathsProgress progress;
+    progress.Encoded = [&](int done, int total) {
+      EXPECT_EQ(total, 34);
+      told.push_back(done);
+    };
+    ExportPaths({spin.string()}, page, settings, progress);
+    return told;
+  };
+  {
+    TAffinityScope saved;
+    ASSERT_TRUE(saved.KeepToOneCPU());
+    ASSERT_EQ(UsableCPUs(), 1);
+    exported(dir / "one");
+  }
+  if (UsableCPUs() < 2) GTEST_SKIP() << "one CPU usable";
+  std::vector<int> inOrder(34);
+  std::iota(inOrder.begin(), inOrder.end(), 1);
+  EXPECT_EQ(exported(dir / "every"), inOrder) << "the frames written told one by one";
+  const std::vector<std::string> files = FolderTree(dir / "one");
+  ASSERT_EQ(FolderTree(dir / "every"), files);
+  for (const std::string& file : files) {
+    if (fs::is_directory(dir / "one" / file)) continue;
+    EXPECT_EQ(ReadFileBytes(dir / "every" / file), ReadFileBytes(dir / "one" / file)) << file;
+  }
 }
 
 }  // namespace

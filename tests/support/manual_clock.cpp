@@ -11,13 +11,14 @@
 class TManualClock::TSchedule : public TTimerClock, public std::enable_shared_from_this<TSchedule> {
  public:
   std::unique_ptr<TTimerArming> Arm(TTimer& timer, unsigned milliseconds) override;
+  unsigned long long Now() const override { return Time; }
 
   struct TArmed {
     std::reference_wrapper<TTimer> Timer;
     std::uint64_t Period;
     std::uint64_t Due;
   };
-  std::uint64_t Now = 0;
+  std::uint64_t Time = 0;
   std::uint64_t NextId = 0;
   std::map<std::uint64_t, TArmed> Armed;  // by the order they were armed in
 };
@@ -40,7 +41,7 @@ class TManualArming : public TTimerArming {
 std::unique_ptr<TTimerArming> TManualClock::TSchedule::Arm(TTimer& timer, unsigned milliseconds) {
   const std::uint64_t period = std::max<std::uint64_t>(milliseconds, 1);
   const std::uint64_t id = NextId++;
-  Armed.emplace(id, TArmed{timer, period, Now + period});
+  Armed.emplace(id, TArmed{timer, period, Time + period});
   return std::make_unique<TManualArming>(shared_from_this(), id);
 }
 
@@ -50,18 +51,18 @@ TManualClock::~TManualClock() { SetTimerClock(std::move(FPrevious)); }
 
 void TManualClock::Advance(unsigned milliseconds) {
   TSchedule& schedule = *FSchedule;
-  const std::uint64_t end = schedule.Now + milliseconds;
+  const std::uint64_t end = schedule.Time + milliseconds;
   for (;;) {
     auto next = schedule.Armed.end();
     for (auto it = schedule.Armed.begin(); it != schedule.Armed.end(); ++it)
       if (it->second.Due <= end && (next == schedule.Armed.end() || it->second.Due < next->second.Due)) next = it;
     if (next == schedule.Armed.end()) break;
-    schedule.Now = next->second.Due;
+    schedule.Time = next->second.Due;
     next->second.Due += next->second.Period;
     // The tick may disarm, re-arm or arm any timer, itself too.
     next->second.Timer.get().Tick();
   }
-  schedule.Now = end;
+  schedule.Time = end;
 }
 
-unsigned long long TManualClock::Now() const { return FSchedule->Now; }
+unsigned long long TManualClock::Now() const { return FSchedule->Time; }

@@ -483,25 +483,31 @@ TEST_F(ViewerFixture, ASpinInRowsShowsFrameZeroOfItsStartRowFirst) {
   EXPECT_EQ(log, (std::vector<std::string>{"before 8"}));
 }
 
-TEST_F(ViewerFixture, OncePlayedToItsEndFiresOnPlaybackEndOrElseStopsTheTimer) {
-  for (bool handled : {true, false}) {
-    SCOPED_TRACE(handled ? "handled" : "unassigned");
-    viewer->Store().Clear();
-    AddFrames(3);
-    viewer->SetLayout(std::nullopt);
-    viewer->Position().SetPlayMode(TPlayMode::Once);
-    int ends = 0;
-    viewer->OnPlaybackEnd = handled ? TNotifyEvent([&](TObject*) { ++ends; }) : TNotifyEvent();
-    viewer->SetMode(vmAuto);
-    viewer->TimerTick(nullptr);
-    EXPECT_EQ(ends, 0);
-    EXPECT_TRUE(viewer->Timer().Enabled());
-    viewer->TimerTick(nullptr);
-    EXPECT_EQ(viewer->FrameIndex(), 2) << "the frame before the start";
-    EXPECT_EQ(ends, handled ? 1 : 0);
-    EXPECT_EQ(viewer->Timer().Enabled(), handled) << "the handler decides";
-    viewer->SetMode(vmManual);
-  }
+TEST_F(ViewerFixture, OncePlayedToItsEndStopsTheTimer) {
+  AddFrames(3);
+  viewer->SetLayout(std::nullopt);  // on frame 0
+  viewer->Position().SetPlayMode(TPlayMode::Once);
+  viewer->SetMode(vmAuto);
+  viewer->TimerTick(nullptr);
+  EXPECT_TRUE(viewer->Timer().Enabled());
+  viewer->TimerTick(nullptr);
+  EXPECT_EQ(viewer->FrameIndex(), 2) << "the frame before the start";
+  EXPECT_FALSE(viewer->Timer().Enabled());
+  EXPECT_EQ(viewer->Mode(), vmAuto);
+}
+
+// A spin turned from outside (by the window ticking its turning) keeps the
+// viewer's timer off in every mode; given back, vmAuto runs it again.
+TEST_F(ViewerFixture, WithoutItsOwnTimerAutoModeLeavesTheTimerOff) {
+  AddFrames(3);
+  viewer->SetOwnTimer(false);
+  viewer->SetMode(vmAuto);
+  EXPECT_FALSE(viewer->Timer().Enabled());
+  EXPECT_EQ(viewer->Cursor(), crDefault);
+  viewer->SetOwnTimer(true);
+  EXPECT_TRUE(viewer->Timer().Enabled());
+  viewer->SetMode(vmManual);
+  EXPECT_FALSE(viewer->Timer().Enabled());
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ class Browser:
         os.close(from_browser_write)
         self._buffer = b""
         self._next_id = 0
+        self.sees_file_requests = True
         self.requests = []   # every address the page asked for
         self.errors = []     # script exceptions and console or log errors, as text
         target = self.command("Target.createTarget", url="about:blank")["targetId"]
@@ -119,7 +120,8 @@ class Browser:
         self.wait_for("document.readyState === 'complete'")
 
     def evaluate(self, expression):
-        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True)
+        """The expression's value (a promise's once it settles)."""
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
         if "exceptionDetails" in result:
             raise RuntimeError(expression + ": " + str(result["exceptionDetails"]))
         return result["result"].get("value")
@@ -149,6 +151,13 @@ class Browser:
                        button="left")
         self.mouse("mouseReleased", x1, y1, button="left", clicks=1)
 
+    def click(self, x, y, clicks=1):
+        """`clicks` presses and releases of the left button in a row: 2, a double-click."""
+        self.mouse("mouseMoved", x, y)
+        for count in range(1, clicks + 1):
+            self.mouse("mousePressed", x, y, buttons=1, button="left", clicks=count)
+            self.mouse("mouseReleased", x, y, button="left", clicks=count)
+
     def key(self, key, code):
         for kind in ("rawKeyDown", "keyUp"):
             self.send("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=code_of(key),
@@ -156,6 +165,16 @@ class Browser:
 
     def wheel(self, x, y, delta_y):
         self.send("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=delta_y)
+
+    def pinch(self, x, y, from_apart, to_apart, steps=8):
+        """Two fingers side by side about x, y, from `from_apart` pixels apart to `to_apart`, then lifted."""
+        def fingers(apart):
+            return [{"x": x - apart / 2, "y": y, "id": 1}, {"x": x + apart / 2, "y": y, "id": 2}]
+        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=fingers(from_apart))
+        for i in range(1, steps + 1):
+            self.send("Input.dispatchTouchEvent", type="touchMove",
+                      touchPoints=fingers(from_apart + (to_apart - from_apart) * i / steps))
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def screenshot(self, x, y, width, height):
         """The page's pixels in the rectangle, as PNG bytes."""

@@ -1,9 +1,10 @@
-"""The exported web page in headless Chromium, opened from the file system:
-nothing asked of a network, no script error, frame 0 as djpeg decodes it, and
-the spin turned by real mouse and key input as the stage turns it.
+"""The exported web page in headless Chromium and Firefox, opened from the file
+system: nothing asked of a network, no script error, frame 0 as djpeg decodes
+it, and the spin turned by real mouse and key input as the stage turns it.
+Each case runs in each browser (ChromiumPageTest, FirefoxPageTest).
 
 Run one case: K360=build/bin/k360 BIKE_FRAMES=tests/data/spins/bike34 \\
-    python3 tests/web/page_test.py PageTest.test_right_turns_one_frame"""
+    python3 tests/web/page_test.py FirefoxPageTest.test_right_turns_one_frame_and_left_turns_back_round"""
 
 import json
 import os
@@ -45,7 +46,9 @@ def read_ppm(data):
     return width, height, data[at + 1:at + 1 + width * height * 3]
 
 
-class PageTest(unittest.TestCase):
+class PageCases:
+    """The cases, for a unittest.TestCase whose open_browser starts one browser."""
+
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="k360-web-")
         self.addCleanup(shutil.rmtree, self.dir, True)
@@ -65,7 +68,7 @@ class PageTest(unittest.TestCase):
         return page
 
     def browse(self, page, still=True, width=1000, height=800):
-        browser = Browser(os.path.join(self.dir, "profile"), width, height)
+        browser = self.open_browser(os.path.join(self.dir, "profile"), width, height)
         self.addCleanup(browser.close)
         url = "file://" + urllib.parse.quote(os.path.join(page, "index.html"))
         browser.open(url + ("?autoplay=off" if still else ""))
@@ -85,8 +88,8 @@ class PageTest(unittest.TestCase):
             " return [+s.getAttribute('data-frame'), +s.getAttribute('data-row')]; })()")
 
     def record_changes(self, browser):
-        browser.evaluate("window.changes = []; document.querySelector('[data-spin]')"
-                         ".addEventListener('spinchange', e => window.changes.push([e.detail.frame, e.detail.row]))")
+        browser.evaluate("(window.changes = [], document.querySelector('[data-spin]')"
+                         ".addEventListener('spinchange', e => window.changes.push([e.detail.frame, e.detail.row])))")
 
     def test_opens_from_the_disk_asking_only_for_its_own_files_without_errors(self):
         page = self.export(options=["--zoom", "--size", "240x240"])
@@ -94,17 +97,17 @@ class PageTest(unittest.TestCase):
         self.wait_loaded(browser, 32)
         left, top, width, height = self.spin_box(browser)
         browser.drag(left + 20, top + height / 2, left + 200, top + height / 2)
-        browser.mouse("mousePressed", left + 100, top + 50, buttons=1, button="left", clicks=1)
-        browser.mouse("mouseReleased", left + 100, top + 50, button="left", clicks=1)
-        browser.mouse("mousePressed", left + 100, top + 50, buttons=1, button="left", clicks=2)
-        browser.mouse("mouseReleased", left + 100, top + 50, button="left", clicks=2)
+        browser.click(left + 100, top + 50)
+        browser.click(left + 100, top + 50, clicks=2)
         browser.wait_for("document.querySelectorAll('[data-spin] img').length === 2 &&"
                          " document.querySelectorAll('[data-spin] img')[1].complete")
-        self.assertTrue(browser.requests)
+        zoomed = browser.evaluate("document.querySelectorAll('[data-spin] img')[1].src")
+        self.assertEqual(zoomed, "file://" + urllib.parse.quote(page) + "/zoom/bike_01_%02d.jpg"
+                         % (self.position(browser)[0] + 1))
         for url in browser.requests:
             self.assertTrue(url.startswith("file://" + urllib.parse.quote(page) + "/"), url)
-        self.assertIn("file://" + urllib.parse.quote(page) + "/zoom/bike_01_%02d.jpg"
-                      % (self.position(browser)[0] + 1), browser.requests)
+        if browser.sees_file_requests:
+            self.assertIn(zoomed, browser.requests)
         self.assertEqual(browser.errors, [])
 
     def test_shows_frame_zero_as_djpeg_decodes_it(self):
@@ -189,10 +192,60 @@ class PageTest(unittest.TestCase):
         browser.key("ArrowRight", "ArrowRight")
         stopped = self.position(browser)
         # Thirty of the browser's own frames later it still stands there.
-        browser.send("Runtime.evaluate", awaitPromise=True, expression=(
-            "new Promise(done => { let n = 30; const next = () => --n ? requestAnimationFrame(next) : done();"
-            " requestAnimationFrame(next); })"))
+        browser.evaluate("new Promise(done => { let n = 30; const next = () => --n ? requestAnimationFrame(next) : done();"
+                         " requestAnimationFrame(next); })")
         self.assertEqual(self.position(browser), stopped)
+
+    def image_box(self, browser, index):
+        return browser.evaluate(
+            "(() => { const r = document.querySelectorAll('[data-spin] img')[%d].getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()" % index)
+
+    def test_two_fingers_spreading_zoom_in_about_their_middle_and_closing_zoom_out(self):
+        # (options, spread from, to, scale reached, the image that shows it): with the full-size frames
+        # (twice the fitted ones) as far as their own pixels, without them the fitted frame itself.
+        cases = [(["--zoom"], 40, 120, 2.0, 1), ([], 40, 60, 1.5, 0)]
+        base = self.dir
+        for options, start, end, scale, image in cases:
+            with self.subTest(options=options):
+                self.dir = tempfile.mkdtemp(dir=base)
+                page = self.export(per_row=8, options=["--size", "240x240", *options])
+                browser = self.browse(page)
+                self.wait_loaded(browser, 8)
+                left, top, width, height = self.spin_box(browser)
+                # A quarter of the way across, half way down: that point of the frame stays under the fingers.
+                x, y = left + width / 4, top + height / 2
+                browser.pinch(x, y, start, end)
+                browser.wait_for("document.querySelectorAll('[data-spin] img').length === %d &&"
+                                 " getComputedStyle(document.querySelectorAll('[data-spin] img')[%d]).visibility"
+                                 " === 'visible'" % (image + 1, image))
+                zoomed = self.image_box(browser, image)
+                self.assertAlmostEqual(zoomed[2], width * scale, delta=0.5)
+                self.assertAlmostEqual(zoomed[0], x - (x - left) * scale, delta=0.5)
+                self.assertAlmostEqual(zoomed[1], y - (y - top) * scale, delta=0.5)
+                self.assertEqual(self.position(browser), [0, 0], "a pinch turns nothing")
+                if image == 1:
+                    # At the full-size frame's own pixels: drawn as djpeg decodes it.
+                    shot = os.path.join(self.dir, "zoomed.png")
+                    with open(shot, "wb") as file:
+                        file.write(browser.screenshot(left, top, width, height))
+                    shown = read_ppm(subprocess.run(["convert", shot, "ppm:-"], check=True,
+                                                    capture_output=True).stdout)
+                    decoded = read_ppm(subprocess.run(
+                        ["djpeg", "-pnm", os.path.join(page, "zoom", "bike_01_01.jpg")], check=True,
+                        capture_output=True).stdout)
+                    dx, dy = round(left - zoomed[0]), round(top - zoomed[1])
+                    worst = 0
+                    for row in range(shown[1]):
+                        at = (row * shown[0]) * 3
+                        source = ((row + dy) * decoded[0] + dx) * 3
+                        worst = max(worst, max(abs(a - b) for a, b in zip(
+                            shown[2][at:at + shown[0] * 3], decoded[2][source:source + shown[0] * 3])))
+                    self.assertLessEqual(worst, 4)
+                browser.pinch(x, y, end, 20)
+                browser.wait_for("document.querySelectorAll('[data-spin] img').length === 1")
+                self.assertEqual(self.image_box(browser, 0), [left, top, width, height])
+                self.assertEqual(browser.errors, [])
 
     def test_a_phones_width_holds_the_whole_spin(self):
         page = self.export(per_row=8)
@@ -206,6 +259,17 @@ class PageTest(unittest.TestCase):
         self.assertAlmostEqual(width / height, BIKE_SIZE[0] / BIKE_SIZE[1], delta=0.02)
         self.assertLessEqual(browser.evaluate("document.documentElement.scrollWidth"), 375)
         self.assertLessEqual(top + height, 667)
+
+
+class ChromiumPageTest(PageCases, unittest.TestCase):
+    def open_browser(self, profile, width, height):
+        return Browser(profile, width, height)
+
+
+class FirefoxPageTest(PageCases, unittest.TestCase):
+    def open_browser(self, profile, width, height):
+        from bidi import Firefox  # needs Debian's python3-websocket, which only this browser's client uses
+        return Firefox(profile, width, height)
 
 
 if __name__ == "__main__":

@@ -5,12 +5,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <variant>
+#include <optional>
 
-#include "publish/export_spin.h"
+#include "img360/load_failure.h"
+#include "publish/export_paths.h"
 #include "publish/progress_line.h"
-#include "publish/web_names.h"
-#include "publish/web_page.h"
 #include "tools/k360/commands.h"
 #include "tools/k360/options.h"
 #include "tools/k360/store_load.h"
@@ -71,51 +70,49 @@ int RunExport(const TArgs& arguments) {
   if (page && (settings.AllRows || settings.Bounce || settings.Turns != 1))
     throw EUsage("--turns, --all-rows and --bounce are for videos and animated images, not a web page");
 
-  // Made first: a folder that cannot take the output is said before the load.
-  std::variant<std::monostate, TReplacingFile, TReplacingFolder> target;
-  if (page)
-    target.emplace<TReplacingFolder>(output, kWebPageFile);
-  else
-    target.emplace<TReplacingFile>(output);
+  // Made first: encoders that cannot be loaded, or a folder that cannot take
+  // the output, are said before the load.
+  TExportOutput target(output);
 
   // The progress line only where someone watches it; it is erased for the result.
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   TProgressLine progress(Now, [terminal](const std::string& line) {
     if (terminal) std::fprintf(stderr, "\r\033[K%s", line.c_str());
   });
+  const auto erase = [terminal] {
+    if (terminal) std::fputs("\r\033[K", stderr);
+  };
 
-  TBitmap360 store(nullptr);
-  const TFrameSize box = settings.Box.Width > 0 ? settings.Box : DefaultExportBox(kind);
-  store.SetFitBox(box.Width, box.Height);
-  bool started = false;
-  TStoreLoad load = LoadThroughStore(store, args, [&](int index) {
-    if (!started) progress.Start("loading", store.Count());
-    started = true;
-    progress.Done(index + 1);
-  });
-  if (terminal) std::fputs("\r\033[K", stderr);
-  if (!load.Opened) return 1;
-  if (!load.Succeeded()) return FailLoad(load, store);
+  std::optional<TSpinToExport> spin;
+  try {
+    bool started = false;
+    spin.emplace(args, target.Box(settings), [&](int done, int total) {
+      if (!started) progress.Start("loading", total);
+      started = true;
+      progress.Done(done);
+    });
+  } catch (const EAbort&) {
+    erase();
+    return 1;  // the store has said why
+  } catch (const Exception&) {
+    erase();
+    return Fail(LoadFailureText(std::current_exception(), args[0]));
+  }
+  erase();
 
-  const TSpinPosition spin(store.Count(), load.Source->Layout());
   TExportResult result;
   try {
     bool encoding = false;
-    const TExportProgress encoded = [&](int done, int total) {
+    result = target.Write(*spin, settings, [&](int done, int total) {
       if (!encoding) progress.Start("encoding", total);
       encoding = true;
       progress.Done(done);
-    };
-    if (page)
-      result = ExportWebPage(store, spin, *load.Source, settings, std::get<TReplacingFolder>(target),
-                             WebSpinName(args[0]), encoded);
-    else
-      result = ExportSpin(store, spin, kind, settings, std::get<TReplacingFile>(target), output, encoded);
+    });
   } catch (const EExportSetting& e) {
-    if (terminal) std::fputs("\r\033[K", stderr);
+    erase();
     return Fail(args[0] + ": " + e.Message());
   }
-  if (terminal) std::fputs("\r\033[K", stderr);
+  erase();
   if (page)
     std::printf("%s: %s, %dx%d, %d frame%s, %s a turn, %s\n", output.c_str(), ExportKindName(kind), result.Canvas.Width,
                 result.Canvas.Height, result.Frames, result.Frames == 1 ? "" : "s", SecondsText(result.Seconds).c_str(),

@@ -1,10 +1,12 @@
 // k360 fix: the spin (a container, a folder, JPEG files) looked at frame by
-// frame, its object's swing over the turn taken out and its frames cut to
-// the object, written as a .360 of the same rows.
+// frame, its object's swing over the turn taken out, its exposure evened, its
+// background made white and its frames cut to the object, as asked, written
+// as a .360 of the same rows.
 #include <cstdio>
 
 #include "img360/load_failure.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/heap_policy.h"
 #include "platform/core/replacing_file.h"
 #include "retouch/fixed_spin.h"
 #include "retouch/spin_findings.h"
@@ -74,6 +76,8 @@ TFixOptions ParseFix(const TArgs& arguments) {
 
 int RunFix(const TArgs& arguments) {
   const TFixOptions options = ParseFix(arguments);
+  // A decoded frame on every thread, twice over: each handed back when freed.
+  KeepFrameBlocksInHeap();
   try {
     const TSpinFrames frames(options.Inputs);
     const std::vector<TRowFindings> rows = FindInSpin(frames, options.Request.Centre, options.Margin);
