@@ -273,15 +273,20 @@ void TFrameDecoder::DecodeHeaderRead(TMemoryStream& frame) {
   DecompressToBitmap(FDecoded);
   const TBitmap* rows = &FDecoded;
   const int bytesPerPixel = FDecoded.PixelFormat() == TPixelFormat::pf8bit ? 1 : 3;
+  // An upright frame is averaged straight into its BMP image: no copy of
+  // its pixels, no second image of its size.
+  if (FOrientation == TOrientation::Upright) {
+    std::uint8_t* bits =
+        FrameRows(frame, start, stored.Width, stored.Height, FDecoded.PixelFormat(), FDecoded.Palette());
+    AreaAverage(FDecoded.Bits(), FDecoded.Width(), FDecoded.Height(), FDecoded.Stride(), bits, stored.Width,
+                stored.Height, int(DIBStride(stored.Width, 8 * bytesPerPixel)), bytesPerPixel);
+    return;
+  }
   if (!scaledToFit) {
     FFitted.NewImageForWriting(stored.Width, stored.Height, FDecoded.PixelFormat(), FDecoded.Palette());
     AreaAverage(FDecoded.Bits(), FDecoded.Width(), FDecoded.Height(), FDecoded.Stride(), FFitted.Bits(), stored.Width,
                 stored.Height, FFitted.Stride(), bytesPerPixel);
     rows = &FFitted;
-  }
-  if (FOrientation == TOrientation::Upright) {
-    FFitted.SaveToStream(frame);
-    return;
   }
   const TFrameSize upright = FTarget;
   std::uint8_t* bits = FrameRows(frame, start, upright.Width, upright.Height, rows->PixelFormat(), rows->Palette());

@@ -3,7 +3,7 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
+import time
 
 bin_dir, work = sys.argv[1], sys.argv[2]
 rounds = int(os.environ.get("ROUNDS", "7"))
@@ -28,12 +28,18 @@ loads = [
 
 
 def run(command, cpus):
-    """Wall and CPU seconds (user + system) and peak resident KiB of one run."""
-    with tempfile.NamedTemporaryFile("r") as out:
-        subprocess.run(["taskset", "-c", ",".join(map(str, cpus)), "/usr/bin/time", "-o", out.name, "-f",
-                        "%e %U %S %M"] + command, check=True, stdout=subprocess.DEVNULL)
-        wall, user, system, peak = out.read().split()[-4:]
-    return float(wall), float(user) + float(system), int(peak)
+    """Wall and CPU seconds (user + system) and peak resident KiB of one run,
+    to the microsecond: the kernel's own account of the child, as
+    /usr/bin/time reads it but without its rounding to 10 ms, which is a
+    tenth of a small load's time."""
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, preexec_fn=lambda: os.sched_setaffinity(0, cpus))
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise subprocess.CalledProcessError(child.returncode, command)
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
 def loadavg():
@@ -45,6 +51,8 @@ def loadavg():
 runs = {}
 plan = [(("plain", f), [plain, f], usable[:1]) for f in (spin800, camera)]
 plan += [(("one", name), command, usable[:1]) for name, command, *_ in loads]
+# What every load's figure holds besides loading: the start of the process.
+plan += [(("start",), [k360, "--help"], usable[:1])]
 plan += [(("cpus", name, n), command, usable[:n]) for name, command, *_ in loads for n in counts]
 before = loadavg()
 for command in {tuple(c) for _, c, _ in plan}:
@@ -65,6 +73,8 @@ print(f"load average (1, 5, 15 min) before: {before}; after: {after}; medians of
 for f in (spin800, camera):
     print(f"plain decode of {os.path.basename(f)} ({frames} frames): {median(('plain', f), 1):.3f} s CPU on one core, "
           f"{median(('plain', f), 0):.3f} s wall")
+print(f"start of k360 alone (k360 --help): {median(('start',), 0):.3f} s wall, {median(('start',), 1):.3f} s CPU "
+      f"on one core, in every load's figure")
 print()
 print("| load | one core: CPU | target | " + " | ".join(f"{n} CPUs: wall" for n in counts) + " | peak |")
 print("|---|---|---|" + "---|" * len(counts) + "---|")

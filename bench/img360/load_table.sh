@@ -7,12 +7,14 @@
 #   3200 x 3048 natural        baseline, k360 verify
 #   3200 x 3048 fitted         k360 verify --fit 1920x1080
 #   3200 x 3048 fitted         k360 verify --fit 640x480
-# Each load on one core (taskset -c 0: CPU seconds, user + system, against
-# the plain decode's on the same core) and on the first 1, 2, 4, 8 ... CPUs
-# the shell may use, the last being all of them (wall seconds against the
-# plain decode's wall). Runs are interleaved, round after round, and each
-# figure is the median of its rounds; /usr/bin/time measures every run. The
-# load average before and after says how busy the machine was.
+# Each load on one core (the first CPU the shell may use: CPU seconds, user +
+# system, against the plain decode's on the same core) and on the first 1, 2,
+# 4, 8 ... CPUs, the last being all of them (wall seconds against the plain
+# decode's wall). Runs are interleaved, round after round, and each figure is
+# the median of its rounds; each run is measured by the kernel's account of
+# the child (wait4), to the microsecond. The load average before and after
+# says how busy the machine was, and the start of k360 alone (--help) what of
+# each figure is the process starting rather than loading.
 #   bench/img360/load_table.sh [build-dir]
 #   ROUNDS=9 CPUS="1 2 4 8 15" bench/img360/load_table.sh build
 set -euo pipefail
